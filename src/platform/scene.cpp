@@ -1,0 +1,423 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <stdexcept>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "platform/time.h"
+
+namespace platform {
+
+namespace {
+thread_local World* tCurrent = nullptr;
+
+Quat QuatFromEuler(Vec3 deg) {
+  Vec3 r = glm::radians(deg);
+  // Applied z first, then x, then y (yaw last), the usual game-engine convention.
+  return glm::angleAxis(r.y, Vec3(0, 1, 0)) * glm::angleAxis(r.x, Vec3(1, 0, 0)) *
+         glm::angleAxis(r.z, Vec3(0, 0, 1));
+}
+
+float Wrap360(float d) {
+  d = std::fmod(d, 360.0f);
+  if (d < 0) d += 360.0f;
+  if (d >= 359.9995f) d = 0.0f;
+  return d;
+}
+
+Vec3 EulerFromQuat(Quat q) {
+  glm::mat3 m = glm::mat3_cast(q);  // m[col][row]
+  float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
+  float x = std::asin(sx);
+  float y, z;
+  if (std::abs(sx) < 0.99999f) {
+    y = std::atan2(m[2][0], m[2][2]);
+    z = std::atan2(m[0][1], m[1][1]);
+  } else {
+    z = 0.0f;
+    y = std::atan2(-m[0][2], m[0][0]);
+  }
+  return Vec3(Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z)));
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Component
+
+World& Component::world() const { return node_->world(); }
+
+bool Component::isActiveAndEnabled() const { return running_ && !destroyed_; }
+
+void Component::SetEnabled(bool value) {
+  if (enabled_ == value || destroyed_) return;
+  enabled_ = value;
+  if (!awoken_ || !node_->activeInHierarchy()) return;
+  if (value) {
+    running_ = true;
+    OnEnable();
+    node_->world().QueueStart(*this);
+  } else if (running_) {
+    running_ = false;
+    ++runEpoch_;
+    OnDisable();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Node
+
+Node::~Node() { components_.clear(); }
+
+bool Node::activeInHierarchy() const {
+  for (const Node* n = this; n; n = n->parent_)
+    if (!n->activeSelf_ || n->destroyed_) return false;
+  return true;
+}
+
+void Node::SetActive(bool value) {
+  if (activeSelf_ == value || destroyed_) return;
+  bool before = activeInHierarchy();
+  activeSelf_ = value;
+  bool after = activeInHierarchy();
+  if (before != after) PropagateActivation(after);
+}
+
+void Node::PropagateActivation(bool nowActive) {
+  // Components added by a handler while this runs are handled by AttachComponent itself.
+  size_t count = components_.size();
+  for (size_t i = 0; i < count && i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->destroyed_) continue;
+    if (nowActive) {
+      if (!activeInHierarchy()) return;  // a handler switched us off again
+      if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+      }
+      if (c->enabled_ && !c->running_ && !c->destroyed_ && activeInHierarchy()) {
+        c->running_ = true;
+        c->OnEnable();
+        world_->QueueStart(*c);
+      }
+    } else if (c->running_) {
+      c->running_ = false;
+      ++c->runEpoch_;
+      c->OnDisable();
+    }
+  }
+  std::vector<Node*> kids = children_;
+  for (Node* ch : kids)
+    if (ch->activeSelf_ && !ch->destroyed_ && ch->parent_ == this && activeInHierarchy() == nowActive)
+      ch->PropagateActivation(nowActive);
+}
+
+void Node::AttachComponent(std::unique_ptr<Component> c) {
+  Component& ref = *c;
+  ref.node_ = this;
+  components_.push_back(std::move(c));
+  world_->RegisterComponent(ref);
+  if (activeInHierarchy()) {
+    ref.awoken_ = true;
+    ref.Awake();
+    if (ref.enabled_ && !ref.destroyed_ && activeInHierarchy()) {
+      ref.running_ = true;
+      ref.OnEnable();
+      world_->QueueStart(ref);
+    }
+  }
+}
+
+Vec3 Node::localEulerAngles() const { return EulerFromQuat(localRotation_); }
+void Node::SetLocalEulerAngles(Vec3 degrees) { localRotation_ = QuatFromEuler(degrees); }
+
+glm::mat4 Node::localToWorld() const {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                glm::scale(glm::mat4(1.0f), localScale_);
+  return parent_ ? parent_->localToWorld() * m : m;
+}
+
+Vec3 Node::position() const {
+  return parent_ ? Vec3(parent_->localToWorld() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+}
+
+Quat Node::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+Vec3 Node::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+void Node::SetPosition(Vec3 p) {
+  localPosition_ = parent_ ? Vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(p, 1.0f)) : p;
+}
+
+void Node::SetRotation(Quat q) {
+  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+Vec3 Node::eulerAngles() const { return EulerFromQuat(rotation()); }
+void Node::SetEulerAngles(Vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
+
+void Node::LookAt(Vec3 worldPoint, Vec3 worldUp) {
+  Vec3 dir = worldPoint - position();
+  if (glm::dot(dir, dir) < 1e-12f) return;
+  dir = glm::normalize(dir);
+  if (std::abs(glm::dot(dir, glm::normalize(worldUp))) > 0.9999f) worldUp = Vec3(0, 0, 1);
+  SetRotation(glm::quatLookAtLH(dir, worldUp));  // +z is forward
+}
+
+Vec3 Node::TransformPoint(Vec3 local) const { return Vec3(localToWorld() * glm::vec4(local, 1.0f)); }
+Vec3 Node::InverseTransformPoint(Vec3 w) const {
+  return Vec3(glm::inverse(localToWorld()) * glm::vec4(w, 1.0f));
+}
+
+void Node::SetParent(Node* newParent, bool worldPositionStays) {
+  if (newParent == parent_ || newParent == this) return;
+  for (Node* n = newParent; n; n = n->parent_)
+    if (n == this) throw std::logic_error("SetParent: '" + name_ + "' cannot become its own descendant");
+  bool before = activeInHierarchy();
+  Vec3 wp = position();
+  Quat wr = rotation();
+  Vec3 ws = lossyScale();
+  auto& oldList = parent_ ? parent_->children_ : world_->roots_;
+  oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
+  parent_ = newParent;
+  (parent_ ? parent_->children_ : world_->roots_).push_back(this);
+  if (worldPositionStays) {
+    SetPosition(wp);
+    SetRotation(wr);
+    Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
+    localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                       ps.z != 0 ? ws.z / ps.z : ws.z);
+  }
+  bool after = activeInHierarchy();
+  if (before != after) PropagateActivation(after);
+}
+
+Node* Node::FindChild(std::string_view n) const {
+  for (Node* c : children_)
+    if (!c->destroyed_ && c->name_ == n) return c;
+  return nullptr;
+}
+
+Node* Node::FindDescendant(std::string_view n) const {
+  for (Node* c : children_) {
+    if (c->destroyed_) continue;
+    if (c->name_ == n) return c;
+    if (Node* d = c->FindDescendant(n)) return d;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// World
+
+World::World(WorldConfig config) : config_(std::move(config)) {
+  previousCurrent_ = tCurrent;
+  tCurrent = this;
+  time_ = &Get<Time>();
+  Get<WorldStatics>();
+  staging_ = &CreateNode("__staging");
+  staging_->SetActive(false);
+}
+
+World::~World() {
+  Scope scope(*this);
+  std::vector<Node*> roots = roots_;
+  for (Node* r : roots) Destroy(*r);
+  FreeDestroyed();
+  for (auto& check : teardownChecks_) check();
+  // Services go in the reverse order of their creation, so a service may use those made before it.
+  std::sort(serviceOrder_.begin(), serviceOrder_.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  for (auto& [order, key] : serviceOrder_) services_.erase(key);
+  tCurrent = previousCurrent_ == this ? nullptr : previousCurrent_;
+}
+
+World& World::Current() {
+  if (!tCurrent) throw std::logic_error("no world is current on this thread");
+  return *tCurrent;
+}
+
+World* World::CurrentOrNull() { return tCurrent; }
+
+World::Scope::Scope(World& w) : previous_(tCurrent) { tCurrent = &w; }
+World::Scope::~Scope() { tCurrent = previous_; }
+
+Node& World::CreateNode(std::string name, Node* parent) {
+  auto node = std::unique_ptr<Node>(new Node(*this));
+  Node& ref = *node;
+  ref.name_ = std::move(name);
+  ref.parent_ = parent;
+  (parent ? parent->children_ : roots_).push_back(&ref);
+  nodes_.push_back(std::move(node));
+  return ref;
+}
+
+void World::RegisterComponent(Component& c) {
+  c.creationIndex_ = nextCreationIndex_++;
+  components_.push_back(&c);
+}
+
+void World::Destroy(Node& node) {
+  if (node.destroyed_) return;
+  // Every running component of the subtree is disabled first, then every awoken one is destroyed.
+  std::vector<Node*> subtree;
+  std::vector<Node*> stack{&node};
+  while (!stack.empty()) {
+    Node* n = stack.back();
+    stack.pop_back();
+    if (n->destroyed_) continue;
+    subtree.push_back(n);
+    for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(*it);
+  }
+  for (Node* n : subtree)
+    for (size_t i = 0; i < n->components_.size(); ++i) {
+      Component* c = n->components_[i].get();
+      if (c->running_) {
+        c->running_ = false;
+        ++c->runEpoch_;
+        c->OnDisable();
+      }
+    }
+  for (Node* n : subtree) n->destroyed_ = true;
+  for (Node* n : subtree)
+    for (size_t i = 0; i < n->components_.size(); ++i) {
+      Component* c = n->components_[i].get();
+      if (c->destroyed_) continue;
+      c->destroyed_ = true;
+      if (c->awoken_) c->OnDestroy();
+    }
+  anyDestroyed_ = true;
+}
+
+void World::Destroy(Component& c) {
+  if (c.destroyed_) return;
+  if (c.running_) {
+    c.running_ = false;
+    ++c.runEpoch_;
+    c.OnDisable();
+  }
+  c.destroyed_ = true;
+  if (c.awoken_) c.OnDestroy();
+  anyDestroyed_ = true;
+}
+
+void World::FreeDestroyed() {
+  while (anyDestroyed_) {
+    anyDestroyed_ = false;
+    components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                     [](Component* c) { return c->destroyed_; }),
+                      components_.end());
+    for (auto& n : nodes_) {
+      if (n->destroyed_) {
+        if (!n->parent_ || !n->parent_->destroyed_) {
+          auto& list = n->parent_ ? n->parent_->children_ : roots_;
+          list.erase(std::remove(list.begin(), list.end(), n.get()), list.end());
+        }
+        continue;
+      }
+      auto& cs = n->components_;
+      cs.erase(std::remove_if(cs.begin(), cs.end(), [](auto& c) { return c->destroyed_; }), cs.end());
+    }
+    // Freeing can run destructors that destroy more; the loop picks those up.
+    std::vector<std::unique_ptr<Node>> dead;
+    auto mid = std::stable_partition(nodes_.begin(), nodes_.end(), [](auto& n) { return !n->destroyed_; });
+    std::move(mid, nodes_.end(), std::back_inserter(dead));
+    nodes_.erase(mid, nodes_.end());
+    for (auto& n : dead) n->components_.clear();
+    dead.clear();
+  }
+}
+
+Node* World::Find(std::string_view name) const {
+  for (auto& n : nodes_)
+    if (n->name_ == name && n->activeInHierarchy()) return n.get();
+  return nullptr;
+}
+
+Node* World::FindWithTag(std::string_view tag) const {
+  for (auto& n : nodes_)
+    if (n->tag_ == tag && n->activeInHierarchy()) return n.get();
+  return nullptr;
+}
+
+std::vector<Node*> World::FindAllWithTag(std::string_view tag) const {
+  std::vector<Node*> out;
+  for (auto& n : nodes_)
+    if (n->tag_ == tag && n->activeInHierarchy()) out.push_back(n.get());
+  return out;
+}
+
+void World::RegisterTemplate(const std::string& name, Template builder) { templates_[name] = std::move(builder); }
+
+bool World::HasTemplate(std::string_view name) const { return templates_.count(std::string(name)) != 0; }
+
+Node& World::Instantiate(std::string_view templateName, Vec3 position, Quat rotation, Node* parent) {
+  auto it = templates_.find(std::string(templateName));
+  if (it == templates_.end()) throw std::invalid_argument("no template named '" + std::string(templateName) + "'");
+  return Instantiate(it->second, position, rotation, parent);
+}
+
+Node& World::Instantiate(const Template& builder, Vec3 position, Quat rotation, Node* parent) {
+  // The staging node sits at the origin with no rotation, so local values here are world values.
+  Node& made = builder(*this, *staging_);
+  made.SetLocalPosition(position);
+  made.SetLocalRotation(rotation);
+  made.SetParent(parent, true);
+  return made;
+}
+
+void World::LoadScene(const std::function<void(World&)>& build) {
+  std::vector<Node*> roots = roots_;
+  for (Node* r : roots)
+    if (r != staging_ && !r->surviveSceneLoad_) Destroy(*r);
+  build(*this);
+}
+
+void World::AddStageHook(Stage stage, std::function<void()> hook) {
+  hooks_[static_cast<int>(stage)].push_back(std::move(hook));
+}
+
+void World::RunStage(Stage s) {
+  auto& list = hooks_[static_cast<int>(s)];
+  for (size_t i = 0; i < list.size(); ++i) list[i]();
+}
+
+void World::Step(float dt) {
+  Scope scope(*this);
+  ++frame_;
+  time_->Advance(dt);
+  RunStage(Stage::Input);
+
+  // Start for everything enabled since the last frame; anything enabled by a Start waits for the next frame.
+  std::vector<Ref<Component>> starting;
+  starting.swap(startQueue_);
+  for (auto& ref : starting) {
+    Component* c = ref.get();
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->running_ && !c->started_ && !c->destroyed_) {
+      c->started_ = true;
+      c->Start();
+    }
+  }
+
+  RunStage(Stage::Physics);
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c->running_ && c->started_ && !c->destroyed_) c->Update();
+  }
+  RunStage(Stage::Routines);
+  RunStage(Stage::Tweens);
+  RunStage(Stage::Navigation);
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c->running_ && c->started_ && !c->destroyed_) c->LateUpdate();
+  }
+  RunStage(Stage::Cameras);
+  RunStage(Stage::EndOfFrame);
+  FreeDestroyed();
+}
+
+}  // namespace platform
