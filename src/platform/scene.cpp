@@ -224,10 +224,20 @@ World::World(WorldConfig config) : config_(std::move(config)) {
 
 World::~World() {
   Scope scope(*this);
-  std::vector<Node*> roots = roots_;
-  for (Node* r : roots) Destroy(*r);
-  FreeDestroyed();
-  for (auto& check : teardownChecks_) check();
+  if (abandoned_) {
+    // Free everything without running a single lifecycle step.
+    for (auto& n : nodes_) n->destroyed_ = true;
+    for (Component* c : components_) c->destroyed_ = true;
+    components_.clear();
+    roots_.clear();
+    for (auto& n : nodes_) n->components_.clear();
+    nodes_.clear();
+  } else {
+    std::vector<Node*> roots = roots_;
+    for (Node* r : roots) Destroy(*r);
+    FreeDestroyed();
+    for (auto& check : teardownChecks_) check();
+  }
   // Services go in the reverse order of their creation, so a service may use those made before it.
   std::sort(serviceOrder_.begin(), serviceOrder_.end(), [](auto& a, auto& b) { return a.first > b.first; });
   for (auto& [order, key] : serviceOrder_) services_.erase(key);

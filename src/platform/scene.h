@@ -268,6 +268,7 @@ using Template = std::function<Node&(World&, Node& parent)>;
 struct WorldConfig {
   uint64_t seed = 1;
   std::string dataDir;      // where prefs.db and GameData/ live; empty = nothing is written to disk
+  std::string assetsDir;    // where content is read from; empty = the source tree's assets/
   float fixedDeltaTime = 1.0f / 60.0f;
 };
 
@@ -333,6 +334,11 @@ class World {
   // Runs when the world is torn down, after every node has been destroyed and before services go.
   void AddTeardownCheck(std::function<void()> check) { teardownChecks_.push_back(std::move(check)); }
 
+  // Tear down as if the process were killed: no OnDisable/OnDestroy, no teardown checks. What the game
+  // wrote through before this point is all that survives (the simulator's `restart`).
+  void AbandonOnTeardown() { abandoned_ = true; }
+  bool abandoned() const { return abandoned_; }
+
  private:
   friend class Node;
   friend class Component;
@@ -361,6 +367,7 @@ class World {
   std::vector<Component*> components_;  // creation order; nulls are compacted at the end of a frame
   std::vector<Ref<Component>> startQueue_;
   bool anyDestroyed_ = false;
+  bool abandoned_ = false;
   uint64_t nextCreationIndex_ = 1;
   uint64_t frame_ = 0;
   std::unordered_map<std::string, Template> templates_;

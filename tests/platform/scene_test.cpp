@@ -242,3 +242,15 @@ TEST(Scene, FixedTimeAdvances) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Scene, AbandonedWorldRunsNoLifecycle) {
+  std::vector<std::string> log;
+  {
+    World world;
+    world.CreateNode("a").AddComponent<Recorder>(log, "a");
+    world.AbandonOnTeardown();
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+}
+}  // namespace
