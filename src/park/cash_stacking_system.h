@@ -1,0 +1,120 @@
+// cash_stacking_system.h — the visible tower of notes on the player's back (one note = 5 cash).
+//
+// The tower has a fixed capacity, follows the player with a springy lag after the frame's updates, is
+// trimmed to the wallet whenever the player pays, and shows a backpack of notes while riding. Picked-up
+// cash becomes money here (StackCashOnPlayer), whatever the tower can show.
+#pragma once
+
+#include <vector>
+
+#include "core/enums.h"
+#include "core/interfaces.h"
+#include "park/player_movement.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+
+namespace Scripts::Scriptables::Data {
+struct PlayerStackData;
+struct RewardData;
+}  // namespace Scripts::Scriptables::Data
+
+namespace Scripts::Managers {
+class CashManager;
+}
+
+namespace Scripts::Systems {
+class CashGenerationSystem;
+}
+
+namespace Scripts::Systems::Player {
+
+class CollisionForCash;
+
+class CashStackingSystem : public platform::Component, public Scripts::Interfaces::IEnabler {
+ public:
+  // Editor-set.
+  Scripts::Scriptables::Data::PlayerStackData* stackData = nullptr;
+  PlayerMovement* mover = nullptr;
+  CollisionForCash* col = nullptr;
+  std::string cashPrefab = "CashNote";          ///< template of a note (object pool)
+  platform::Node* moneyStackedInBackpack = nullptr;
+  Scripts::Systems::CashGenerationSystem* myCashSystem = nullptr;  ///< the player's own pile
+  float smoothTimeNormal = 0.08f;  ///< [s] follow lag while moving
+  float smoothInStart = 0.02f;     ///< [s] follow lag while standing
+  platform::Node* backPack = nullptr;
+  platform::Node* stackingPos = nullptr;    ///< base of the tower
+  platform::Node* stackingPivot = nullptr;  ///< holds the notes
+  const Scripts::Scriptables::Data::RewardData* rewardData = nullptr;
+  platform::Node* spawnPos = nullptr;  ///< where flying notes aim
+  int stackLimit = 500;                ///< [notes, > 0] capacity
+  float yOffset = 0.06f;               ///< [units] height of one note in the tower
+  float tweenDelay = 0.3f;             ///< [s] jump of a note when filled as a reward
+  float jumpPower = 1.0f;              ///< [units]
+  float stackFollowSpeed = 2.0f;       ///< [1/s] rotation follow rate
+
+  // Run-time.
+  std::vector<platform::Ref<platform::Node>> stackedItems;  ///< index 0 at the bottom
+  int totalCounter = 0;
+  float curSmoothness = 0.0f;
+
+  void StackCashOnPlayer(int len);   ///< picked up a pile of len notes: wallet += 5 * len
+  void AddNotesWithoutMoney(int len);
+  void RemoveItemsBasedOnCash();     ///< trim the tower to the wallet
+  void RemoveItemFromStack();        ///< the top note; nothing if empty
+  void SetSmoothness(bool toIncrease);
+  void SetPlayerState(PlayerMovement::PlayerState state) { _curPlayerState = state; }
+  int notesHeld() const { return static_cast<int>(stackedItems.size()); }
+
+  void TurnOn() override { _stop = false; }
+  void TurnOff() override { _stop = true; }
+
+  // Event handlers.
+  void GiveVipTip();
+  void GiveRewardToPlayer(RewardedType type);
+  void GiveSomeBucksToThePlayer(int amount);
+
+  void Awake() override;
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void LateUpdate() override;
+
+ private:
+  platform::Routine FillTheStackInFakeOrder();
+  void SaveTheStack();
+
+  float _curSmoothTimer = 0.5f;
+  platform::Vec3 _followOffset{0.0f};
+  float _curYPos = 0.0f;
+  platform::Vec3 _velocity{0.0f};
+  bool _stop = false;
+  PlayerMovement::PlayerState _curPlayerState = PlayerMovement::PlayerState::ByFoot;
+  Scripts::Managers::CashManager* _cashManager = nullptr;
+};
+
+// The player's pick-up volume (a capsule trigger); cash piles react to it. Its radius grows with the
+// pick-radius upgrade and is stored.
+class CollisionForCash : public platform::Component {
+ public:
+  CashStackingSystem* cashStackingSystem = nullptr;
+  float radiusIncrementPercent = 15.0f;  ///< [%]
+  float maxRadius = 3.0f;                ///< [units]
+  platform::Collider* myCollider = nullptr;  ///< a capsule trigger
+
+  void CheckForRadiusUpgrade(XpUpgradeType type);
+
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+// The character's contact volume: starts/stops paying at spots, opens doors, opens the VIP offer.
+class PlayerCollisionDetection : public platform::Component {
+ public:
+  CashStackingSystem* cashStackingSystem = nullptr;
+
+  void OnTriggerEnter(platform::Collider& other) override;
+  void OnTriggerExit(platform::Collider& other) override;
+};
+
+}  // namespace Scripts::Systems::Player

@@ -1,0 +1,33 @@
+// park_data.h — configuration records of the park player and its cash, read from assets/tuning/*.json.
+#pragma once
+
+#include <string>
+
+#include "core/enums.h"
+#include "platform/scene.h"
+
+namespace Scripts::Scriptables::Data {
+
+// Move speeds in scene units per second at full joystick deflection; turn speeds in degrees per second.
+// The skateboard and the hoverboard share the board pair.
+struct PlayerSpeedData {
+  float moveSpeedNormal = 5.0f;   ///< [units/s, > 0]
+  float turnSpeedNormal = 720.0f; ///< [deg/s, > 0]
+  float moveSpeedChopper = 8.0f;
+  float turnSpeedChopper = 540.0f;
+  float moveSpeedBoard = 7.0f;
+  float turnSpeedBoard = 600.0f;
+  float moveSpeedCycle = 6.5f;
+  float turnSpeedCycle = 600.0f;
+};
+
+// Spacing of the notes of a cash pile and the extent of its grid.
+struct CashOffsetData {
+  float yOffset = 0.06f;  ///< [units, > 0] height of one layer
+  float xOffset = 0.5f;   ///< [units, > 0] spacing of rows along x
+  float zOffset = 0.3f;   ///< [units, > 0] spacing along a row (z)
+  float maxXVal = 1.0f;   ///< [units, > 0] grid extent along x
+  float maxZVal = 0.9f;   ///< [units, > 0] grid extent along z
+};
+
+}  // namespace Scripts::Scriptables::Data
