@@ -220,7 +220,7 @@ void CameraBrain::Settle() {
   if (blending_) {
     if (VirtualCamera* from = from_.get()) fromPose_ = from->pose();
     float t = blendElapsed_ / blendTime_;
-    if (t >= 1.0f) {
+    if (t >= 1.0f - 1e-5f) {  // frame times summed in float fall a hair short of the blend time
       blending_ = false;
       from_ = nullptr;
       output_ = target;
