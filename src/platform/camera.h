@@ -117,7 +117,8 @@ class Camera : public Component {
   Ray ViewportPointToRay(Vec2 viewport) const;
   Ray ScreenPointToRay(Vec2 pixels) const;
 
-  // The enabled camera tagged "MainCamera" (first in creation order), or none.
+  // The enabled camera tagged "MainCamera" (first in creation order), or none. A search of the world: keep
+  // the result rather than calling it every frame.
   static Camera* main();
 };
 
