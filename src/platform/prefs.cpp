@@ -82,6 +82,9 @@ class PrefsStore::Backend {
     // replays every committed frame, so a kill -9 never loses a completed write. Only a power cut or an OS
     // crash can drop the last commits, and we accept that: FULL would fsync on every set, which costs
     // milliseconds on phone flash while a boost timer is written every frame.
+    // Small pages for a small table: every commit appends (and checksums) one whole page to the WAL, so a
+    // 1 KiB page halves the cost of a set against the 4 KiB default. Takes effect only on a new file.
+    if (Failure f = Query("PRAGMA page_size=1024", nullptr); f.code != SQLITE_OK) return f;
     std::string mode;
     if (Failure f = Query("PRAGMA journal_mode=WAL", &mode); f.code != SQLITE_OK) return f;
     if (mode != "wal") return Fail(SQLITE_CANTOPEN, "journal_mode=WAL refused (got '" + mode + "')");

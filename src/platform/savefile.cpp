@@ -24,7 +24,22 @@ namespace {
 constexpr std::string_view kTempMarker = ".tmp-";
 constexpr size_t kMaxNameBytes = 200;  // leaves room below NAME_MAX for the temp and damaged suffixes
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+// Quoted, with control characters escaped so that a hostile name cannot cut or forge a log line.
+std::string Quoted(std::string_view s) {
+  std::string out = "'";
+  for (char c : s) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
 
 enum class ReadResult { Ok, Missing, Failed };
 

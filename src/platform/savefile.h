@@ -126,9 +126,13 @@ class SaveFile {
  private:
   template <class T>
   static json ToJson(const T& value) {
-    json j;
-    nlohmann::adl_serializer<T>::to_json(j, value);
-    return j;
+    if constexpr (std::is_same_v<T, json>) {
+      return value;
+    } else {
+      json j;
+      nlohmann::adl_serializer<T>::to_json(j, value);
+      return j;
+    }
   }
 
   template <class T>
