@@ -272,7 +272,9 @@ void PrefsStore::Write(std::string_view key, const Value& v) {
     writeFailing_ = false;
     return;
   }
-  if (f.damaged()) {
+  // Only a file that SQLite itself finds malformed is damage here; a refused value (a NaN binds as NULL
+  // and fails NOT NULL) must not cost the whole store.
+  if ((f.code & 0xff) == SQLITE_CORRUPT || (f.code & 0xff) == SQLITE_NOTADB) {
     // Damaged under our feet: set it aside and rebuild a fresh file from the cache, which holds every value.
     backend_.reset();
     std::error_code ec;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -241,4 +242,22 @@ TEST(Prefs, UnreadableRowIsSkippedOthersLoad) {
   EXPECT_FALSE(fs::exists(db + ".damaged-1"));
   PlayerPrefs::SetInt("textInt", 3);  // a set repairs the row
   EXPECT_EQ(PlayerPrefs::GetInt("textInt", 0), 3);
+}
+
+// A value SQLite refuses (a NaN is stored as NULL) is kept in memory and logged; the file and every other
+// key stay as they were.
+TEST(Prefs, RefusedValueStaysInMemoryOnly) {
+  TempDir dir;
+  {
+    World w(At(dir.path));
+    PlayerPrefs::SetFloat("timerSpeed", 4.0f);
+    PlayerPrefs::SetFloat("timerSpeed", NAN);
+    EXPECT_TRUE(std::isnan(PlayerPrefs::GetFloat("timerSpeed", 0.0f)));
+    PlayerPrefs::SetInt("after", 1);
+    EXPECT_TRUE(w.Get<LogCapture>().Contains("cannot write 'timerSpeed'"));
+  }
+  World w(At(dir.path));
+  EXPECT_EQ(PlayerPrefs::GetFloat("timerSpeed", 0.0f), 4.0f);
+  EXPECT_EQ(PlayerPrefs::GetInt("after", 0), 1);
+  EXPECT_FALSE(fs::exists(dir.path + "/prefs.db.damaged-1"));
 }
