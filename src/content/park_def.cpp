@@ -41,7 +41,8 @@ class Names {
  public:
   void Claim(const Reader& entry, const std::string& name) {
     if (!names_.insert(name).second)
-      entry.FailAt(entry.ChildPath("name"), "expected a name not used by another entry, got \"" + name + "\"");
+      entry.FailAt(entry.ChildPath("name"),
+                   "expected a name not used by another entry, got \"" + name + "\"");
   }
 
  private:
@@ -75,7 +76,8 @@ ParkDef ParsePark(const nlohmann::json& document, const std::string& file) {
     if (!park.figures.contains(name)) {
       std::string known;
       for (auto& [n, f] : park.figures) known += (known.empty() ? "" : ", ") + n;
-      entry.FailAt(entry.ChildPath(key), "expected the name of a figure (" + known + "), got \"" + name + "\"");
+      entry.FailAt(entry.ChildPath(key),
+                   "expected the name of a figure (" + known + "), got \"" + name + "\"");
     }
     return name;
   };
@@ -129,8 +131,7 @@ ParkDef ParsePark(const nlohmann::json& document, const std::string& file) {
   Names names;
   std::set<int> prefsIds;
   auto claimPrefsId = [&prefsIds](const Reader& entry, int id) {
-    if (!prefsIds.insert(id).second)
-      entry.At("prefsId").Fail("expected a prefsId not used by another pile");
+    if (!prefsIds.insert(id).second) entry.At("prefsId").Fail("expected a prefsId not used by another pile");
   };
 
   {
@@ -226,7 +227,8 @@ ParkDef ParsePark(const nlohmann::json& document, const std::string& file) {
       d.at = ReadAt(r, "at", park.ground);
       d.facing = r.Float("facing", 0.0f, -360.0f, 360.0f);
       d.size = r.Vec3("size");
-      if (d.size.x <= 0.0f || d.size.y <= 0.0f || d.size.z <= 0.0f) r.At("size").Fail("expected sizes above 0");
+      if (d.size.x <= 0.0f || d.size.y <= 0.0f || d.size.z <= 0.0f)
+        r.At("size").Fail("expected sizes above 0");
       d.openingScale = r.Vec3("openingScale");
       if (d.openingScale.x < 0.0f || d.openingScale.y < 0.0f || d.openingScale.z < 0.0f)
         r.At("openingScale").Fail("expected scales of at least 0");

@@ -114,7 +114,7 @@ struct DoorDef {
   std::string name;
   platform::Vec2 at{0.0f};
   float facing = 0.0f;
-  platform::Vec3 size{4.0f, 2.4f, 0.3f};          ///< the closed leaf, units
+  platform::Vec3 size{4.0f, 2.4f, 0.3f};           ///< the closed leaf, units
   platform::Vec3 openingScale{0.05f, 1.0f, 1.0f};  ///< the pivot's scale when open
   float delay = 0.35f;                             ///< [s, > 0] to open or close
   platform::Color color{0.7f, 0.35f, 0.25f, 1.0f};

@@ -151,7 +151,8 @@ bool Reader::AsBool() const {
 }
 
 std::string Reader::AsString() const {
-  if (!value_->is_string() || value_->get_ref<const std::string&>().empty()) Fail("expected a non-empty string");
+  if (!value_->is_string() || value_->get_ref<const std::string&>().empty())
+    Fail("expected a non-empty string");
   return value_->get<std::string>();
 }
 

@@ -3,8 +3,8 @@
 // Who calls it: the content builders (park, tuning records, sound table) and their tests.
 //
 //   content::Reader park(json, "assets/park.json");
-//   int price = spot.Int("price", 40);            // spots[2].price: expected an integer of at least 40, got 12
-//   platform::Vec2 at = spot.Vec2("at");          // spots[2].at: expected [x, z], got "north"
+//   int price = spot.Int("price", 40);            // spots[2].price: expected an integer of at least 40, got
+//   12 platform::Vec2 at = spot.Vec2("at");          // spots[2].at: expected [x, z], got "north"
 //   spot.Done();                                   // spots[2].colour: expected one of name, item, at, ...
 //
 // A Reader is a view of one JSON value plus its path from the document root. Reading a member marks it

@@ -45,24 +45,27 @@ CashOffsetData ReadCashOffsetData(const nlohmann::json& document, const std::str
   return d;
 }
 
-std::vector<RewardSheetDef> ReadRewardSheets(const nlohmann::json& document, const std::string& file) {
+Scripts::Scriptables::Data::RewardData ReadRewardData(const nlohmann::json& document,
+                                                      const std::string& file) {
   Reader r(document, file);
   Reader sheets = r.At("rewardSheets");
   if (sheets.Size() == 0) sheets.Fail("expected at least one sheet");
-  std::vector<RewardSheetDef> out;
+  Scripts::Scriptables::Data::RewardData data;
+  auto& out = data.rewardSheets;
   for (size_t i = 0; i < sheets.Size(); ++i) {
     Reader s = sheets.At(i);
-    RewardSheetDef d;
+    Scripts::Scriptables::Data::RewardSheet d;
     d.levelRequired = s.Int("levelRequired", 0);
     if (!out.empty() && d.levelRequired < out.back().levelRequired)
-      s.At("levelRequired").Fail("expected levels in ascending order (at least " +
-                                 std::to_string(out.back().levelRequired) + ")");
+      s.At("levelRequired")
+          .Fail("expected levels in ascending order (at least " + std::to_string(out.back().levelRequired) +
+                ")");
     d.rewardAmount = s.Int("rewardAmount", 0);
     s.Done();
     out.push_back(d);
   }
   r.Done();
-  return out;
+  return data;
 }
 
 PlayerStackTuning ReadPlayerStackTuning(const nlohmann::json& document, const std::string& file) {
@@ -88,9 +91,9 @@ PlayerStackTuning ReadPlayerStackTuning(const nlohmann::json& document, const st
 }
 
 const std::vector<std::string_view>& RequiredSoundNames() {
-  static const std::vector<std::string_view> names = {"BG-Park", "BG-Train", "Arrival", "Btn",      "SmallDamage",
-                                                      "BigDamage", "CheckIn", "Hit",   "PopIn",    "PopOut",
-                                                      "WallDrop", "BlowAir",  "GiftOpen", "Serve", "Happy"};
+  static const std::vector<std::string_view> names = {
+      "BG-Park", "BG-Train", "Arrival",  "Btn",     "SmallDamage", "BigDamage", "CheckIn", "Hit",
+      "PopIn",   "PopOut",   "WallDrop", "BlowAir", "GiftOpen",    "Serve",     "Happy"};
   return names;
 }
 

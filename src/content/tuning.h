@@ -13,6 +13,7 @@
 // platform::Resources (a missing file is a content error too).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,14 +21,9 @@
 #include <nlohmann/json.hpp>
 
 #include "park/park_data.h"
+#include "progression/reward_data.h"
 
 namespace content {
-
-// One row of the investment table.
-struct RewardSheetDef {
-  int levelRequired = 0;  ///< [route number, >= 0] ascending across the table
-  int rewardAmount = 0;   ///< [cash, >= 0]
-};
 
 // The editor values of the carried tower and of the pick-up volume.
 struct PlayerStackTuning {
@@ -38,9 +34,9 @@ struct PlayerStackTuning {
   float tweenDelay = 0.3f;         ///< [s, > 0] jump of a note when the tower is filled as a reward
   float jumpPower = 1.0f;          ///< [units, >= 0]
   float stackFollowSpeed = 2.0f;   ///< [1/s, > 0] rotation follow rate
-  int stackCount = 0;              ///< [notes, >= 0] configured PlayerStackData, added at first run of the tower
-  int totalCounter = 0;            ///< [notes, >= 0]
-  float pickRadius = 1.2f;         ///< [units, > 0] the pick-up capsule's configured radius
+  int stackCount = 0;       ///< [notes, >= 0] configured PlayerStackData, added at first run of the tower
+  int totalCounter = 0;     ///< [notes, >= 0]
+  float pickRadius = 1.2f;  ///< [units, > 0] the pick-up capsule's configured radius
   float radiusIncrementPercent = 15.0f;  ///< [%, >= 0] per pick-radius upgrade
   float maxRadius = 3.0f;                ///< [units, >= pickRadius]
 };
@@ -55,9 +51,11 @@ struct SoundDef {
   bool useRandomClip = false;
 };
 
-Scripts::Scriptables::Data::PlayerSpeedData ReadPlayerSpeedData(const nlohmann::json& doc, const std::string& file);
-Scripts::Scriptables::Data::CashOffsetData ReadCashOffsetData(const nlohmann::json& doc, const std::string& file);
-std::vector<RewardSheetDef> ReadRewardSheets(const nlohmann::json& doc, const std::string& file);
+Scripts::Scriptables::Data::PlayerSpeedData ReadPlayerSpeedData(const nlohmann::json& doc,
+                                                                const std::string& file);
+Scripts::Scriptables::Data::CashOffsetData ReadCashOffsetData(const nlohmann::json& doc,
+                                                              const std::string& file);
+Scripts::Scriptables::Data::RewardData ReadRewardData(const nlohmann::json& doc, const std::string& file);
 PlayerStackTuning ReadPlayerStackTuning(const nlohmann::json& doc, const std::string& file);
 // Checks every clip against the clip bank and that every sound the game plays is in the table.
 std::vector<SoundDef> ReadSounds(const nlohmann::json& doc, const std::string& file);
