@@ -9,6 +9,7 @@
 #include "park/cash_stacking_system.h"
 #include "park/player_movement.h"
 #include "park/unlock_profile.h"
+#include "platform/ads.h"
 #include "park/upgrade_profile.h"
 #include "rewards/callbacks.h"
 #include "simulator.h"
@@ -108,6 +109,15 @@ void RegisterParkDumpFields(Simulator& sim) {
         v[helper->node().name()] = {{"watched", helper->curAdsWatched()},
                                     {"needed", helper->adsNeeded()},
                                     {"hired", helper->IsPurchased()}};
+  });
+  sim.AddDumpField("videos", [](Simulator& s, Json& v) {
+    auto* park = Park(s);
+    auto* videos = s.world().TryGet<platform::RewardedVideos>();
+    if (!park || !videos) {
+      v = nullptr;
+      return;
+    }
+    v = {{"showing", videos->showing()}, {"shows", videos->showsStarted()}, {"rewards", videos->rewardsDelivered()}};
   });
   sim.AddDumpField("rewardedType", [](Simulator& s, Json& v) {
     if (!Park(s)) {

@@ -9,7 +9,6 @@ namespace content {
 namespace {
 
 constexpr int kMinPrice = 40;  // an installment is a fortieth of the price (rounded down), never 0
-constexpr int kMaxPrice = 100'000'000;
 constexpr float kFar = 1000.0f;  // positions beyond this are typos, not parks
 
 const std::vector<std::string_view> kShapes = {"Box", "Cylinder", "Sphere", "Cone", "Capsule", "Plane"};
@@ -82,6 +81,11 @@ ParkDef ParsePark(const nlohmann::json& document, const std::string& file) {
     return name;
   };
 
+  // The figures the builder itself uses.
+  for (std::string_view name : {"CashNote", "SpotPad", "Lock"})
+    if (!park.figures.contains(name))
+      doc.FailAt("figures." + std::string(name), "expected a figure named " + std::string(name) + " (the park uses it)");
+
   if (auto gs = doc.Find("gameState")) {
     park.useOverride = gs->Bool("useOverride");
     park.overrideId = gs->Int("overrideId", 0, 1);
@@ -142,6 +146,15 @@ ParkDef ParsePark(const nlohmann::json& document, const std::string& file) {
     park.player.maxSpeedOnFoot = p.Float("maxSpeedOnFoot", 0.1f, 100.0f);
     park.player.animLerpSpeed = p.Float("animLerpSpeed", 0.1f, 1000.0f);
     park.player.figure = figure(p, "figure", "Player");
+    // The carried stack hangs on these parts of the player's figure.
+    const FigureDef& body = park.figures.find(park.player.figure)->second;
+    for (std::string_view part : {"Backpack", "MoneyInBackpack", "StackingPos", "SpawnPos"}) {
+      bool found = false;
+      for (const PartDef& d : body.parts) found = found || d.name == part;
+      if (!found)
+        doc.FailAt("figures." + body.name,
+                   "expected a part named " + std::string(part) + " (the player's carried stack uses it)");
+    }
     p.Done();
   }
 
@@ -191,7 +204,7 @@ ParkDef ParsePark(const nlohmann::json& document, const std::string& file) {
     d.at = ReadAt(r, "at", park.ground);
     d.itemAt = ReadAt(r, "itemAt", park.ground);
     d.itemFacing = r.Float("itemFacing", 0.0f, -360.0f, 360.0f);
-    d.price = r.Int("price", kMinPrice, kMaxPrice);
+    d.price = r.Int("price", kMinPrice);
     d.xp = r.Int("xp", 0, 0, 1'000'000);
     d.area = r.Bool("area", false);
     d.overrideUnlock = r.Bool("overrideUnlock", false);

@@ -1,6 +1,7 @@
 #include "content/reader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace content {
@@ -18,15 +19,19 @@ int HexDigit(char c) {
   return -1;
 }
 
-std::string Range(const char* what, double min, double max, double lowest, double highest) {
+// Numbers in error lines in their shortest form (a float limit of 1.2 reads 1.2, not 1.2000000476837158).
+std::string NumberText(double v, bool asFloat) {
+  if (!asFloat) return std::to_string(static_cast<long long>(v));
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v));
+  return std::string(buf, r.ptr);
+}
+
+std::string Range(const char* what, double min, double max, double lowest, double highest, bool asFloat) {
   std::string s = what;
-  auto num = [](double v) {
-    std::string t = nlohmann::json(v).dump();
-    return t;
-  };
-  if (min > lowest && max < highest) return s + " from " + num(min) + " to " + num(max);
-  if (min > lowest) return s + " of at least " + num(min);
-  if (max < highest) return s + " of at most " + num(max);
+  if (min > lowest && max < highest) return s + " from " + NumberText(min, asFloat) + " to " + NumberText(max, asFloat);
+  if (min > lowest) return s + " of at least " + NumberText(min, asFloat);
+  if (max < highest) return s + " of at most " + NumberText(max, asFloat);
   return s;
 }
 
@@ -130,7 +135,7 @@ Reader Reader::At(size_t index) const {
 }
 
 int Reader::AsInt(int min, int max) const {
-  std::string expected = Range("expected an integer", min, max, INT_MIN, INT_MAX);
+  std::string expected = Range("expected an integer", min, max, INT_MIN, INT_MAX, false);
   if (!value_->is_number_integer()) Fail(expected);
   auto v = value_->get<int64_t>();
   if (v < min || v > max) Fail(expected);
@@ -138,7 +143,7 @@ int Reader::AsInt(int min, int max) const {
 }
 
 float Reader::AsFloat(float min, float max) const {
-  std::string expected = Range("expected a number", min, max, -1e30, 1e30);
+  std::string expected = Range("expected a number", min, max, -1e30f, 1e30f, true);
   if (!value_->is_number()) Fail(expected);
   auto v = value_->get<double>();
   if (!std::isfinite(v) || v < min || v > max) Fail(expected);
