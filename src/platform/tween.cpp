@@ -805,7 +805,8 @@ void Tweens::ApplyAt(Slot& s, double t) {
   }
   double d = s.duration;
   double cycle = std::floor((t + kEps) / d);
-  double local = std::max(0.0, t - cycle * d);
+  double local = t - cycle * d;
+  if (local < kEps) local = 0.0;  // on a loop boundary: that end, exactly
   float u = static_cast<float>(std::min(1.0, local / d));
   if (s.loopType == LoopType::Yoyo && IsOdd(static_cast<int64_t>(cycle))) u = 1.0f - u;
   Apply(s, Evaluate(s.ease, u));
@@ -844,6 +845,8 @@ void Tweens::RenderSequence(uint32_t qi, double a, double b) {
       s = &slots_[item.tween];
     }
     double local = std::clamp(rel, 0.0, length);
+    if (local < kEps) local = 0.0;
+    if (local > length - kEps) local = length;
     double previous = s->lastLocal;
     if (local == previous) continue;
     s->lastLocal = local;
@@ -903,6 +906,7 @@ bool Tweens::AdvanceSequence(uint32_t qi, double t, bool finished) {
   } else {
     cycle = static_cast<int64_t>(std::floor((t + kEps) / d));
     local = std::clamp(t - static_cast<double>(cycle) * d, 0.0, d);
+    if (local < kEps) local = 0.0;
   }
   auto place = [&](int64_t c, double l) { return yoyo && IsOdd(c) ? d - l : l; };
   double target = place(cycle, local);
