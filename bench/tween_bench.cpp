@@ -18,7 +18,8 @@ static void BM_TweenFrame3750(benchmark::State& state) {
   std::vector<float> values(1250, 0.0f);
   for (int i = 0; i < 1250; ++i) {
     Node& moving = world.CreateNode("moving", i % 2 ? &pile : nullptr);
-    Tweens::Move(moving, Vec3(static_cast<float>(i % 17), 1.0f, 2.0f), 0.35f + 0.001f * static_cast<float>(i % 50))
+    Tweens::Move(moving, Vec3(static_cast<float>(i % 17), 1.0f, 2.0f),
+                 0.35f + 0.001f * static_cast<float>(i % 50))
         .SetEase(Ease::Linear)
         .SetLoops(-1, LoopType::Yoyo);
     Node& scaled = world.CreateNode("scaled");

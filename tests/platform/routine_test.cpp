@@ -119,7 +119,8 @@ TEST_F(RoutineTest, ResumeInStartOrderAndALateStartWaitsForTheNextFrame) {
   r.log.clear();
   Steps(world, 2);
   // Frame 1: a, the spawner (whose new routine runs its first part at once), b. Frame 2: a, b, spawned.
-  EXPECT_EQ(r.log, (std::vector<std::string>{"a@1", "spawned@1", "spawner@1", "b@1", "a@2", "b@2", "spawned@2"}));
+  EXPECT_EQ(r.log,
+            (std::vector<std::string>{"a@1", "spawned@1", "spawner@1", "b@1", "a@2", "b@2", "spawned@2"}));
 }
 
 TEST_F(RoutineTest, NestedRoutineRunsToItsEndBeforeTheParentGoesOn) {
@@ -218,4 +219,18 @@ TEST_F(RoutineTest, AnOwnerThatIsNotRunningStartsNothing) {
   EXPECT_TRUE(r.log.empty());
 }
 
+}  // namespace
+
+namespace {
+// Frames still suspended when the world goes are destroyed while their owner is still there, killed or not.
+TEST(Routine, TeardownDestroysFramesBeforeTheirOwners) {
+  for (bool abandon : {false, true}) {
+    World world;
+    Node& n = world.CreateNode("n");
+    auto& r = n.AddComponent<Runner>();
+    StartRoutine(r, r.Forever("tick"));  // its frame's probe writes into the owner when destroyed
+    world.Step();
+    if (abandon) world.AbandonOnTeardown();
+  }
+}
 }  // namespace

@@ -137,10 +137,10 @@ TEST_F(TweenTest, YoyoAndRestartLoopsAreExactAtEachEnd) {
     world.Step();
     yoyo.push_back(other.localScale().x);
   }
-  EXPECT_EQ(yoyo[14], 3.0f);                       // the far end, exactly, at 0.25 s
-  EXPECT_LT(yoyo[15], 3.0f);                       // then back
-  EXPECT_EQ(yoyo[29], 1.0f);                       // the start, exactly, at the end
-  EXPECT_EQ(other.localScale().y, 1.0f);           // one axis only
+  EXPECT_EQ(yoyo[14], 3.0f);                        // the far end, exactly, at 0.25 s
+  EXPECT_LT(yoyo[15], 3.0f);                        // then back
+  EXPECT_EQ(yoyo[29], 1.0f);                        // the start, exactly, at the end
+  EXPECT_EQ(other.localScale().y, 1.0f);            // one axis only
   EXPECT_NEAR(restart[13], 10.0f * 14 / 15, 1e-3);  // rising
   EXPECT_NEAR(restart[15], 10.0f * 1 / 15, 1e-3);   // restarted from 0
   Steps(world, 24);
@@ -294,14 +294,19 @@ TEST_F(TweenTest, DelaysDelayedCallsAndTimeScale) {
 TEST_F(TweenTest, GenericToStartsFromTheGetterValue) {
   Vec2 anchored{10, 20};
   float opacity = 0.3f;
-  Tweens::To(node, [&] { return anchored; }, [&](Vec2 v) { anchored = v; }, Vec2(0, 0), 0.25f)
+  Tweens::To(
+      node, [&] { return anchored; }, [&](Vec2 v) { anchored = v; }, Vec2(0, 0), 0.25f)
       .SetEase(Ease::Linear);
-  Tweens::To(node, [&] { return opacity; }, [&](float v) { opacity = v; }, 1.0f, 0.25f).SetEase(Ease::Linear);
+  Tweens::To(
+      node, [&] { return opacity; }, [&](float v) { opacity = v; }, 1.0f, 0.25f)
+      .SetEase(Ease::Linear);
   Steps(world, 15);
   EXPECT_EQ(anchored, Vec2(0, 0));
   EXPECT_EQ(opacity, 1.0f);
   opacity = 0.5f;
-  Tweens::To(node, [&] { return opacity; }, [&](float v) { opacity = v; }, 0.0f, 1.0f).SetEase(Ease::Linear);
+  Tweens::To(
+      node, [&] { return opacity; }, [&](float v) { opacity = v; }, 0.0f, 1.0f)
+      .SetEase(Ease::Linear);
   Steps(world, 30);
   EXPECT_NEAR(opacity, 0.25f, 1e-4f);
   EXPECT_EQ(Tweens::KillAll(node), 1);  // killed through its target
@@ -377,7 +382,7 @@ TEST_F(TweenTest, SequenceLoopsRewindAndCanBeKilled) {
   EXPECT_EQ(node.localPosition().x, 0.0f);
   Steps(world, 15);
   EXPECT_EQ(node.localPosition().x, 2.0f);  // the start again, exactly
-  EXPECT_EQ(Tweens::KillAll(node), 2);  // the sequence and the tween inside it
+  EXPECT_EQ(Tweens::KillAll(node), 2);      // the sequence and the tween inside it
   EXPECT_FALSE(yoyo.IsActive());
   EXPECT_EQ(world.Get<Tweens>().activeTweenCount(), 0u);
   Steps(world, 5);
