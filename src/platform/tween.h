@@ -30,15 +30,17 @@
 //   - A tween takes its start value when it starts (after its delay), so tweens queued one after another
 //     in a sequence start where the previous one ended. `Float` starts from the given `from`.
 //   - It advances in Stage::Tweens from the frame after its creation: created at time T with duration d,
-//     it completes in the first tweens stage where time >= T + delay + d. A tween of duration 0 and no
-//     delay applies its end value at once and completes (its callback runs) in the next tweens stage.
+//     it completes in the first tweens stage where time >= T + delay + d. A tween of duration 0 applies
+//     its end value when it is made (a delay set later does not hold it back) and completes (its callback
+//     runs) in the next tweens stage.
 //   - loops = N plays the tween N times (-1 = forever); Yoyo plays every second time backwards, so 6 Yoyo
 //     loops end back at the start. The last frame sets the final value exactly.
 //   - OnComplete runs inside Stage::Tweens; it may start or kill any tween, itself included.
 //   - A tween dies with its target: once the target is destroyed it stops without calling back.
 //     `KillAll(target)` stops the target's tweens (with `complete`, each jumps to its end and calls back).
 //
-// Handles are small values ({service, slot, generation}); a handle of a finished tween is inert.
+// Handles are small values ({service, slot, generation}); a handle of a finished tween is inert. A handle
+// must not outlive its world.
 // Capacity is reserved up front; going past it still works (the pool grows once, with one warning).
 #pragma once
 
