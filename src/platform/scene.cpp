@@ -228,6 +228,7 @@ World::~World() {
     // Free everything without running a single lifecycle step.
     for (auto& n : nodes_) n->destroyed_ = true;
     for (Component* c : components_) c->destroyed_ = true;
+    RunStage(Stage::EndOfFrame);  // services drop what refers to the objects (routine frames) before they go
     components_.clear();
     roots_.clear();
     for (auto& n : nodes_) n->components_.clear();
@@ -235,6 +236,7 @@ World::~World() {
   } else {
     std::vector<Node*> roots = roots_;
     for (Node* r : roots) Destroy(*r);
+    RunStage(Stage::EndOfFrame);  // as at the end of every frame: just before the destroyed objects are freed
     FreeDestroyed();
     for (auto& check : teardownChecks_) check();
   }
