@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/physics_shapes.h"
 #include "platform/time.h"
@@ -70,12 +71,16 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     layerMask_[a] &= ~(1u << b);
     layerMask_[b] &= ~(1u << a);
   }
+  everythingMoved_ = true;
 }
 
 bool PhysicsWorld::LayersCollide(int a, int b) const { return (layerMask_[LayerBit(a)] >> LayerBit(b)) & 1u; }
 
 void PhysicsWorld::SetCellSize(float size) {
-  if (size > 0.0f && std::isfinite(size)) cellSize_ = size;
+  if (size > 0.0f && std::isfinite(size) && size != cellSize_) {
+    cellSize_ = size;
+    everythingMoved_ = true;
+  }
 }
 
 void PhysicsWorld::Register(Collider& c) {
@@ -88,6 +93,7 @@ void PhysicsWorld::Register(Collider& c) {
   } else {
     s = static_cast<int>(slots_.size());
     slots_.emplace_back();
+    moved_.push_back(1);
   }
   Slot& slot = slots_[s];
   slot.collider = &c;
@@ -220,22 +226,49 @@ void PhysicsWorld::CellRange(const Bounds& b, int& cx0, int& cz0, int& cx1, int&
 
 void PhysicsWorld::UpdateShapes() {
   cellEntries_ = 0;
-  for (Slot& s : slots_) {
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    Slot& s = slots_[i];
     if (!s.collider) continue;
-    s.trigger = s.collider->isTrigger();
-    s.layer = LayerBit(s.node->layer());
-    s.shape = shapes::Compute(*s.collider);
-    CellRange(s.shape.aabb, s.cx0, s.cz0, s.cx1, s.cz1, s.oversized);
+    const Collider& c = *s.collider;
+    const Node& node = *s.node;
+    bool trigger = c.isTrigger();
+    int layer = LayerBit(node.layer());
+    bool same = s.placed && c.version_ == s.version && trigger == s.trigger && layer == s.layer;
+    // A root node whose local values are unchanged has the same world transform: no need to compose it.
+    bool rootSame = same && s.wasRoot && !node.parent() && node.localPosition() == s.localPosition &&
+                    node.localRotation() == s.localRotation && node.localScale() == s.localScale;
+    if (!rootSame) {
+      shapes::Affine a = shapes::WorldAffine(node);
+      same = same && a.m == s.basis && a.t == s.origin;
+      if (!same) {
+        s.basis = a.m;
+        s.origin = a.t;
+        s.version = c.version_;
+        s.trigger = trigger;
+        s.layer = layer;
+        s.shape = shapes::Compute(c, a);
+        s.box = s.shape.aabb;
+      }
+      s.wasRoot = !node.parent();
+      s.localPosition = node.localPosition();
+      s.localRotation = node.localRotation();
+      s.localScale = node.localScale();
+    }
+    bool moved = !same || everythingMoved_;
+    moved_[i] = moved;
+    if (moved) CellRange(s.box, s.cx0, s.cz0, s.cx1, s.cz1, s.oversized);
     if (!s.oversized)
       cellEntries_ += static_cast<size_t>(s.cx1 - s.cx0 + 1) * static_cast<size_t>(s.cz1 - s.cz0 + 1);
     s.placed = true;
   }
+  everythingMoved_ = false;
 }
 
 int PhysicsWorld::CellIndex(int cx, int cz, bool insert) {
   uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32 | static_cast<uint32_t>(cz);
   size_t mask = cellKeys_.size() - 1;
-  size_t h = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+  // Fibonacci hashing: the product's top bits mix both coordinates.
+  size_t h = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> cellShift_);
   while (cellStamp_[h] == stamp_) {
     if (cellKeys_[h] == key) return static_cast<int>(h);
     h = (h + 1) & mask;
@@ -263,6 +296,8 @@ void PhysicsWorld::FindPairs() {
     cellStamp_.assign(want, 0);
     cellHead_.assign(want, -1);
     stamp_ = 0;
+    cellShift_ = 64;
+    for (size_t w = want; w > 1; w >>= 1) --cellShift_;
   }
   if (++stamp_ == 0) {
     std::fill(cellStamp_.begin(), cellStamp_.end(), 0u);
@@ -285,45 +320,57 @@ void PhysicsWorld::FindPairs() {
   }
   gridBuilt_ = true;
 
-  for (int i = 0; i < n; ++i) {
-    const Slot& a = slots_[i];
-    if (!a.collider || a.oversized) continue;
-    for (int cx = a.cx0; cx <= a.cx1; ++cx)
-      for (int cz = a.cz0; cz <= a.cz1; ++cz) {
-        int cell = CellIndex(cx, cz, false);
-        for (int e = cellHead_[cell]; e >= 0; e = grid_[e].next) {
-          int j = grid_[e].slot;
-          if (j <= i) continue;
-          const Slot& b = slots_[j];
-          // A pair sharing several cells is tested once: in the cell of its overlap's lower corner.
-          if (std::max(a.cx0, b.cx0) != cx || std::max(a.cz0, b.cz0) != cz) continue;
-          TestPair(i, j);
-        }
+  // A pair of two unchanged volumes keeps its state; only pairs with a changed side are searched again.
+  // The kept ones stay in key order; the few searched again are sorted and merged in.
+  for (const Pair& p : pairs_)
+    if (!moved_[KeyLow(p.key)] && !moved_[KeyHigh(p.key)]) found_.push_back(p.key);
+  fresh_.clear();
+  for (int i = 0; i < n; ++i)
+    if (slots_[i].collider && moved_[i]) SearchFrom(i);
+  std::sort(fresh_.begin(), fresh_.end());
+  merged_.clear();
+  std::merge(found_.begin(), found_.end(), fresh_.begin(), fresh_.end(), std::back_inserter(merged_));
+  found_.swap(merged_);
+}
+
+// Tests a changed volume against its neighbours. A pair is tested once: from its changed side, or from the
+// lower slot when both changed.
+void PhysicsWorld::SearchFrom(int i) {
+  const Slot& a = slots_[i];
+  auto wanted = [&](int j) { return j != i && (!moved_[j] || i < j); };
+  if (a.oversized) {
+    for (int j = 0; j < static_cast<int>(slots_.size()); ++j)
+      if (slots_[j].collider && wanted(j)) TestPair(i, j);
+    return;
+  }
+  for (int cx = a.cx0; cx <= a.cx1; ++cx)
+    for (int cz = a.cz0; cz <= a.cz1; ++cz) {
+      int cell = CellIndex(cx, cz, false);
+      for (int e = cellHead_[cell]; e >= 0; e = grid_[e].next) {
+        int j = grid_[e].slot;
+        if (!wanted(j)) continue;
+        const Slot& b = slots_[j];
+        // A pair sharing several cells is tested in one: the cell of its overlap's lower corner.
+        if (std::max(a.cx0, b.cx0) != cx || std::max(a.cz0, b.cz0) != cz) continue;
+        TestPair(i, j);
       }
-  }
-  for (size_t k = 0; k < oversized_.size(); ++k) {
-    int o = oversized_[k];
-    for (int j = 0; j < n; ++j) {
-      if (j == o || !slots_[j].collider) continue;
-      if (slots_[j].oversized && j < o) continue;  // that pair was tested from j's side
-      TestPair(o, j);
     }
-  }
+  for (int o : oversized_)
+    if (wanted(o)) TestPair(i, o);
 }
 
 void PhysicsWorld::TestPair(int i, int j) {
   const Slot& a = slots_[i];
   const Slot& b = slots_[j];
+  if (!a.box.Intersects(b.box)) return;
   if (!a.trigger && !b.trigger) return;
-  if (!a.shape.aabb.Intersects(b.shape.aabb)) return;
   if (a.node == b.node) return;
   if (!((layerMask_[a.layer] >> b.layer) & 1u)) return;
   if (!shapes::Overlap(a.shape, b.shape)) return;
-  found_.push_back(PairKey(i, j));
+  fresh_.push_back(PairKey(i, j));
 }
 
 void PhysicsWorld::DiffPairs() {
-  std::sort(found_.begin(), found_.end());
   nextPairs_.clear();
   notices_.clear();
   auto makeNotice = [this](uint64_t key, bool enter, bool toldLow, bool toldHigh) {

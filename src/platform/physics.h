@@ -88,15 +88,15 @@ class Collider : public Component {
 
   // Shape, in the node's local space (scaled by the node's world scale).
   Vec3 center() const { return center_; }
-  void SetCenter(Vec3 c) { center_ = c; }
-  float radius() const { return radius_; }      // sphere, capsule
-  void SetRadius(float r) { radius_ = r; }      // [Limit: >= 0]
-  float height() const { return height_; }      // capsule: full height, caps included
-  void SetHeight(float h) { height_ = h; }      // [Limit: >= 0]
-  Vec3 size() const { return size_; }           // box: full size per local axis
-  void SetSize(Vec3 s) { size_ = s; }           // [Limit: >= 0 per axis]
-  int direction() const { return direction_; }  // capsule: local axis 0 = x, 1 = y, 2 = z
-  void SetDirection(int axis) { direction_ = axis < 0 || axis > 2 ? 1 : axis; }
+  void SetCenter(Vec3 c) { center_ = c, ++version_; }
+  float radius() const { return radius_; }              // sphere, capsule
+  void SetRadius(float r) { radius_ = r, ++version_; }  // [Limit: >= 0]
+  float height() const { return height_; }              // capsule: full height, caps included
+  void SetHeight(float h) { height_ = h, ++version_; }  // [Limit: >= 0]
+  Vec3 size() const { return size_; }                   // box: full size per local axis
+  void SetSize(Vec3 s) { size_ = s, ++version_; }       // [Limit: >= 0 per axis]
+  int direction() const { return direction_; }          // capsule: local axis 0 = x, 1 = y, 2 = z
+  void SetDirection(int axis) { direction_ = axis < 0 || axis > 2 ? 1 : axis, ++version_; }
 
   // World axis-aligned box around the volume, from its node's transform now (not last stage's).
   Bounds bounds() const;
@@ -122,7 +122,8 @@ class Collider : public Component {
   float height_ = 2.0f;  ///< world units before scale, >= 0
   Vec3 size_{1.0f};      ///< world units before scale, >= 0
   int direction_ = 1;
-  int slot_ = -1;  // index in the physics world's table while registered
+  uint32_t version_ = 0;  // bumped by every shape setter
+  int slot_ = -1;         // index in the physics world's table while registered
 };
 
 class SphereCollider : public Collider {
@@ -302,14 +303,24 @@ class PhysicsWorld {
   friend class CharacterController;
 
   struct Slot {
+    // Hot: read by the broadphase for every neighbour (kept within one cache line).
+    Bounds box;                                // = shape.aabb
+    int cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;  // grid cell range
+    const Node* node = nullptr;
     Collider* collider = nullptr;
-    Node* node = nullptr;
-    uint32_t generation = 0;
+    int layer = 0;
     bool trigger = false;
     bool oversized = false;
     bool placed = false;  // shape and cells are from the last stage
-    int layer = 0;
-    int cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;  // grid cell range
+    bool wasRoot = false;
+    // What the shape was built from, to see whether anything changed.
+    uint32_t version = 0;
+    uint32_t generation = 0;
+    Vec3 localPosition{0.0f}, localScale{1.0f};
+    Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::mat3 basis{1.0f};
+    Vec3 origin{0.0f};
+    // Cold.
     WorldShape shape;
   };
   struct Pair {
@@ -349,6 +360,7 @@ class PhysicsWorld {
   void DiffPairs();
   void DeliverNotices();
   void TestPair(int i, int j);
+  void SearchFrom(int i);
   void Deliver(Collider& self, Collider& other, bool enter, const Notice* live);
   bool NoticeLive(const Notice& n) const;
   Pair* FindPair(uint64_t key);
@@ -369,6 +381,9 @@ class PhysicsWorld {
   std::vector<Pair> pairs_;      // sorted by key
   std::vector<Pair> nextPairs_;  // scratch for the diff
   std::vector<uint64_t> found_;  // this frame's overlapping keys
+  std::vector<uint64_t> fresh_;  // of those, the ones searched again this frame
+  std::vector<uint64_t> merged_;
+  std::vector<uint8_t> moved_;  // per slot: shape, switches or layer changed this stage
   std::vector<Notice> notices_;
   std::vector<PendingLeave> leaves_;  // stack of leaves being delivered by Unregister
   std::vector<Rigidbody*> bodies_;
@@ -379,10 +394,12 @@ class PhysicsWorld {
   std::vector<uint32_t> cellStamp_;
   std::vector<int> cellHead_;
   uint32_t stamp_ = 0;
+  int cellShift_ = 54;  // 64 - log2(cell table size)
   std::vector<GridEntry> grid_;
   size_t cellEntries_ = 0;
   std::vector<WorldShape> moveSolids_;  // scratch of MoveController
   bool gridBuilt_ = false;
+  bool everythingMoved_ = false;  // layers or cell size changed: search every pair again
   bool delivering_ = false;
   Collider* noticeSelf_ = nullptr;
 };

@@ -127,17 +127,33 @@ bool BoxBox(const WorldShape& a, const WorldShape& b) {
 using Shape = Collider::Shape;
 }  // namespace
 
-WorldShape Compute(const Collider& c) {
+Affine WorldAffine(const Node& n) {
+  Affine a;
+  a.m = glm::mat3_cast(n.localRotation());
+  Vec3 s = n.localScale();
+  a.m[0] *= s.x;
+  a.m[1] *= s.y;
+  a.m[2] *= s.z;
+  a.t = n.localPosition();
+  if (const Node* p = n.parent()) {
+    Affine pa = WorldAffine(*p);
+    a.t = pa.m * a.t + pa.t;
+    a.m = pa.m * a.m;
+  }
+  return a;
+}
+
+WorldShape Compute(const Collider& c) { return Compute(c, WorldAffine(c.node())); }
+
+WorldShape Compute(const Collider& c, const Affine& m) {
   WorldShape s;
   s.type = c.shape();
-  glm::mat4 m = c.node().localToWorld();
   Vec3 scale;
   for (int i = 0; i < 3; ++i) {
-    Vec3 col(m[i]);
-    scale[i] = Len(col);
-    if (scale[i] > kEps) s.axis[i] = col / scale[i];
+    scale[i] = Len(m.m[i]);
+    if (scale[i] > kEps) s.axis[i] = m.m[i] / scale[i];
   }
-  s.center = Vec3(m * glm::vec4(c.center(), 1.0f));
+  s.center = m.m * c.center() + m.t;
   switch (s.type) {
     case Shape::Sphere: {
       s.radius = std::max(0.0f, c.radius()) * std::max({scale.x, scale.y, scale.z});
@@ -190,7 +206,7 @@ bool Overlap(const WorldShape& a, const WorldShape& b) {
 }
 
 Vec3 ClosestPoint(const WorldShape& s, Vec3 p) {
-  Vec3 core;
+  Vec3 core = s.center;
   switch (s.type) {
     case Shape::Box:
       return ClosestOnBox(s, p);

@@ -15,12 +15,20 @@ namespace {
 
 using Log = std::vector<std::string>;
 
+// Appends rather than chains operator+, which trips a false -Wrestrict in g++ 12 at -O3.
+std::string Join(std::string_view a, char sep, std::string_view b) {
+  std::string s(a);
+  s += sep;
+  s += b;
+  return s;
+}
+
 // Logs every notice its node hears as "<self>+<other>" (enter) or "<self>-<other>" (leave).
 struct Listener : Component {
   explicit Listener(Log& log) : log(log) {}
   Log& log;
-  void OnTriggerEnter(Collider& other) override { log.push_back(node().name() + "+" + other.node().name()); }
-  void OnTriggerExit(Collider& other) override { log.push_back(node().name() + "-" + other.node().name()); }
+  void OnTriggerEnter(Collider& other) override { log.push_back(Join(node().name(), '+', other.node().name())); }
+  void OnTriggerExit(Collider& other) override { log.push_back(Join(node().name(), '-', other.node().name())); }
 };
 
 struct PhysicsFixture : ::testing::Test {
@@ -101,7 +109,7 @@ TEST_F(PhysicsFixture, DeactivatingOrDestroyingOneSideLeavesBothSides) {
   struct Lifecycle : Component {
     explicit Lifecycle(Log& log) : log(log) {}
     Log& log;
-    void OnDestroy() override { log.push_back(node().name() + ":OnDestroy"); }
+    void OnDestroy() override { log.push_back(Join(node().name(), ':', "OnDestroy")); }
   };
   Player();
   Node& door = Volume<SphereCollider>("door", {-1, 1, 0}, 0.6f);
@@ -132,10 +140,10 @@ struct HideOnPlayer : Component {
   explicit HideOnPlayer(Log& log) : log(log) {}
   Log& log;
   void OnTriggerEnter(Collider& other) override {
-    log.push_back("hide+" + other.node().name());
+    log.push_back(Join("hide", '+', other.node().name()));
     if (other.CompareTag("Player")) node().GetComponent<Collider>()->SetEnabled(false);
   }
-  void OnTriggerExit(Collider& other) override { log.push_back("hide-" + other.node().name()); }
+  void OnTriggerExit(Collider& other) override { log.push_back(Join("hide", '-', other.node().name())); }
 };
 
 TEST_F(PhysicsFixture, VolumeSwitchedOffByItsOwnEnterHandlerStaysConsistentForBothSides) {
@@ -244,7 +252,7 @@ TEST_F(PhysicsFixture, SameSetupGivesTheSameNoticesInTheSameOrder) {
     Log out;
     std::vector<Node*> movers;
     for (int i = 0; i < 120; ++i) {
-      Node& n = w.CreateNode("v" + std::to_string(i));
+      Node& n = w.CreateNode(Join("v", '_', std::to_string(i)));
       n.SetPosition({Random::Range(-20.0f, 20.0f), 0, Random::Range(-20.0f, 20.0f)});
       switch (i % 3) {
         case 0:
