@@ -27,13 +27,17 @@ std::string Join(std::string_view a, char sep, std::string_view b) {
 struct Listener : Component {
   explicit Listener(Log& log) : log(log) {}
   Log& log;
-  void OnTriggerEnter(Collider& other) override { log.push_back(Join(node().name(), '+', other.node().name())); }
-  void OnTriggerExit(Collider& other) override { log.push_back(Join(node().name(), '-', other.node().name())); }
+  void OnTriggerEnter(Collider& other) override {
+    log.push_back(Join(node().name(), '+', other.node().name()));
+  }
+  void OnTriggerExit(Collider& other) override {
+    log.push_back(Join(node().name(), '-', other.node().name()));
+  }
 };
 
 struct PhysicsFixture : ::testing::Test {
+  Log log;  // before the world: tearing the world down delivers the last leaves into it
   World world;
-  Log log;
 
   Node& Player(Vec3 at = Vec3(0.0f)) {
     Node& n = world.CreateNode("player");
@@ -248,8 +252,8 @@ TEST_F(PhysicsFixture, NoticeSelfNamesTheReceivingVolume) {
 
 TEST_F(PhysicsFixture, SameSetupGivesTheSameNoticesInTheSameOrder) {
   auto run = [](uint64_t seed) {
+    Log out;  // outlives the world, whose teardown delivers the last leaves
     World w(WorldConfig{.seed = seed});
-    Log out;
     std::vector<Node*> movers;
     for (int i = 0; i < 120; ++i) {
       Node& n = w.CreateNode(Join("v", '_', std::to_string(i)));
@@ -279,7 +283,7 @@ TEST_F(PhysicsFixture, SameSetupGivesTheSameNoticesInTheSameOrder) {
       }
       w.Step();
     }
-    return out;
+    return Log(out);  // a copy taken before the teardown
   };
   Log first = run(11);
   EXPECT_GT(first.size(), 100u);
