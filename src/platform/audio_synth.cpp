@@ -13,27 +13,6 @@ constexpr float kSr = static_cast<float>(kAudioSampleRate);
 
 enum class Wave { Sine, Triangle, Square, Saw };
 
-// Band-limited enough for these pitches: squares and saws are a handful of harmonics, which also keeps
-// them soft on small phone speakers.
-float Osc(Wave w, double phase) {
-  switch (w) {
-    case Wave::Sine:
-      return static_cast<float>(std::sin(phase));
-    case Wave::Triangle: {
-      double x = std::fmod(phase / kTwoPi, 1.0);
-      return static_cast<float>(4.0 * std::abs(x - 0.5) - 1.0);
-    }
-    case Wave::Square:
-      return static_cast<float>(std::sin(phase) + std::sin(3 * phase) / 3 + std::sin(5 * phase) / 5) * 0.8f;
-    case Wave::Saw: {
-      double s = 0;
-      for (int k = 1; k <= 6; ++k) s += std::sin(k * phase) / k;
-      return static_cast<float>(s) * 0.55f;
-    }
-  }
-  return 0.0f;
-}
-
 float Midi(int note) { return 440.0f * std::pow(2.0f, (note - 69) / 12.0f); }
 
 struct Buffer {
@@ -56,21 +35,66 @@ struct Note {
   float release = 0.008f;
 };
 
+// Oscillators run on a rotating phasor (cos, sin) instead of calling sin per sample; harmonics come from
+// the sine's multiple-angle identities and the Chebyshev recurrence, which keeps the bank fast to build.
+// Squares and saws are a handful of harmonics: band-limited at these pitches and soft on phone speakers.
 void AddNote(Buffer& b, const Note& n) {
   size_t i0 = b.Index(n.start), i1 = b.Index(n.start + n.dur);
   if (i1 <= i0) return;
-  double phase = 0.0;
+  size_t count = i1 - i0;
   float f1 = n.f1 > 0.0f ? n.f1 : n.f0;
-  float ratio = f1 / n.f0;
-  for (size_t i = i0; i < i1; ++i) {
-    float t = static_cast<float>(i - i0) / kSr;
-    float left = n.dur - t;
-    float env = t < n.attack ? t / n.attack : std::exp(-(t - n.attack) / n.tau);
-    if (left < n.release) env *= std::max(0.0f, left / n.release);
-    float f = ratio == 1.0f ? n.f0 : n.f0 * std::pow(ratio, t / n.dur);
-    b.s[i] += n.amp * env * Osc(n.wave, phase);
-    phase += kTwoPi * f / kSr;
-    if (phase > 1e4 * kTwoPi) phase = std::fmod(phase, kTwoPi);
+  double w = kTwoPi * n.f0 / kSr;                                   // radians per sample
+  double wStep = std::pow(double(f1) / n.f0, 1.0 / double(count));  // glide: per-sample factor on w
+  double c = 1.0, s = 0.0, cw = std::cos(w), sw = std::sin(w);
+  double cycle = 0.0;  // [0, 1), for the triangle
+  size_t attackSamples = static_cast<size_t>(n.attack * kSr);
+  size_t releaseSamples = std::max<size_t>(1, static_cast<size_t>(n.release * kSr));
+  double decay = 1.0, decayStep = std::exp(-1.0 / (double(n.tau) * kSr));
+  for (size_t k = 0; k < count; ++k) {
+    double env = k < attackSamples ? double(k) / double(attackSamples) : (decay *= decayStep);
+    size_t left = count - k;
+    if (left < releaseSamples) env *= double(left) / double(releaseSamples);
+    double v = 0.0;
+    switch (n.wave) {
+      case Wave::Sine:
+        v = s;
+        break;
+      case Wave::Triangle:
+        v = 4.0 * std::abs(cycle - 0.5) - 1.0;
+        break;
+      case Wave::Square: {
+        double s2 = s * s, s3 = s2 * s;
+        v = (s + (3 * s - 4 * s3) / 3 + (16 * s3 * s2 - 20 * s3 + 5 * s) / 5) * 0.8;
+        break;
+      }
+      case Wave::Saw: {
+        double prev = 0.0, cur = s, sum = 0.0;
+        for (int h = 1; h <= 6; ++h) {
+          sum += cur / h;
+          double next = 2.0 * c * cur - prev;
+          prev = cur;
+          cur = next;
+        }
+        v = sum * 0.55;
+        break;
+      }
+    }
+    b.s[i0 + k] += static_cast<float>(n.amp * env * v);
+    double nc = c * cw - s * sw;
+    s = s * cw + c * sw;
+    c = nc;
+    cycle += w / kTwoPi;
+    if (cycle >= 1.0) cycle -= 1.0;
+    if (wStep != 1.0 && (k & 31) == 31) {  // a glide re-derives its rotation every 32 samples
+      w *= std::pow(wStep, 32.0);
+      cw = std::cos(w);
+      sw = std::sin(w);
+    }
+    if ((k & 1023) == 1023) {  // keep the phasor on the unit circle
+      double m = 1.0 / std::sqrt(c * c + s * s);
+      c *= m;
+      s *= m;
+    }
   }
 }
 
@@ -106,11 +130,13 @@ void AddNoise(Buffer& b, const Noise& n) {
   float aHigh = n.lowCut > 0 ? 1.0f - std::exp(static_cast<float>(-kTwoPi) * n.lowCut / kSr) : 0.0f;
   float lp = 0.0f, hpState = 0.0f, gate = 1.0f;
   size_t gatePeriod = n.gateHz > 0 ? static_cast<size_t>(kSr / n.gateHz) : 0;
+  size_t attackSamples = static_cast<size_t>(n.attack * kSr);
+  size_t releaseSamples = static_cast<size_t>(0.008f * kSr);
+  float decay = 1.0f, decayStep = std::exp(-1.0f / (n.tau * kSr));
   for (size_t i = i0; i < i1; ++i) {
-    float t = static_cast<float>(i - i0) / kSr;
-    float left = n.dur - t;
-    float env = t < n.attack ? t / n.attack : std::exp(-(t - n.attack) / n.tau);
-    if (left < 0.008f) env *= std::max(0.0f, left / 0.008f);
+    size_t k = i - i0, left = i1 - i;
+    float env = k < attackSamples ? float(k) / float(attackSamples) : (decay *= decayStep);
+    if (left < releaseSamples) env *= float(left) / float(releaseSamples);
     if (gatePeriod && (i - i0) % gatePeriod == 0) gate = 0.25f + 0.75f * (0.5f + 0.5f * next());
     lp += aLow * (next() - lp);
     hpState += aHigh * (lp - hpState);
