@@ -197,20 +197,19 @@ bool LocalVideoProvider::IsReady() {
 void LocalVideoProvider::Show() {
   if (showing_) return;
   showing_ = true;
-  secondsLeft_ = duration > 0.0f ? duration : 0.0f;
+  secondsLeft_ = duration > 0.0f ? duration : 0.0;
   ++shows_;
 }
 
 void LocalVideoProvider::Advance(float unscaledDt) {
   if (!showing_) return;
   secondsLeft_ -= unscaledDt;
-  // Half a microsecond of slack: thirds of a second summed in floats must still end on their frame.
-  if (secondsLeft_ <= 5e-7f) Finish();
+  if (secondsLeft_ <= 1e-6) Finish();
 }
 
 void LocalVideoProvider::Finish() {
   showing_ = false;
-  secondsLeft_ = 0.0f;
+  secondsLeft_ = 0.0;
   if (AdNotices* n = notices()) {
     n->Rewarded();
     n->Closed();
@@ -220,7 +219,7 @@ void LocalVideoProvider::Finish() {
 void LocalVideoProvider::Close() {
   if (!showing_) return;
   showing_ = false;
-  secondsLeft_ = 0.0f;
+  secondsLeft_ = 0.0;
   if (AdNotices* n = notices()) n->Closed();
 }
 

@@ -234,7 +234,7 @@ class LocalVideoProvider : public PrimaryRewardedProvider {
   void Skip();
 
   bool showing() const { return showing_; }
-  float secondsLeft() const { return showing_ ? secondsLeft_ : 0.0f; }
+  float secondsLeft() const { return showing_ ? static_cast<float>(secondsLeft_) : 0.0f; }
   int showsStarted() const { return shows_; }
 
   AdAvailability availability;
@@ -244,7 +244,7 @@ class LocalVideoProvider : public PrimaryRewardedProvider {
   void Finish();
   World& world_;
   bool showing_ = false;
-  float secondsLeft_ = 0.0f;
+  double secondsLeft_ = 0.0;  // double: frame times summed over a whole video stay exact to the frame
   int shows_ = 0;
   uint64_t drawnFrame_ = ~0ull;
   bool drawnReady_ = false;
