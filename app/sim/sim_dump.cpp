@@ -25,22 +25,22 @@ double JsonNumber(float x) {
 }  // namespace
 
 void RegisterCoreDumpFields(Simulator& sim) {
-  sim.AddDumpField("frame", [](Simulator& s, nlohmann::json& v) { v = s.world().frameCount(); });
-  sim.AddDumpField("time", [](Simulator& s, nlohmann::json& v) { v = s.world().time().scaledTime; });
-  sim.AddDumpField("mode", [](Simulator&, nlohmann::json& v) {
+  sim.AddDumpField("frame", [](Simulator& s, nlohmann::ordered_json& v) { v = s.world().frameCount(); });
+  sim.AddDumpField("time", [](Simulator& s, nlohmann::ordered_json& v) { v = s.world().time().scaledTime; });
+  sim.AddDumpField("mode", [](Simulator&, nlohmann::ordered_json& v) {
     auto* handler = Scripts::Managers::GameStateHandler::Instance.get();
     if (handler)
       v = std::string(Scripts::EnumName(handler->curState));
     else
       v = nullptr;
   });
-  sim.AddDumpField("prefs", [](Simulator& s, nlohmann::json& v) {
-    v = nlohmann::json::object();
+  sim.AddDumpField("prefs", [](Simulator& s, nlohmann::ordered_json& v) {
+    v = nlohmann::ordered_json::object();
     for (auto& [key, value] : s.world().Get<platform::PrefsStore>().all())
       std::visit([&v, &key](auto x) { v[key] = JsonNumber(x); }, value);
   });
-  sim.AddDumpField("log", [](Simulator& s, nlohmann::json& v) {
-    v = nlohmann::json::array();
+  sim.AddDumpField("log", [](Simulator& s, nlohmann::ordered_json& v) {
+    v = nlohmann::ordered_json::array();
     for (auto& line : s.world().Get<platform::LogCapture>().Last(kLogLines)) v.push_back(line);
   });
 }

@@ -64,9 +64,9 @@ void Simulator::Step(uint64_t frames) {
   for (uint64_t i = 0; i < frames; ++i) world_->Step();
 }
 
-nlohmann::json Simulator::Dump() {
+nlohmann::ordered_json Simulator::Dump() {
   platform::World::Scope scope(*world_);
-  nlohmann::json j = nlohmann::json::object();
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
   for (auto& [name, field] : dumpFields_) field(*this, j[name]);
   return j;
 }

@@ -8,7 +8,7 @@
 //   - a command: `sim.AddCommand({"touch", "touch X Y", [](Simulator& s, const Args& a) { ... }})` from a
 //     Register*Commands(Simulator&) function called in the Simulator's constructor. The handler validates
 //     every argument before it acts and returns s.Fail(...) on a bad one.
-//   - a dump field: `sim.AddDumpField("cash", [](Simulator& s, nlohmann::json& out) { out = ...; })`.
+//   - a dump field: `sim.AddDumpField("cash", [](Simulator& s, nlohmann::ordered_json& out) { out = ...; })`.
 //   - the scene: Options::build (BuildMinimalWorld by default) builds the world at start and restart.
 #pragma once
 
@@ -39,7 +39,7 @@ struct Command {
   bool replacesWorld = false;  // runs outside the world's scope (restart)
 };
 
-using DumpField = std::function<void(class Simulator&, nlohmann::json& value)>;
+using DumpField = std::function<void(class Simulator&, nlohmann::ordered_json& value)>;
 using SceneBuilder = std::function<void(platform::World&)>;
 
 // The scene of the simulator until the park content builder takes over: one node with the hub, the game
@@ -72,7 +72,7 @@ class Simulator {
   // Steps n frames of 1/60 s.
   void Step(uint64_t frames);
   // The dump object: every registered field.
-  nlohmann::json Dump();
+  nlohmann::ordered_json Dump();
 
   // Writes "<command>: <what was expected>" on the error stream and returns Error.
   Status Fail(std::string_view command, std::string_view expected);
