@@ -60,7 +60,8 @@ Status SetInt(Simulator& s, const Args& a) {
 
 Status SetFloat(Simulator& s, const Args& a) {
   float value = 0.0f;
-  if (a.size() != 2 || !ParseFloat(a[1], value)) return s.Fail("set-float", "expected a key and a finite number");
+  if (a.size() != 2 || !ParseFloat(a[1], value))
+    return s.Fail("set-float", "expected a key and a finite number");
   s.world().Get<platform::PrefsStore>().SetFloat(a[0], value);
   return Status::Ok;
 }

@@ -46,7 +46,8 @@ struct ArgParser<E> {
   }
   static std::string Describe() {
     std::string s = std::string(EnumInfo<E>::type) + " (";
-    for (size_t i = 0; i < EnumInfo<E>::names.size(); ++i) s += (i ? ", " : "") + std::string(EnumInfo<E>::names[i]);
+    for (size_t i = 0; i < EnumInfo<E>::names.size(); ++i)
+      s += (i ? ", " : "") + std::string(EnumInfo<E>::names[i]);
     return s + ")";
   }
 };
@@ -83,9 +84,10 @@ RaiseFn MakeRaise(platform::Event<A...>& event) {
     };
   } else {
     return [&event](Simulator& s, const Args&) {
-      return s.Fail("raise", std::string(event.name()) +
-                                 ": its payload is an object reference, which a script cannot give; expected an "
-                                 "event whose payload is nothing, a bool, an int or enumeration values");
+      return s.Fail("raise",
+                    std::string(event.name()) +
+                        ": its payload is an object reference, which a script cannot give; expected an "
+                        "event whose payload is nothing, a bool, an int or enumeration values");
     };
   }
 }
@@ -94,13 +96,15 @@ RaiseFn MakeRaise(platform::Event<A...>& event) {
 
 void RegisterEventCommands(Simulator& sim) {
   auto table = std::make_shared<std::map<std::string, RaiseFn, std::less<>>>();
-  Scripts::Managers::EventsManager::ForEachEvent([&](auto& event) { (*table)[event.name()] = MakeRaise(event); });
+  Scripts::Managers::EventsManager::ForEachEvent(
+      [&](auto& event) { (*table)[event.name()] = MakeRaise(event); });
   sim.AddCommand({"raise", "raise EVENT [ARG]  raise a hub event (enumeration values by name)",
                   [table](Simulator& s, const Args& a) {
                     if (a.empty()) return s.Fail("raise", "expected an event name");
                     auto it = table->find(a[0]);
                     if (it == table->end())
-                      return s.Fail("raise", "unknown event '" + std::string(a[0]) + "'; expected a hub event name");
+                      return s.Fail("raise",
+                                    "unknown event '" + std::string(a[0]) + "'; expected a hub event name");
                     return it->second(s, Args(a.begin() + 1, a.end()));
                   }});
 }

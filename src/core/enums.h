@@ -97,35 +97,37 @@ enum class InternetConnection : int { Connected = 0, NotConnected = 1 };
 template <class E>
 struct EnumInfo;
 
-#define PARKLINE_ENUM_INFO(E, ...)                                                   \
-  template <>                                                                        \
-  struct EnumInfo<E> {                                                               \
-    static constexpr std::string_view type = #E;                                     \
+#define PARKLINE_ENUM_INFO(E, ...)                                                \
+  template <>                                                                     \
+  struct EnumInfo<E> {                                                            \
+    static constexpr std::string_view type = #E;                                  \
     static constexpr auto names = std::to_array<std::string_view>({__VA_ARGS__}); \
   }
 
 PARKLINE_ENUM_INFO(GameState, "ParkState", "DrivingState");
 PARKLINE_ENUM_INFO(ObstacleType, "SingleDamage", "WholeDamage");
 PARKLINE_ENUM_INFO(SwingStyle, "MerryGoRound", "FerrisWheel", "BumpingCars", "CupRide", "Train", "PirateShip",
-                   "BalloonShop", "GiftShop", "BottleShop", "KingRide", "HangoverRide", "PlaneRide", "PlaneRound",
-                   "UfoSwing", "TowerRide");
+                   "BalloonShop", "GiftShop", "BottleShop", "KingRide", "HangoverRide", "PlaneRide",
+                   "PlaneRound", "UfoSwing", "TowerRide");
 PARKLINE_ENUM_INFO(SwingType, "Swinging", "Buying");
 PARKLINE_ENUM_INFO(ItemType, "Balloon", "Gift", "Bottle");
 PARKLINE_ENUM_INFO(ActionType, "None", "BalloonFilling", "FreeBalloons", "GiftOpening", "FreeGift",
                    "BringingBottle", "GettingFreeBottle");
 PARKLINE_ENUM_INFO(XpUpgradeType, "PlayerSpeed", "PickingRadius", "SwingReward", "TouristSpeed");
-PARKLINE_ENUM_INFO(TutorialState, "DrivingBus", "PickingCash", "UnlockFirstSwing", "UnlockEntry", "StandOnEntry",
-                   "GotoBusArea", "Completed", "LookAtTipDropped", "UnlockPoint", "HighlightFirstCustomer",
-                   "ServeTheCustomer", "Wait");
-PARKLINE_ENUM_INFO(RewardedType, "Profit", "Speed", "Investment", "Balloon", "Gift", "IceCream", "Bus", "Helper",
-                   "Customers", "HelperForBalloon", "HelperForGift", "HelperForIceCream", "Hoverboard", "Chopper",
-                   "Cycle", "Skateboard");
+PARKLINE_ENUM_INFO(TutorialState, "DrivingBus", "PickingCash", "UnlockFirstSwing", "UnlockEntry",
+                   "StandOnEntry", "GotoBusArea", "Completed", "LookAtTipDropped", "UnlockPoint",
+                   "HighlightFirstCustomer", "ServeTheCustomer", "Wait");
+PARKLINE_ENUM_INFO(RewardedType, "Profit", "Speed", "Investment", "Balloon", "Gift", "IceCream", "Bus",
+                   "Helper", "Customers", "HelperForBalloon", "HelperForGift", "HelperForIceCream",
+                   "Hoverboard", "Chopper", "Cycle", "Skateboard");
 PARKLINE_ENUM_INFO(InternetConnection, "Connected", "NotConnected");
 
 #undef PARKLINE_ENUM_INFO
 
 template <class E>
-concept NamedEnum = requires { EnumInfo<E>::names; };
+concept NamedEnum = requires {
+  EnumInfo<E>::names;
+};
 
 template <NamedEnum E>
 constexpr size_t EnumCount() {
@@ -136,7 +138,7 @@ template <NamedEnum E>
 constexpr std::string_view EnumName(E value) {
   auto i = static_cast<int>(value);
   return i >= 0 && static_cast<size_t>(i) < EnumCount<E>() ? EnumInfo<E>::names[static_cast<size_t>(i)]
-                                                            : std::string_view{};
+                                                           : std::string_view{};
 }
 
 template <NamedEnum E>

@@ -19,9 +19,9 @@ namespace Scripts::Managers {
 
 class EventsManager : public platform::Component {
  public:
-  static constexpr int kTargetFrameRate = 60;      ///< frames per second asked for at creation
-  static constexpr int kTweenCapacity = 3750;      ///< tweens reserved at first run
-  static constexpr int kSequenceCapacity = 500;    ///< tween sequences reserved at first run
+  static constexpr int kTargetFrameRate = 60;    ///< frames per second asked for at creation
+  static constexpr int kTweenCapacity = 3750;    ///< tweens reserved at first run
+  static constexpr int kSequenceCapacity = 500;  ///< tween sequences reserved at first run
 
   template <class... A>
   using Event = platform::Event<A...>;

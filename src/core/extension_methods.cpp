@@ -22,7 +22,11 @@ std::string Scaled(int value, float divisor, char suffix) {
 
 std::string ExtensionMethods::CashText(int cashPrice) {
   if (cashPrice > 999999) return Scaled(cashPrice, 1000000.0f, 'M');
-  if (cashPrice < 1000) return "$" + std::to_string(cashPrice);
+  if (cashPrice < 1000) {
+    std::string out = "$";
+    out += std::to_string(cashPrice);
+    return out;
+  }
   return Scaled(cashPrice, 1000.0f, 'k');
 }
 

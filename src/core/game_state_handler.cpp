@@ -9,7 +9,8 @@ namespace Scripts::Managers {
 
 void GameStateHandler::Awake() {
   Instance = this;
-  curState = platform::PlayerPrefs::GetInt(kCurStateKey, 0) == 0 ? GameState::DrivingState : GameState::ParkState;
+  curState =
+      platform::PlayerPrefs::GetInt(kCurStateKey, 0) == 0 ? GameState::DrivingState : GameState::ParkState;
   if (useOverride) curState = overrideId != 0 ? GameState::DrivingState : GameState::ParkState;
 }
 
@@ -57,7 +58,8 @@ void GameStateHandler::ShowPopup(bool val) {
 }
 
 void GameStateHandler::CheckForPopUp(Systems::Customers::CustomerRequirement& /*visitor*/) {
-  if (IPersonsCounter* persons = PersonsManager(); persons && persons->GetTotalPersons() <= 0) ShowPopup(true);
+  if (IPersonsCounter* persons = PersonsManager(); persons && persons->GetTotalPersons() <= 0)
+    ShowPopup(true);
 }
 
 void GameStateHandler::ClosedThePanel() {
@@ -77,7 +79,8 @@ void GameStateHandler::LateUpdate() {
   if (_curTimer >= kTimerThreshold) _curTimer -= platform::Time::deltaTime();
   if (_curTimer >= kTimerThreshold) return;
   // Without a visitor manager there is no total to judge by: the offer is skipped, the countdown still ends.
-  if (IPersonsCounter* persons = PersonsManager(); persons && persons->GetTotalPersons() <= 0) ShowPopup(true);
+  if (IPersonsCounter* persons = PersonsManager(); persons && persons->GetTotalPersons() <= 0)
+    ShowPopup(true);
   _panelShown = true;
   _curTimer = timeToShowDepartAfterClosing;
 }

@@ -43,12 +43,12 @@ class GameStateHandler : public platform::Component {
 
   inline static platform::WorldStatic<GameStateHandler*> Instance;
 
-  GameState curState = GameState::DrivingState;   ///< the current mode
-  bool useOverride = false;                       ///< tunable: ignore the stored mode at start-up
-  int overrideId = 0;                             ///< tunable: with useOverride, 0 = park, else driving
+  GameState curState = GameState::DrivingState;    ///< the current mode
+  bool useOverride = false;                        ///< tunable: ignore the stored mode at start-up
+  int overrideId = 0;                              ///< tunable: with useOverride, 0 = park, else driving
   std::shared_ptr<Interfaces::IPanel> departMenu;  ///< offered when the park is empty; may be null
-  bool showDepartAfterClosing = false;            ///< armed by the first close of the menu
-  float timeToShowDepartAfterClosing = 10.0f;     ///< tunable, seconds until the menu is offered again [>= 0]
+  bool showDepartAfterClosing = false;             ///< armed by the first close of the menu
+  float timeToShowDepartAfterClosing = 10.0f;  ///< tunable, seconds until the menu is offered again [>= 0]
 
   void Depart();
   void ClosedThePanel();

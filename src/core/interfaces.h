@@ -13,7 +13,7 @@ namespace Scripts::Systems {
 class SwingSystemBase;  // a ride or shop
 }
 namespace Scripts::Systems::Customers {
-class CustomerRequirement;  // a visitor's needs and movement
+class CustomerRequirement;   // a visitor's needs and movement
 class CustomerStateManager;  // a visitor's state machine
 }  // namespace Scripts::Systems::Customers
 namespace Scripts::Systems::Player {

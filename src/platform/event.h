@@ -114,15 +114,11 @@ class Event {
 
   // A member handler bound to its owner: `Add(this, &Listener::Handler)`.
   template <class T, class U>
-    requires std::is_base_of_v<U, T>
-  void Add(T* owner, void (U::*handler)(Args...)) {
-    Append(MakeMember(owner, handler));
-  }
+  requires std::is_base_of_v<U, T>
+  void Add(T* owner, void (U::*handler)(Args...)) { Append(MakeMember(owner, handler)); }
   template <class T, class U>
-    requires std::is_base_of_v<U, T>
-  void Remove(T* owner, void (U::*handler)(Args...)) {
-    Erase(MakeMember(owner, handler));
-  }
+  requires std::is_base_of_v<U, T>
+  void Remove(T* owner, void (U::*handler)(Args...)) { Erase(MakeMember(owner, handler)); }
 
   // A free function under an explicit owner key.
   void Add(const void* ownerKey, void (*fn)(Args...)) { Append(MakeFree(ownerKey, fn)); }

@@ -70,14 +70,16 @@ TEST_F(EventsTest, ListenersRunInOrderOfRegistrationWithThePayload) {
 
 TEST_F(EventsTest, TwoPayloadsAndObjectPayloadsArriveIntact) {
   std::vector<std::pair<RewardedType, bool>> got;
-  EventsManager::OnTimedBaseReward.Add(&ownerA, &handlerKey, [&](RewardedType t, bool b) { got.emplace_back(t, b); });
+  EventsManager::OnTimedBaseReward.Add(&ownerA, &handlerKey,
+                                       [&](RewardedType t, bool b) { got.emplace_back(t, b); });
   EventsManager::TimeBasedReward(RewardedType::Speed, false);
   EXPECT_EQ(got, (std::vector<std::pair<RewardedType, bool>>{{RewardedType::Speed, false}}));
   EventsManager::OnTimedBaseReward.Remove(&ownerA, &handlerKey);
 
   platform::Node& balloon = world().CreateNode("balloon");
   platform::Node* seen = nullptr;
-  EventsManager::OnMadeItem.Add(&ownerA, &handlerKey, [&](Scripts::ItemType, platform::Node& n) { seen = &n; });
+  EventsManager::OnMadeItem.Add(&ownerA, &handlerKey,
+                                [&](Scripts::ItemType, platform::Node& n) { seen = &n; });
   EventsManager::MadeItemEvent(Scripts::ItemType::Balloon, balloon);
   EXPECT_EQ(seen, &balloon);
   EventsManager::OnMadeItem.Remove(&ownerA, &handlerKey);
@@ -105,8 +107,8 @@ TEST_F(EventsTest, RemovingWhatWasNeverAddedLeavesTheListAlone) {
   auto& ev = EventsManager::OnCashUpdated;
   ev.Add(&ownerA, &handlerKey, [&] { log.push_back("a"); });
   ev.Add(&ownerB, &handlerKey, [&] { log.push_back("b"); });
-  ev.Remove(&ownerA, &otherKey);  // same owner, other handler
-  ev.Remove(&ownerB + 1, &handlerKey);  // other owner, same handler
+  ev.Remove(&ownerA, &otherKey);                                  // same owner, other handler
+  ev.Remove(&ownerB + 1, &handlerKey);                            // other owner, same handler
   EventsManager::OnChangeGameState.Remove(&ownerA, &handlerKey);  // other event
   EventsManager::CashUpdatedEvent();
   EXPECT_EQ(log, (Log{"a", "b"}));

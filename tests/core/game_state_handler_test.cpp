@@ -14,6 +14,7 @@
 #include "platform/prefs.h"
 #include "support/world_fixture.h"
 
+using platform::PlayerPrefs;
 using Scripts::GameState;
 using Scripts::Managers::DataManager;
 using Scripts::Managers::EventsManager;
@@ -21,7 +22,6 @@ using Scripts::Managers::GameStateHandler;
 using Scripts::Managers::IBusPointer;
 using Scripts::Managers::IPersonsCounter;
 using Scripts::Systems::Customers::CustomerRequirement;
-using platform::PlayerPrefs;
 
 namespace {
 
@@ -127,8 +127,9 @@ TEST_F(GameModeTest, StartUpRestoresTheStoredModeAndWritesItBack) {
     log.clear();
     if (c.stored) PlayerPrefs::SetInt("CurState", *c.stored);
     auto& h = Build(c.tunables);
-    std::string what = "stored " + (c.stored ? std::to_string(*c.stored) : std::string("none")) + " override " +
-                       std::to_string(c.tunables.useOverride) + "/" + std::to_string(c.tunables.overrideId);
+    std::string what = "stored " + (c.stored ? std::to_string(*c.stored) : std::string("none")) +
+                       " override " + std::to_string(c.tunables.useOverride) + "/" +
+                       std::to_string(c.tunables.overrideId);
     EXPECT_EQ(h.curState, c.expected) << what;
     EXPECT_EQ(GameStateHandler::Instance.get(), &h);
     EXPECT_TRUE(log.empty()) << "nothing is raised before the handler first runs";
@@ -257,7 +258,8 @@ struct Recorded : Scripts::Scriptables::Data::SaveClass {
 
 TEST_F(GameModeTest, DataManagerResetsEveryObjectInOrderAndWhenItGoes) {
   auto& dm = world().CreateNode("DataManager").AddComponent<DataManager>();
-  dm.dataHolders = {std::make_shared<Recorded>(log, "unlocks"), nullptr, std::make_shared<Recorded>(log, "shops")};
+  dm.dataHolders = {std::make_shared<Recorded>(log, "unlocks"), nullptr,
+                    std::make_shared<Recorded>(log, "shops")};
   dm.ClearAllData();
   EXPECT_EQ(log, (Log{"unlocks", "shops"}));
   EXPECT_TRUE(world().Get<platform::LogCapture>().Contains("data cleared"));
