@@ -83,7 +83,7 @@ class EventLists {
     std::string name;  ///< the event's name
     size_t count;      ///< callbacks still in its list [Limit: >= 1]
   };
-  // Every list that still holds callbacks, in order of the events' creation.
+  // Every list that still holds callbacks.
   std::vector<Leak> NonEmpty() const;
 
   template <class L>
@@ -115,10 +115,16 @@ class Event {
   // A member handler bound to its owner: `Add(this, &Listener::Handler)`.
   template <class T, class U>
   requires std::is_base_of_v<U, T>
-  void Add(T* owner, void (U::*handler)(Args...)) { Append(MakeMember(owner, handler)); }
+  void Add(T* owner, void (U::*handler)(Args...)) {
+    Callback c = MakeMember(owner, handler);
+    if constexpr (std::is_base_of_v<Object, T>) c.ownerAlive = owner->liveness();
+    Append(std::move(c));
+  }
   template <class T, class U>
   requires std::is_base_of_v<U, T>
-  void Remove(T* owner, void (U::*handler)(Args...)) { Erase(MakeMember(owner, handler)); }
+  void Remove(T* owner, void (U::*handler)(Args...)) {
+    Erase(MakeMember(owner, handler));  // compares addresses only: safe with an owner already freed
+  }
 
   // A free function under an explicit owner key.
   void Add(const void* ownerKey, void (*fn)(Args...)) { Append(MakeFree(ownerKey, fn)); }
@@ -188,7 +194,6 @@ class Event {
     c.owner = static_cast<void*>(base);
     c.invoke = &InvokeMember<U>;
     c.handler = detail::ToBytes(handler);
-    if constexpr (std::is_base_of_v<Object, T>) c.ownerAlive = owner->liveness();
     return c;
   }
   static Callback MakeFree(const void* ownerKey, void (*fn)(Args...)) {
