@@ -50,7 +50,7 @@ class EventsTest : public test_support::WorldFixture {
 using Log = std::vector<std::string>;
 
 // Keys for keyed callbacks: equality is by (owner, handler key), whatever the callable.
-int ownerA, ownerB, handlerKey, otherKey;
+int ownerA, ownerB, otherOwner, handlerKey, otherKey;
 
 TEST_F(EventsTest, RaiseWithoutListenersDoesNothingAndIsNotReplayedToLaterListeners) {
   EventsManager::CashUpdatedEvent();
@@ -108,7 +108,7 @@ TEST_F(EventsTest, RemovingWhatWasNeverAddedLeavesTheListAlone) {
   ev.Add(&ownerA, &handlerKey, [&] { log.push_back("a"); });
   ev.Add(&ownerB, &handlerKey, [&] { log.push_back("b"); });
   ev.Remove(&ownerA, &otherKey);                                  // same owner, other handler
-  ev.Remove(&ownerB + 1, &handlerKey);                            // other owner, same handler
+  ev.Remove(&otherOwner, &handlerKey);                            // other owner, same handler
   EventsManager::OnChangeGameState.Remove(&ownerA, &handlerKey);  // other event
   EventsManager::CashUpdatedEvent();
   EXPECT_EQ(log, (Log{"a", "b"}));
