@@ -1,27 +1,11 @@
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "platform/physics.h"
 #include "platform/random.h"
 
-// g++ 12 pairs the replaced operator new with the library's delete and warns on a mismatch that is not one.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Counts heap allocations so the benchmark can show that a steady-state physics frame makes none.
-namespace {
-std::atomic<size_t> gAllocations{0};
-}
-void* operator new(size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
 
 namespace {
 
@@ -79,7 +63,7 @@ void BM_PhysicsPairDiff(benchmark::State& state) {
     wander();
     physics.Step();
   }
-  size_t allocsBefore = gAllocations.load();
+  size_t allocsBefore = static_cast<long>(bench::AllocationCount());
   int noticesBefore = notices;
   for (auto _ : state) {
     state.PauseTiming();
@@ -90,7 +74,7 @@ void BM_PhysicsPairDiff(benchmark::State& state) {
   double frames = static_cast<double>(state.iterations());
   state.counters["pairs"] = static_cast<double>(physics.pairCount());
   state.counters["notices/frame"] = (notices - noticesBefore) / frames;
-  state.counters["allocs/frame"] = static_cast<double>(gAllocations.load() - allocsBefore) / frames;
+  state.counters["allocs/frame"] = static_cast<double>(static_cast<long>(bench::AllocationCount()) - allocsBefore) / frames;
 }
 BENCHMARK(BM_PhysicsPairDiff)->Arg(200)->Arg(100)->Unit(benchmark::kMicrosecond);
 
