@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/ui.h"
+#include "platform/ui_tween.h"
+
 namespace Scripts::Helpers {
 
 namespace {
@@ -40,6 +43,52 @@ std::string ExtensionMethods::CountDownText(float t) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, seconds);
   return buf;
+}
+
+namespace {
+void SetPanel(platform::CanvasGroup& panel, bool shown) {
+  panel.interactable = shown;
+  panel.blocksRaycasts = shown;
+}
+}  // namespace
+
+void ExtensionMethods::ShowCanvas(platform::CanvasGroup& panel) {
+  platform::Tweens::KillAll(panel);
+  panel.SetAlpha(1.0f);
+  SetPanel(panel, true);
+}
+
+void ExtensionMethods::HideCanvas(platform::CanvasGroup& panel) {
+  platform::Tweens::KillAll(panel);
+  panel.SetAlpha(0.0f);
+  SetPanel(panel, false);
+}
+
+void ExtensionMethods::SmoothShowCanvas(platform::CanvasGroup& panel) {
+  SetPanel(panel, true);
+  platform::FadeTo(panel, 1.0f, kSmoothFade);
+}
+
+void ExtensionMethods::SmoothHideCanvas(platform::CanvasGroup& panel) {
+  SetPanel(panel, false);
+  platform::FadeTo(panel, 0.0f, kSmoothFade);
+}
+
+void ExtensionMethods::ScaleUI(platform::Node& widget, bool toScale, float scaleDelay) {
+  platform::Tweens::KillAll(widget);
+  platform::Tweens::Scale(widget, toScale ? 1.0f : 0.0f, scaleDelay).SetEase(platform::Ease::Linear);
+}
+
+void ExtensionMethods::ScaleUIWithEase(platform::Node& widget, bool toScale, float scaleDelay,
+                                       platform::Ease ease) {
+  platform::Tweens::KillAll(widget);
+  platform::Tweens::ScaleX(widget, toScale ? 1.0f : 0.0f, scaleDelay).SetEase(ease);
+}
+
+void ExtensionMethods::SetFloatingPoint(int cashPrice, platform::Label& label) { label.SetText(CashText(cashPrice)); }
+
+void ExtensionMethods::CountDownTimer(float timeToDisplay, platform::Label& label) {
+  label.SetText(CountDownText(timeToDisplay));
 }
 
 }  // namespace Scripts::Helpers

@@ -66,3 +66,75 @@ TEST(CountDownText, MinutesAndSeconds) {
 }
 
 }  // namespace
+
+#include "platform/tween.h"
+#include "platform/ui.h"
+
+namespace {
+
+using namespace platform;
+
+struct PanelFixture {
+  World world;
+  Node& canvasNode = world.CreateNode("Canvas");
+  Canvas& canvas = canvasNode.AddComponent<Canvas>();
+  Node& panelNode = CreateUiNode(world, "Panel", canvasNode, {0, 0}, {540, 960});
+  CanvasGroup& group = panelNode.AddComponent<CanvasGroup>();
+  Node& buttonNode = CreateUiNode(world, "Button", panelNode, {0, 0}, {200, 100});
+  Button& button = buttonNode.AddComponent<Button>();
+  Vec2 buttonCentre() { return world.Get<Ui>().ScreenRectOf(buttonNode).center(); }
+  void Step(int n) {
+    for (int i = 0; i < n; ++i) world.Step();
+  }
+};
+
+TEST(PanelHelpers, ShowAndHideAtOnceOrSmoothly) {
+  PanelFixture f;
+  f.Step(1);
+  ExtensionMethods::HideCanvas(f.group);
+  EXPECT_EQ(f.group.alpha(), 0.0f);
+  EXPECT_FALSE(f.world.Get<Ui>().IsPointerOverUI(f.buttonCentre()));
+
+  ExtensionMethods::SmoothShowCanvas(f.group);
+  EXPECT_TRUE(f.group.interactable);  // interactive at once, opacity follows
+  f.Step(6);
+  EXPECT_GT(f.group.alpha(), 0.0f);
+  EXPECT_LT(f.group.alpha(), 1.0f);
+  f.Step(15);
+  EXPECT_FLOAT_EQ(f.group.alpha(), 1.0f);
+
+  // Hiding smoothly stops catching touches before the panel has faded.
+  ExtensionMethods::SmoothHideCanvas(f.group);
+  EXPECT_FALSE(f.world.Get<Ui>().IsPointerOverUI(f.buttonCentre()));
+  EXPECT_EQ(f.world.Get<Ui>().PressAt(f.buttonCentre()).result, PressResult::NotFound);
+  f.Step(3);
+  EXPECT_GT(f.group.alpha(), 0.0f);
+  f.Step(20);
+  EXPECT_EQ(f.group.alpha(), 0.0f);
+}
+
+TEST(PanelHelpers, ScaleUIWithEaseTouchesOnlyX) {
+  PanelFixture f;
+  f.buttonNode.SetLocalScale(Vec3(0.0f));
+  ExtensionMethods::ScaleUIWithEase(f.buttonNode, true, 0.15f, Ease::InOutBack);
+  f.Step(12);
+  EXPECT_FLOAT_EQ(f.buttonNode.localScale().x, 1.0f);
+  EXPECT_EQ(f.buttonNode.localScale().y, 0.0f);
+  EXPECT_EQ(f.buttonNode.localScale().z, 0.0f);
+  // ScaleUI kills what runs on the widget first, then scales all axes.
+  ExtensionMethods::ScaleUIWithEase(f.buttonNode, false, 1.0f, Ease::Linear);
+  ExtensionMethods::ScaleUI(f.buttonNode, true, 0.1f);
+  f.Step(10);
+  EXPECT_EQ(f.buttonNode.localScale(), Vec3(1.0f));
+}
+
+TEST(PanelHelpers, LabelsGetTheTexts) {
+  World world;
+  auto& label = world.CreateNode("l").AddComponent<Label>();
+  ExtensionMethods::SetFloatingPoint(1500, label);
+  EXPECT_EQ(label.text, "$1.5k");
+  ExtensionMethods::CountDownTimer(307.9f, label);
+  EXPECT_EQ(label.text, "05:07");
+}
+
+}  // namespace
