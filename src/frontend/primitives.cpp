@@ -10,8 +10,12 @@ using platform::Vec3;
 
 namespace {
 
-constexpr int kSegments = 24;  // around the axis
-constexpr int kRings = 12;     // pole to pole on a sphere; per cap on a capsule: kRings / 2
+// Tessellation of the mesh being built (around the axis; pole to pole on a sphere, half per capsule cap).
+struct Tessellation {
+  int segments = 16;
+  int rings = 8;
+};
+thread_local Tessellation tess;
 constexpr float kPi = std::numbers::pi_v<float>;
 
 uint16_t Add(MeshData& m, Vec3 p, Vec3 n, float cap = 0.0f) {
@@ -41,15 +45,15 @@ void Quad(MeshData& m, Shape s, uint16_t a, uint16_t b, uint16_t c, uint16_t d) 
 }
 
 Vec3 Ring(int i, float radius, float y) {
-  float t = 2.0f * kPi * float(i) / float(kSegments);
-  return {std::cos(t) * radius, y, std::sin(t) * radius};
+  float a = 2.0f * kPi * float(i) / float(tess.segments);
+  return {std::cos(a) * radius, y, std::sin(a) * radius};
 }
 
 void Disc(MeshData& m, Shape s, float y, Vec3 normal) {
   uint16_t centre = Add(m, {0, y, 0}, normal);
   uint16_t first = static_cast<uint16_t>(m.vertices.size());
-  for (int i = 0; i <= kSegments; ++i) Add(m, Ring(i, 0.5f, y), normal);
-  for (int i = 0; i < kSegments; ++i) Tri(m, s, centre, uint16_t(first + i), uint16_t(first + i + 1));
+  for (int i = 0; i <= tess.segments; ++i) Add(m, Ring(i, 0.5f, y), normal);
+  for (int i = 0; i < tess.segments; ++i) Tri(m, s, centre, uint16_t(first + i), uint16_t(first + i + 1));
 }
 
 MeshData Box() {
@@ -69,12 +73,12 @@ MeshData Box() {
 MeshData Cylinder() {
   MeshData m;
   uint16_t first = static_cast<uint16_t>(m.vertices.size());
-  for (int i = 0; i <= kSegments; ++i) {
+  for (int i = 0; i <= tess.segments; ++i) {
     Vec3 n = glm::normalize(Ring(i, 1.0f, 0.0f));
     Add(m, Ring(i, 0.5f, -0.5f), n);
     Add(m, Ring(i, 0.5f, 0.5f), n);
   }
-  for (int i = 0; i < kSegments; ++i) {
+  for (int i = 0; i < tess.segments; ++i) {
     uint16_t b0 = uint16_t(first + 2 * i), t0 = uint16_t(b0 + 1), b1 = uint16_t(b0 + 2),
              t1 = uint16_t(b0 + 3);
     Quad(m, Shape::Cylinder, b0, b1, t1, t0);
@@ -88,7 +92,7 @@ MeshData Cone() {
   MeshData m;
   // Slanted side normals: the side rises 1 over a run of 0.5.
   const float ny = 0.5f / std::sqrt(1.25f), nr = 1.0f / std::sqrt(1.25f);
-  for (int i = 0; i < kSegments; ++i) {
+  for (int i = 0; i < tess.segments; ++i) {
     Vec3 r0 = glm::normalize(Ring(i, 1.0f, 0.0f)), r1 = glm::normalize(Ring(i + 1, 1.0f, 0.0f));
     Vec3 mid = glm::normalize(r0 + r1);
     uint16_t a = Add(m, Ring(i, 0.5f, -0.5f), r0 * nr + Vec3(0, ny, 0));
@@ -102,16 +106,16 @@ MeshData Cone() {
 
 MeshData Sphere() {
   MeshData m;
-  for (int r = 0; r <= kRings; ++r) {
-    float lat = kPi * float(r) / float(kRings);  // 0 at the top pole
-    for (int i = 0; i <= kSegments; ++i) {
+  for (int r = 0; r <= tess.rings; ++r) {
+    float lat = kPi * float(r) / float(tess.rings);  // 0 at the top pole
+    for (int i = 0; i <= tess.segments; ++i) {
       Vec3 n = Ring(i, std::sin(lat), std::cos(lat));
       Add(m, n * 0.5f, n);
     }
   }
-  const int row = kSegments + 1;
-  for (int r = 0; r < kRings; ++r)
-    for (int i = 0; i < kSegments; ++i) {
+  const int row = tess.segments + 1;
+  for (int r = 0; r < tess.rings; ++r)
+    for (int i = 0; i < tess.segments; ++i) {
       uint16_t a = uint16_t(r * row + i), b = uint16_t(a + 1), c = uint16_t(a + row + 1),
                d = uint16_t(a + row);
       Quad(m, Shape::Sphere, a, b, c, d);
@@ -121,15 +125,15 @@ MeshData Sphere() {
 
 MeshData Capsule() {
   MeshData m;
-  const int capRings = kRings / 2;
+  const int capRings = tess.rings / 2;
   // Rows from the top pole down to the top equator (end +1), then the bottom equator to the bottom pole.
-  const int row = kSegments + 1;
+  const int row = tess.segments + 1;
   int rows = 0;
   for (int end : {1, -1}) {
     for (int r = 0; r <= capRings; ++r) {
       float lat = 0.5f * kPi * float(end == 1 ? r : capRings - r) / float(capRings);  // 0 at a pole
       float c = std::cos(lat) * float(end), s = std::sin(lat);
-      for (int i = 0; i <= kSegments; ++i) {
+      for (int i = 0; i <= tess.segments; ++i) {
         Vec3 ring = Ring(i, 1.0f, 0.0f);
         Vec3 n(ring.x * s, c, ring.z * s);
         m.vertices.push_back({{ring.x * s * 0.5f, float(end), ring.z * s * 0.5f}, {n.x, n.y, n.z}, c});
@@ -138,7 +142,7 @@ MeshData Capsule() {
     }
   }
   for (int r = 0; r + 1 < rows; ++r)
-    for (int i = 0; i < kSegments; ++i) {
+    for (int i = 0; i < tess.segments; ++i) {
       uint16_t a = uint16_t(r * row + i), b = uint16_t(a + 1), c = uint16_t(a + row + 1),
                d = uint16_t(a + row);
       Quad(m, Shape::Capsule, a, b, c, d);
@@ -165,7 +169,8 @@ Vec3 PlacedVertex(Shape shape, const MeshVertex& v, Vec3 scale) {
   return Vec3(p.x * scale.x, p.y * half * scale.y + v.cap * radius, p.z * scale.z);
 }
 
-MeshData BuildPrimitive(Shape shape) {
+MeshData BuildPrimitive(Shape shape, Detail detail) {
+  tess = detail == Detail::Fine ? Tessellation{40, 20} : Tessellation{16, 8};
   switch (shape) {
     case Shape::Box:
       return Box();

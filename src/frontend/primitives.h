@@ -31,7 +31,12 @@ struct MeshData {
 
 inline constexpr int kShapeCount = 6;
 
-MeshData BuildPrimitive(platform::Shape shape);
+// Round shapes come in two tessellations: small parts (figures, notes, props) use the coarse one, large
+// ones (rides, roofs, tree crowns) the fine one, so thousands of figures stay cheap without faceted rides.
+enum class Detail { Coarse, Fine };
+inline constexpr int kDetailCount = 2;
+
+MeshData BuildPrimitive(platform::Shape shape, Detail detail = Detail::Coarse);
 
 // The position a vertex of `shape` has on a node of the given world scale (the capsule's cap placement
 // the vertex shader does, on the CPU). Used to check the meshes.

@@ -121,12 +121,13 @@ void Collect(const platform::Node& node, const glm::mat4& parent, float groundHe
     if (!mesh) continue;
     int shape = static_cast<int>(mesh->shape);
     if (shape < 0 || shape >= kShapeCount) continue;
-    auto& bucket = mesh->color.w < 0.999f ? out.translucent[shape] : out.opaque[shape];
+    float extent = std::max(glm::length(glm::vec2(world[0].x, world[0].z)),
+                            glm::length(glm::vec2(world[2].x, world[2].z)));
+    int index = shape * kDetailCount + (extent >= kFineDetailSize ? 1 : 0);
+    auto& bucket = mesh->color.w < 0.999f ? out.translucent[index] : out.opaque[index];
     bucket.push_back({world, mesh->color});
     if (mesh->castShadow) {
       // Sized by the renderer's horizontal extent; fainter and smaller the higher it is off the ground.
-      float extent = std::max(glm::length(glm::vec2(world[0].x, world[0].z)),
-                              glm::length(glm::vec2(world[2].x, world[2].z)));
       float height = std::max(0.0f, world[3].y - groundHeight);
       float fade = glm::clamp(1.0f - height / 10.0f, 0.25f, 1.0f);
       out.shadows.push_back(
@@ -185,9 +186,10 @@ void Renderer3D::Init() {
   uFogColor_ = glGetUniformLocation(meshProgram_, "uFogColor");
   uFog_ = glGetUniformLocation(meshProgram_, "uFog");
 
-  for (int s = 0; s < kShapeCount; ++s) {
-    MeshData data = BuildPrimitive(static_cast<Shape>(s));
-    ShapeMesh& m = meshes_[s];
+  for (int b = 0; b < kBucketCount; ++b) {
+    MeshData data =
+        BuildPrimitive(static_cast<Shape>(b / kDetailCount), static_cast<Detail>(b % kDetailCount));
+    ShapeMesh& m = meshes_[b];
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
     GLuint buffers[3];
@@ -261,9 +263,10 @@ void Stream(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
 
 }  // namespace
 
-void Renderer3D::DrawInstances(Shape shape, const std::vector<MeshInstance>& instances) {
+void Renderer3D::DrawInstances(int bucket, const std::vector<MeshInstance>& instances) {
   if (instances.empty()) return;
-  ShapeMesh& m = meshes_[static_cast<int>(shape)];
+  ShapeMesh& m = meshes_[bucket];
+  Shape shape = static_cast<Shape>(bucket / kDetailCount);
   glBindVertexArray(m.vao);
   Stream(m.instanceBuffer, m.instanceCapacity, instances.data(), instances.size() * sizeof(MeshInstance));
   glUniform1i(uCapsule_, shape == Shape::Capsule ? 1 : 0);
@@ -299,7 +302,7 @@ void Renderer3D::Draw(const platform::World& world, const ViewPose& view, int wi
   glUniform3f(uEye_, view.position.x, view.position.y, view.position.z);
   glUniform3f(uFogColor_, light_.clear.x, light_.clear.y, light_.clear.z);
   glUniform2f(uFog_, light_.fogStart, light_.fogEnd);
-  for (int s = 0; s < kShapeCount; ++s) DrawInstances(static_cast<Shape>(s), list_.opaque[s]);
+  for (int b = 0; b < kBucketCount; ++b) DrawInstances(b, list_.opaque[b]);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -318,7 +321,7 @@ void Renderer3D::Draw(const platform::World& world, const ViewPose& view, int wi
   }
 
   glUseProgram(meshProgram_);
-  for (int s = 0; s < kShapeCount; ++s) DrawInstances(static_cast<Shape>(s), list_.translucent[s]);
+  for (int b = 0; b < kBucketCount; ++b) DrawInstances(b, list_.translucent[b]);
 
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

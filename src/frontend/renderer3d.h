@@ -42,14 +42,19 @@ struct ShadowInstance {
   float alpha;
 };
 
-// What one frame draws, by shape; opaque and translucent (alpha < 1) apart.
+// What one frame draws, by shape and detail (index: shape * kDetailCount + detail); opaque and
+// translucent (alpha < 1) apart.
+inline constexpr int kBucketCount = kShapeCount * kDetailCount;
 struct DrawList {
-  std::array<std::vector<MeshInstance>, kShapeCount> opaque;
-  std::array<std::vector<MeshInstance>, kShapeCount> translucent;
+  std::array<std::vector<MeshInstance>, kBucketCount> opaque;
+  std::array<std::vector<MeshInstance>, kBucketCount> translucent;
   std::vector<ShadowInstance> shadows;
   size_t instanceCount() const;
   void Clear();
 };
+
+// A part counts as large (fine tessellation) from this horizontal size on, world units.
+inline constexpr float kFineDetailSize = 1.8f;
 
 // Gathers every visible primitive of the world into `out` (cleared first).
 void CollectDrawList(const platform::World& world, float groundHeight, DrawList& out);
@@ -77,11 +82,11 @@ class Renderer3D {
     GLsizei indexCount = 0;
     size_t instanceCapacity = 0;  // instances the buffer can hold without a new allocation
   };
-  void DrawInstances(platform::Shape shape, const std::vector<MeshInstance>& instances);
+  void DrawInstances(int bucket, const std::vector<MeshInstance>& instances);
 
   LightSettings light_;
   DrawList list_;
-  std::array<ShapeMesh, kShapeCount> meshes_{};
+  std::array<ShapeMesh, kBucketCount> meshes_{};
   GLuint meshProgram_ = 0, shadowProgram_ = 0;
   GLuint shadowVao_ = 0, shadowQuad_ = 0, shadowInstances_ = 0;
   size_t shadowCapacity_ = 0;

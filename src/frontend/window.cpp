@@ -1,5 +1,8 @@
 #include "frontend/window.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include <SDL.h>
 
 #include "frontend/gl.h"
@@ -47,11 +50,32 @@ Window::~Window() {
 
 bool Window::Open(const WindowOptions& options) {
   const char* noDisplay = "parkline: no display available (DISPLAY not set or not reachable)";
+  // SDL would fall back to drivers that open no screen at all (offscreen, dummy) or print their own
+  // complaints; without a display to talk to, say so once. Asking for a driver by SDL_VIDEODRIVER (e.g.
+  // offscreen rendering) still works.
+  const char* requested = std::getenv("SDL_VIDEODRIVER");
+  bool explicitDriver = requested && *requested;
+#ifdef __linux__
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!explicitDriver && !(x11 && *x11) && !(wayland && *wayland)) {
+    error_ = noDisplay;
+    return false;
+  }
+  // Only the kind of display that is there, so a dead one fails once instead of through every driver.
+  if (!explicitDriver && !(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (!explicitDriver && !(x11 && *x11)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error_ = noDisplay;
     return false;
   }
   sdlStarted_ = true;
+  std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!explicitDriver && (driver == "offscreen" || driver == "dummy")) {
+    error_ = noDisplay;
+    return false;
+  }
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
