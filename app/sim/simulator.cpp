@@ -34,6 +34,7 @@ Simulator::Simulator(Options options, std::ostream& out, std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err) {
   RegisterCoreCommands(*this);
   RegisterEventCommands(*this);
+  RegisterTouchCommands(*this);
   RegisterCoreDumpFields(*this);
   StartWorld();
 }

@@ -101,6 +101,7 @@ bool ParseBool(std::string_view text, bool& out);    // true/false
 // The registration functions; each adds its own commands or fields.
 void RegisterCoreCommands(Simulator& sim);
 void RegisterEventCommands(Simulator& sim);
+void RegisterTouchCommands(Simulator& sim);
 void RegisterCoreDumpFields(Simulator& sim);
 
 }  // namespace sim
