@@ -51,6 +51,7 @@
 #include "platform/pool.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/tween.h"
 #include "platform/ui.h"
 #include "progression/reward_data.h"
 #include "support/world_fixture.h"
@@ -142,6 +143,9 @@ class ParkFixture : public test_support::WorldFixture {
   void Build() {
     platform::World& w = world();
     RegisterNoteTemplate(w);
+    // What the event hub reserves in the game.
+    platform::Tweens::SetCapacity(Managers::EventsManager::kTweenCapacity,
+                                  Managers::EventsManager::kSequenceCapacity);
 
     platform::Node& managers = w.CreateNode("Managers");
     managers.SetActive(false);
@@ -276,6 +280,7 @@ class ParkFixture : public test_support::WorldFixture {
     p.pickUp = &pickNode.AddComponent<CollisionForCash>();
     p.pickUp->myCollider = p.pickUpVolume;
     p.pickUp->cashStackingSystem = p.stack;
+    p.contact->cashStackingSystem = p.stack;
 
     // His own pile (the VIP tip lands there and is picked up at once): not saved, no trigger.
     platform::Node& ownPileNode = w.CreateNode("OwnPile", &root);
