@@ -157,6 +157,16 @@ TEST_F(PlayerMovementTest, WhileStoppedInputChangesNothing) {
   EventsManager::ReturnToNormal();
   Step(5);
   EXPECT_NE(player.root->position(), pos);
+
+  // The mini-games that need the screen also take the joystick away.
+  for (ActionType a : {ActionType::BalloonFilling, ActionType::GiftOpening}) {
+    EventsManager::StartNewAction(a);
+    EXPECT_FALSE(player.joystick->isShown());
+    EXPECT_FALSE(player.controller->enabled());
+    EventsManager::ReturnToNormal();
+    EXPECT_TRUE(player.joystick->isShown());
+    EXPECT_TRUE(player.controller->enabled());
+  }
 }
 
 TEST_F(PlayerMovementTest, TakeoversStopAndResumeOnlyInTheParkMode) {
