@@ -10,9 +10,16 @@ namespace Scripts::Managers {
 PARKLINE_WEAK platform::WorldStatic<AudioManager*> AudioManager::Instance;
 PARKLINE_WEAK void AudioManager::PlaySound(std::string_view) {}
 PARKLINE_WEAK void AudioManager::PlayOneShot(std::string_view) {}
+// The lifecycle overrides carry the vtable and type info (weak too, as their key functions are).
+PARKLINE_WEAK void AudioManager::Awake() {}
+PARKLINE_WEAK void AudioManager::OnEnable() {}
+PARKLINE_WEAK void AudioManager::OnDisable() {}
+PARKLINE_WEAK void AudioManager::OnDestroy() {}
 PARKLINE_WEAK platform::WorldStatic<ParticlesManager*> ParticlesManager::Instance;
 PARKLINE_WEAK void ParticlesManager::PlayCashPickVfx(platform::Vec3, int, platform::Node&) {}
 PARKLINE_WEAK void ParticlesManager::PlayRewardedCashVfxAt(platform::Vec3) {}
+PARKLINE_WEAK void ParticlesManager::Awake() {}
+PARKLINE_WEAK void ParticlesManager::OnDestroy() {}
 }  // namespace Scripts::Managers
 
 namespace Scripts::OnBoarding {

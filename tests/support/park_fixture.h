@@ -3,7 +3,9 @@
 // animator, the four vehicle models, the carried stack, the pick-up capsule, the contact volume, his own
 // pile), plus helpers to make cash piles, to step time and to restart as after a kill.
 //
-//   class MyTest : public park_test::ParkFixture {};
+//   class MyTest : public park_test::ParkFixture {
+//     void BuildScene() override { /* add spots; rebuilt after Restart */ }
+//   };
 //   TEST_F(MyTest, ...) {
 //     Build();                                   // or tweak config first: stackLimit, speeds, startingCash
 //     auto& pile = MakePile(7, {3, 0, 0});       // a saved pile with prefsId 7, its trigger at (3, 0, 0)
@@ -51,6 +53,7 @@
 #include "platform/pool.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/tween.h"
 #include "platform/ui.h"
 #include "progression/reward_data.h"
 #include "support/world_fixture.h"
@@ -142,6 +145,9 @@ class ParkFixture : public test_support::WorldFixture {
   void Build() {
     platform::World& w = world();
     RegisterNoteTemplate(w);
+    // What the event hub reserves in the game.
+    platform::Tweens::SetCapacity(Managers::EventsManager::kTweenCapacity,
+                                  Managers::EventsManager::kSequenceCapacity);
 
     platform::Node& managers = w.CreateNode("Managers");
     managers.SetActive(false);
@@ -159,8 +165,13 @@ class ParkFixture : public test_support::WorldFixture {
     managers.SetActive(true);
 
     BuildPlayer(w);
+    BuildScene();
     Step();
   }
+
+  // A subclass adds its own part of the scene here (spots, rides, ...): it runs at every Build, so a Restart
+  // brings it back too, before the first frame.
+  virtual void BuildScene() {}
 
   // A cash pile with its trigger (a sphere of `radius`) at `at`. `configure` runs before it wakes (set
   // dontSave, useForVipShowing, amountToGive, ... there).
@@ -194,6 +205,9 @@ class ParkFixture : public test_support::WorldFixture {
   }
 
   void PlacePlayerAt(platform::Vec3 p) { player.root->SetPosition(p); }
+  // Hold the joystick at (x, y) (right, up the screen; length capped at 1) until Release.
+  void Stick(float x, float y) { player.joystick->SetDirect(x, y); }
+  void ReleaseStick() { player.joystick->ClearDirect(); }
   void SetWallet(int cash) {
     wallet->totalCash = cash;
     platform::PlayerPrefs::SetInt("TotalCash", cash);
@@ -276,6 +290,7 @@ class ParkFixture : public test_support::WorldFixture {
     p.pickUp = &pickNode.AddComponent<CollisionForCash>();
     p.pickUp->myCollider = p.pickUpVolume;
     p.pickUp->cashStackingSystem = p.stack;
+    p.contact->cashStackingSystem = p.stack;
 
     // His own pile (the VIP tip lands there and is picked up at once): not saved, no trigger.
     platform::Node& ownPileNode = w.CreateNode("OwnPile", &root);
