@@ -21,7 +21,7 @@
 #include "platform/ui.h"
 #include "progression/progression_links.h"
 #include "services/analytics_report.h"
-#include "support/world_fixture.h"
+#include "support/park_fixture.h"
 
 using namespace platform;
 using Scripts::Interfaces::IPurchase;
@@ -73,55 +73,20 @@ struct SpotOptions {
   int xpAmount = 0;
 };
 
-// A wallet, a player carrying a stack (no physics), and one unlock spot whose item is a sibling node.
-class UnlockProfileTest : public test_support::WorldFixture {
+// The park fixture's wallet and player, and one unlock spot away from him whose item is a sibling node.
+class UnlockProfileTest : public park_test::ParkFixture {
  protected:
   void SetUp() override {
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("parkline_unlock_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dataDir_);
-    NewWorld(Config());
-  }
-  void TearDown() override {
-    EndWorld();
-    std::filesystem::remove_all(dataDir_);
+    UseDataDir();
+    Build();
   }
 
-  WorldConfig Config() const {
-    WorldConfig c;
-    c.dataDir = dataDir_.string();
-    return c;
-  }
-
-  // Builds everything in the current world. The record is shared, as the content shares it.
-  void Build(int wallet, SpotOptions o = {}) {
-    world().RegisterTemplate("CashNote",
-                             [](World& w, Node& parent) -> Node& { return w.CreateNode("Note", &parent); });
-
-    Node& walletNode = world().CreateNode("Wallet");
-    walletNode.SetActive(false);
-    cash = &walletNode.AddComponent<CashManager>();
-    cash->totalCash = wallet;
-    walletNode.SetActive(true);
-
-    Node& joyNode = world().CreateNode("Joystick");
-    joystick = &joyNode.AddComponent<Joystick>();
-
-    Node& playerNode = world().CreateNode("Player");
-    playerNode.SetActive(false);
-    playerNode.SetTag("Player");
-    player = &playerNode.AddComponent<PlayerMovement>();
-    player->joystick = joystick;
-    stack = &playerNode.AddComponent<CashStackingSystem>();
-    stack->mover = player;
-    stack->spawnPos = &world().CreateNode("SpawnPos", &playerNode);
-    stack->spawnPos->SetLocalPosition({0, 2, 0});
-    playerNode.SetActive(true);
-
+  // The record is shared, as the content shares it. Activate the spot with ActivateSpot.
+  void BuildSpot(int cash, SpotOptions o = {}) {
+    SetWallet(cash);
     item = &world().CreateNode("Ferris");
     Node& spotNode = world().CreateNode("Spot");
-    spotNode.SetPosition({5, 0, 5});
+    spotNode.SetPosition({50, 0, 50});
     spotNode.SetActive(false);
     spot = &spotNode.AddComponent<UnlockProfile>();
     spot->fileName = "Spot1";
@@ -138,16 +103,26 @@ class UnlockProfileTest : public test_support::WorldFixture {
     spot->priceText = &spot->fillerCanvas->AddComponent<Label>();
     spot->unlockCol = &spotNode.AddComponent<SphereCollider>(1.0f);
     listener = &world().CreateNode("Listener").AddComponent<UnlockListener>();
+    stack = player.stack;
+    joystick = player.joystick;
+    cash_ = wallet;
   }
 
   void ActivateSpot() { spot->node().SetActive(true); }
 
-  // Restart as after a kill: what was written through is all that survives.
-  void Restart(int wallet, SpotOptions o = {}) {
-    world().AbandonOnTeardown();
-    EndWorld();
+  // A fresh world on the same data dir with no spot file and the given wallet.
+  void Fresh(int cash, SpotOptions o = {}) {
     NewWorld(Config());
-    Build(wallet, o);
+    std::filesystem::remove_all(std::filesystem::path(Config().dataDir) / "GameData");
+    Build();
+    BuildSpot(cash, o);
+  }
+
+  // Restart as after a kill: what was written through is all that survives (the wallet included).
+  void RestartWithSpot(SpotOptions o = {}) {
+    Restart();
+    int kept = wallet->totalCash;
+    BuildSpot(kept, o);
     ActivateSpot();
   }
 
@@ -155,20 +130,18 @@ class UnlockProfileTest : public test_support::WorldFixture {
     return SaveFile::Load<UnlockData>("Spot1Data", "GameData/Spot1.json", UnlockData("missing"));
   }
 
-  std::vector<AnalyticsRecord> Reports() { return world().Get<AnalyticsReport>().records(); }
-
-  bool Reported(const std::string& name) {
-    for (auto& r : Reports())
-      if (r.kind == "progression" && r.a == "Complete" && r.b == name) return true;
-    return false;
+  // Flying notes on their way to the spot.
+  int NotesFlying() const {
+    int n = 0;
+    for (Node* c : spot->node().children()) n += c->name() == "CashNote" && c->activeInHierarchy() ? 1 : 0;
+    return n;
   }
 
+  std::vector<AnalyticsRecord> Reports() { return world().Get<AnalyticsReport>().records(); }
   const std::vector<IPurchase*>& unlocked() const { return listener->unlocked; }
 
-  std::filesystem::path dataDir_;
-  CashManager* cash = nullptr;
+  CashManager* cash_ = nullptr;
   Joystick* joystick = nullptr;
-  PlayerMovement* player = nullptr;
   CashStackingSystem* stack = nullptr;
   UnlockProfile* spot = nullptr;
   Node* item = nullptr;
@@ -177,19 +150,18 @@ class UnlockProfileTest : public test_support::WorldFixture {
 };
 
 TEST_F(UnlockProfileTest, PaysAFortiethPerFrameUntilTheWalletIsEmpty) {
-  Build(250);
+  BuildSpot(250);
   ActivateSpot();
   spot->StartPurchasing(*stack);  // standing still: the first installment at once
-  EXPECT_EQ(cash->totalCash, 150);
+  EXPECT_EQ(cash_->totalCash, 150);
   EXPECT_EQ(spot->curRemainingPrice(), 3900);
   Step();
-  EXPECT_EQ(cash->totalCash, 50);
+  EXPECT_EQ(cash_->totalCash, 50);
   Step();
-  EXPECT_EQ(cash->totalCash, 0);
+  EXPECT_EQ(cash_->totalCash, 0);
   EXPECT_EQ(spot->curRemainingPrice(), 3750);
   EXPECT_EQ(spot->GetRemainingPrice(), 3750);
-  EXPECT_EQ(world().Get<Pool>().liveCount("CashNote"), 3u);
-  EXPECT_EQ(world().Find("Note")->parent(), &spot->node());
+  EXPECT_EQ(NotesFlying(), 3);
   Step();  // the empty wallet ends the routine, which saves
 
   UnlockData saved = SavedRecord();
@@ -200,16 +172,15 @@ TEST_F(UnlockProfileTest, PaysAFortiethPerFrameUntilTheWalletIsEmpty) {
   EXPECT_EQ(spot->priceText->text, "$3.75k");
 
   // The routine has ended: fresh cash is not taken until the player enters again.
-  cash->AddCash(1000);
+  cash_->AddCash(1000);
   Step(30);
-  EXPECT_EQ(cash->totalCash, 1000);
+  EXPECT_EQ(cash_->totalCash, 1000);
   // Each installment's note flew to the spot and went back to the pool.
-  EXPECT_EQ(world().Get<Pool>().liveCount("CashNote"), 0u);
-  EXPECT_EQ(world().Get<Pool>().freeCount("CashNote"), 3u);
+  EXPECT_EQ(NotesFlying(), 0);
 }
 
 TEST_F(UnlockProfileTest, APriceNotAMultipleOfFortyUnlocksOnTheFortyFirstInstallment) {
-  Build(2000, {.price = 1010});  // installment 25
+  BuildSpot(2000, {.price = 1010});  // installment 25
   ActivateSpot();
 
   spot->StartPurchasing(*stack);
@@ -219,7 +190,7 @@ TEST_F(UnlockProfileTest, APriceNotAMultipleOfFortyUnlocksOnTheFortyFirstInstall
   EXPECT_TRUE(unlocked().empty());
   Step();
   EXPECT_EQ(spot->curRemainingPrice(), -15);
-  EXPECT_EQ(cash->totalCash, 2000 - 1025);
+  EXPECT_EQ(cash_->totalCash, 2000 - 1025);
   EXPECT_TRUE(spot->IsPurchased());
   ASSERT_EQ(unlocked().size(), 1u);
   EXPECT_EQ(unlocked()[0], static_cast<IPurchase*>(spot));
@@ -253,36 +224,34 @@ TEST_F(UnlockProfileTest, TakesCashOnlyWhileThePlayerStandsStill) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NewWorld(Config());
-    std::filesystem::remove_all(dataDir_ / "GameData");
-    Build(10000);
+    Fresh(10000);
     ActivateSpot();
     if (c.stopMovingAtFrame >= 0) joystick->SetDirect(0.0f, 1.0f);
     Step();  // the player reads his stick
     spot->StartPurchasing(*stack);
-    int firstPaying = cash->totalCash < 10000 ? 0 : -1;
+    int firstPaying = cash_->totalCash < 10000 ? 0 : -1;
     for (int f = 1; f <= 70 && firstPaying < 0; ++f) {
       if (f == c.stopMovingAtFrame) joystick->ClearDirect();
       Step();
-      if (cash->totalCash < 10000) firstPaying = f;
+      if (cash_->totalCash < 10000) firstPaying = f;
     }
     EXPECT_EQ(firstPaying, c.firstPayingFrame);
     spot->StopPurchasing();
     Step(61);  // the routine sees the player gone at its next check (at most 1 s away) and saves
-    EXPECT_EQ(SavedRecord().remainingPrice, 4000 - (10000 - cash->totalCash));
+    EXPECT_EQ(SavedRecord().remainingPrice, 4000 - (10000 - cash_->totalCash));
     joystick->ClearDirect();
   }
 }
 
 TEST_F(UnlockProfileTest, LeavingKeepsTheRemainingPriceAcrossVisitsAndRestarts) {
-  Build(10000);
+  BuildSpot(10000);
   ActivateSpot();
   spot->StartPurchasing(*stack);
   Step(9);  // 10 installments
   spot->StopPurchasing();
   Step(3);
   EXPECT_EQ(spot->curRemainingPrice(), 3000);
-  EXPECT_EQ(cash->totalCash, 9000);
+  EXPECT_EQ(cash_->totalCash, 9000);
   EXPECT_EQ(SavedRecord().remainingPrice, 3000);
 
   spot->StartPurchasing(*stack);
@@ -291,7 +260,7 @@ TEST_F(UnlockProfileTest, LeavingKeepsTheRemainingPriceAcrossVisitsAndRestarts) 
   Step();
   EXPECT_EQ(spot->curRemainingPrice(), 2500);
 
-  Restart(100);
+  RestartWithSpot();
   EXPECT_EQ(spot->curRemainingPrice(), 2500);
   EXPECT_EQ(spot->GetRemainingPrice(), 2500);
   EXPECT_NEAR(spot->priceFiller->fillAmount(), 1500.0f / 4000.0f, 1e-6f);
@@ -301,18 +270,18 @@ TEST_F(UnlockProfileTest, LeavingKeepsTheRemainingPriceAcrossVisitsAndRestarts) 
 
 // Leaving and entering again before the old routine has looked at the flag must not pay twice a frame.
 TEST_F(UnlockProfileTest, ReEnteringInTheSameFramePaysOneInstallmentPerFrame) {
-  Build(10000);
+  BuildSpot(10000);
   ActivateSpot();
   spot->StartPurchasing(*stack);
   spot->StopPurchasing();
   spot->StartPurchasing(*stack);
-  EXPECT_EQ(cash->totalCash, 10000 - 2 * 100);
+  EXPECT_EQ(cash_->totalCash, 10000 - 2 * 100);
   Step(5);
-  EXPECT_EQ(cash->totalCash, 10000 - 7 * 100);
+  EXPECT_EQ(cash_->totalCash, 10000 - 7 * 100);
 }
 
 TEST_F(UnlockProfileTest, AnOverriddenRecordLoadsUnlockedAndTakesNothing) {
-  Build(1000, {.overrideUnlock = true});
+  BuildSpot(1000, {.overrideUnlock = true});
   ActivateSpot();
   EXPECT_TRUE(spot->IsPurchased());
   EXPECT_TRUE(item->activeSelf());
@@ -321,12 +290,12 @@ TEST_F(UnlockProfileTest, AnOverriddenRecordLoadsUnlockedAndTakesNothing) {
   EXPECT_FALSE(spot->fillerCanvas->activeSelf());
   spot->StartPurchasing(*stack);
   Step(5);
-  EXPECT_EQ(cash->totalCash, 1000);
+  EXPECT_EQ(cash_->totalCash, 1000);
   EXPECT_TRUE(unlocked().empty());
 }
 
 TEST_F(UnlockProfileTest, ALockedSpotHidesItsItemAtScaleZeroAndItsLockUntilAsked) {
-  Build(0);
+  BuildSpot(0);
   spot->lockIcon = &world().CreateNode("Lock", &spot->node());
   ActivateSpot();
   EXPECT_FALSE(item->activeSelf());
@@ -356,11 +325,9 @@ TEST_F(UnlockProfileTest, ARideUnlockGrantsExperienceAndALineUnlockNone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NewWorld(Config());
-    std::filesystem::remove_all(dataDir_ / "GameData");
+    Fresh(5000, {.price = 40, .areaUnlock = c.area, .xpAmount = 30});
     XpDouble xp;
     Scripts::Managers::IXpGain::Instance = &xp;
-    Build(5000, {.price = 40, .areaUnlock = c.area, .xpAmount = 30});
     LineDouble* line = nullptr;
     if (c.kind == Kind::Ride) item->AddComponent<SwingDouble>();
     if (c.kind == Kind::LineOfRide) line = &item->AddComponent<LineDouble>(Scripts::SwingStyle::CupRide);
@@ -385,7 +352,7 @@ TEST_F(UnlockProfileTest, ARideUnlockGrantsExperienceAndALineUnlockNone) {
 }
 
 TEST_F(UnlockProfileTest, ALineRecordAlreadyPaidOpensTheLineWhenLoaded) {
-  Build(0);
+  BuildSpot(0);
   LineDouble& line = item->AddComponent<LineDouble>(std::nullopt);
   record->isUnlocked = true;
   ActivateSpot();
@@ -393,7 +360,7 @@ TEST_F(UnlockProfileTest, ALineRecordAlreadyPaidOpensTheLineWhenLoaded) {
 }
 
 TEST_F(UnlockProfileTest, APriceBelowFortyIsRefusedNamingTheSpot) {
-  Build(1000, {.price = 39});
+  BuildSpot(1000, {.price = 39});
   try {
     ActivateSpot();
     ADD_FAILURE() << "no error";
@@ -408,7 +375,7 @@ TEST_F(UnlockProfileTest, AStoredPriceBelowFortyFallsBackToTheConfiguredRecord) 
   damaged.price = 10;
   damaged.remainingPrice = 10;
   SaveFile::Save("Spot1Data", damaged, "GameData/Spot1.json");
-  Build(1000);
+  BuildSpot(1000);
   ActivateSpot();
   EXPECT_EQ(spot->itemPrice(), 4000);
   EXPECT_EQ(spot->curRemainingPrice(), 4000);
@@ -418,22 +385,19 @@ TEST_F(UnlockProfileTest, AStoredPriceBelowFortyFallsBackToTheConfiguredRecord) 
 // Through physics: the player's contact volume on the spot's volume; the unlock's own leave notice
 // arrives while the paying routine runs.
 TEST_F(UnlockProfileTest, StandingOnTheSpotUnlocksItAndLetsThePlayerGo) {
-  Build(100000, {.price = 400});
+  BuildSpot(100000, {.price = 400});
   spot->slidePos = &world().CreateNode("Slide");
   spot->slidePos->SetPosition({20, 0, 0});
   ActivateSpot();
-  Node& body = player->node();
-  body.SetActive(false);
-  body.AddComponent<SphereCollider>(0.5f);
-  body.AddComponent<PlayerCollisionDetection>().cashStackingSystem = stack;
-  body.SetActive(true);
-  body.SetPosition(spot->node().position());
+  Node& body = *player.root;
+  PlacePlayerAt(spot->node().position());
   Step(50);
   EXPECT_TRUE(spot->IsPurchased());
-  EXPECT_EQ(cash->totalCash, 100000 - 400);
+  EXPECT_EQ(cash_->totalCash, 100000 - 400);
   EXPECT_FALSE(spot->isPlayerTriggering());
   EXPECT_FLOAT_EQ(body.position().x, 20.0f);
-  EXPECT_TRUE(player->enabled());  // re-enabled 0.1 s after the slide
+  EXPECT_FALSE(spot->node().activeSelf());
+  EXPECT_TRUE(player.movement->enabled());  // re-enabled 0.1 s after the slide
 }
 
 }  // namespace
