@@ -1,5 +1,7 @@
 #include "park/upgrade_profile.h"
 
+#include <stdexcept>
+
 #include "core/events_manager.h"
 #include "core/save_data.h"
 #include "platform/physics.h"
@@ -17,7 +19,8 @@ using Scripts::Profiles::Panel::HiringPanel;
 
 void UpgradeProfile::Awake() {
   col = node().GetComponent<platform::Collider>();
-  if (!upgradeData) return;
+  if (!upgradeData)
+    throw std::invalid_argument("UpgradeProfile " + node().name() + ": no UpgradeData record");
   _filePath = Scripts::Scriptables::Data::SaveFilePath(filename);
   platform::SaveFile::CacheFile(_filePath);
   platform::SaveFile::LoadCachedInto(upgradeData->name, _filePath, *upgradeData);

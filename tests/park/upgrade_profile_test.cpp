@@ -185,6 +185,12 @@ TEST_F(UpgradeProfileTest, AHelperNeedsAsManyCompletedVideosAsConfigured) {
   UpgradeData saved = SaveFile::Load<UpgradeData>("Helper1Data", "GameData/Helper1.json", UpgradeData());
   EXPECT_TRUE(saved.isUnlocked);
   EXPECT_EQ(saved.curAdsCount, 3);
+
+  // A video still in flight when the helper was hired hires nobody twice.
+  EventsManager::RewardAHelper(spot);
+  EXPECT_EQ(spot.curAdsWatched(), 3);
+  EXPECT_EQ(booth.upgrades, 1);
+  EXPECT_EQ(listener->unlocked.size(), 1u);
 }
 
 TEST_F(UpgradeProfileTest, TheCountAndTheHireSurviveARestart) {
