@@ -1,5 +1,5 @@
 // cash_manager.h — the wallet: the true amount of the player's money, shown in the cash bar and stored
-// after every change. Never negative; no upper bound.
+// after every change. Never negative; no upper bound beyond what an int holds.
 #pragma once
 
 #include "platform/scene.h"
@@ -14,8 +14,8 @@ class CashManager : public platform::Component {
  public:
   static platform::WorldStatic<CashManager*> Instance;
 
-  int totalCash = 0;       ///< the wallet; its configured value is the wallet of a first run [cash, >= 0]
-  int startingCash = 0;    ///< given once, on the very first run [cash, >= 0]
+  int totalCash = 0;     ///< the wallet; its configured value is the wallet of a first run [cash, >= 0]
+  int startingCash = 0;  ///< given once, on the very first run [cash, >= 0]
   platform::Label* cashText = nullptr;  ///< shows the wallet with the money text
 
   void AddCash(int amount);
@@ -26,7 +26,8 @@ class CashManager : public platform::Component {
   void OnDestroy() override;
 
  private:
-  void Refresh();  ///< label, store, raise OnCashUpdated
+  void SetWallet(long long value);  ///< clamped to [0, INT_MAX]
+  void Refresh(bool announce);      ///< label, store, and (after a change) raise OnCashUpdated
 };
 
 }  // namespace Scripts::Managers

@@ -5,6 +5,7 @@
 // cash becomes money here (StackCashOnPlayer), whatever the tower can show.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/enums.h"
@@ -14,7 +15,7 @@
 #include "platform/scene.h"
 
 namespace Scripts::Scriptables::Data {
-struct PlayerStackData;
+class PlayerStackData;
 struct RewardData;
 }  // namespace Scripts::Scriptables::Data
 
@@ -30,17 +31,27 @@ namespace Scripts::Systems::Player {
 
 class CollisionForCash;
 
+// One short vibration, unless the player switched vibration off ("Vibration" 1).
+void HapticPulse();
+
+// Critically damped approach of `target` (no overshoot); `velocity` carries over between calls.
+platform::Vec3 SmoothDamp(platform::Vec3 current, platform::Vec3 target, platform::Vec3& velocity,
+                          float smoothTime, float deltaTime);
+
 class CashStackingSystem : public platform::Component, public Scripts::Interfaces::IEnabler {
  public:
+  static constexpr int kCashPerNote = 5;
+  static constexpr int kOneByOneLimit = 60;  ///< [notes] a bigger pile fills the tower to its capacity
+
   // Editor-set.
-  Scripts::Scriptables::Data::PlayerStackData* stackData = nullptr;
+  const Scripts::Scriptables::Data::PlayerStackData* stackData = nullptr;  ///< configured extra notes
   PlayerMovement* mover = nullptr;
   CollisionForCash* col = nullptr;
-  std::string cashPrefab = "CashNote";          ///< template of a note (object pool)
+  std::string cashPrefab = "CashNote";  ///< template of a note (object pool)
   platform::Node* moneyStackedInBackpack = nullptr;
   Scripts::Systems::CashGenerationSystem* myCashSystem = nullptr;  ///< the player's own pile
-  float smoothTimeNormal = 0.08f;  ///< [s] follow lag while moving
-  float smoothInStart = 0.02f;     ///< [s] follow lag while standing
+  float smoothTimeNormal = 0.08f;                                  ///< [s] follow lag while moving
+  float smoothInStart = 0.02f;                                     ///< [s] follow lag while standing
   platform::Node* backPack = nullptr;
   platform::Node* stackingPos = nullptr;    ///< base of the tower
   platform::Node* stackingPivot = nullptr;  ///< holds the notes
@@ -57,13 +68,16 @@ class CashStackingSystem : public platform::Component, public Scripts::Interface
   int totalCounter = 0;
   float curSmoothness = 0.0f;
 
-  void StackCashOnPlayer(int len);   ///< picked up a pile of len notes: wallet += 5 * len
+  void StackCashOnPlayer(int len);  ///< picked up a pile of len notes: wallet += 5 * len
   void AddNotesWithoutMoney(int len);
-  void RemoveItemsBasedOnCash();     ///< trim the tower to the wallet
-  void RemoveItemFromStack();        ///< the top note; nothing if empty
+  void RemoveItemsBasedOnCash();  ///< trim the tower to the wallet
+  void RemoveItemFromStack();     ///< the top note; nothing if empty
   void SetSmoothness(bool toIncrease);
   void SetPlayerState(PlayerMovement::PlayerState state) { _curPlayerState = state; }
   int notesHeld() const { return static_cast<int>(stackedItems.size()); }
+  bool stopped() const { return _stop; }
+  // "PopIn" sounds asked for so far (the audio manager may drop one that is still playing).
+  int popInCount() const { return _popInCount; }
 
   void TurnOn() override { _stop = false; }
   void TurnOff() override { _stop = true; }
@@ -81,40 +95,25 @@ class CashStackingSystem : public platform::Component, public Scripts::Interface
 
  private:
   platform::Routine FillTheStackInFakeOrder();
+  void AddNotes(int len);
+  void SpawnRestoredNotes(int count);
+  void AppendNote(platform::Node& note);
   void SaveTheStack();
+  void PlayPopIn();
+  void PlayRewardEffects(int count);
+  platform::Vec3 PlayerPosition() const;
 
   float _curSmoothTimer = 0.5f;
   platform::Vec3 _followOffset{0.0f};
   float _curYPos = 0.0f;
   platform::Vec3 _velocity{0.0f};
   bool _stop = false;
+  int _popInCount = 0;
   PlayerMovement::PlayerState _curPlayerState = PlayerMovement::PlayerState::ByFoot;
-  Scripts::Managers::CashManager* _cashManager = nullptr;
-};
-
-// The player's pick-up volume (a capsule trigger); cash piles react to it. Its radius grows with the
-// pick-radius upgrade and is stored.
-class CollisionForCash : public platform::Component {
- public:
-  CashStackingSystem* cashStackingSystem = nullptr;
-  float radiusIncrementPercent = 15.0f;  ///< [%]
-  float maxRadius = 3.0f;                ///< [units]
-  platform::Collider* myCollider = nullptr;  ///< a capsule trigger
-
-  void CheckForRadiusUpgrade(XpUpgradeType type);
-
-  void Start() override;
-  void OnEnable() override;
-  void OnDisable() override;
-};
-
-// The character's contact volume: starts/stops paying at spots, opens doors, opens the VIP offer.
-class PlayerCollisionDetection : public platform::Component {
- public:
-  CashStackingSystem* cashStackingSystem = nullptr;
-
-  void OnTriggerEnter(platform::Collider& other) override;
-  void OnTriggerExit(platform::Collider& other) override;
 };
 
 }  // namespace Scripts::Systems::Player
+
+// The player's two contact volumes belong with the stack they serve.
+#include "park/collision_for_cash.h"
+#include "park/player_collision_detection.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/enums.h"
+#include "park/player_movement.h"
 #include "platform/scene.h"
 
 namespace Scripts::Scriptables::Data {
@@ -11,14 +12,14 @@ namespace Scripts::Scriptables::Data {
 // Move speeds in scene units per second at full joystick deflection; turn speeds in degrees per second.
 // The skateboard and the hoverboard share the board pair.
 struct PlayerSpeedData {
-  float moveSpeedNormal = 5.0f;   ///< [units/s, > 0]
-  float turnSpeedNormal = 720.0f; ///< [deg/s, > 0]
-  float moveSpeedChopper = 8.0f;
-  float turnSpeedChopper = 540.0f;
-  float moveSpeedBoard = 7.0f;
-  float turnSpeedBoard = 600.0f;
-  float moveSpeedCycle = 6.5f;
-  float turnSpeedCycle = 600.0f;
+  float moveSpeedNormal = 5.0f;     ///< [units/s, > 0]
+  float turnSpeedNormal = 720.0f;   ///< [deg/s, > 0]
+  float moveSpeedChopper = 8.0f;    ///< [units/s, > 0]
+  float turnSpeedChopper = 540.0f;  ///< [deg/s, > 0]
+  float moveSpeedBoard = 7.0f;      ///< [units/s, > 0]
+  float turnSpeedBoard = 600.0f;    ///< [deg/s, > 0]
+  float moveSpeedCycle = 6.5f;      ///< [units/s, > 0]
+  float turnSpeedCycle = 600.0f;    ///< [deg/s, > 0]
 };
 
 // Spacing of the notes of a cash pile and the extent of its grid.
@@ -28,6 +29,14 @@ struct CashOffsetData {
   float zOffset = 0.3f;   ///< [units, > 0] spacing along a row (z)
   float maxXVal = 1.0f;   ///< [units, > 0] grid extent along x
   float maxZVal = 0.9f;   ///< [units, > 0] grid extent along z
+};
+
+// One vehicle a reward can give (the vehicle reward panel shows it).
+struct PlayerRideData {
+  Scripts::Systems::Player::PlayerMovement::PlayerState stateToGive =
+      Scripts::Systems::Player::PlayerMovement::PlayerState::RidingChopper;
+  std::string renderToShow;                ///< sprite name of the picture in the reward panel
+  platform::Node* objectToShow = nullptr;  ///< display model
 };
 
 }  // namespace Scripts::Scriptables::Data

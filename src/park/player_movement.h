@@ -3,6 +3,9 @@
 // Turns toward the stick and always moves along its facing; stops and resumes when panels, camera zooms
 // and shop actions take over; faces a service spot when the player serves; applies the walking-speed
 // upgrade. The game mode switches it through IEnabler (StateAdjuster).
+//
+// A speed upgrade taken while riding raises the stored walking speed ("PlayerSpeed", capped) and leaves the
+// vehicle's speed alone; the walking speed applies when the player is back on foot.
 #pragma once
 
 #include "core/enums.h"
@@ -25,18 +28,20 @@ class PlayerAnimation;
 class RideEnabler;
 
 // A vehicle model that spins its wheels while ridden.
-class IRideable {
- public:
-  virtual ~IRideable() = default;
-  virtual void Move(float xVal, platform::Vec3 yVal, float moveSpeed) = 0;
-};
+using IRideable = Scripts::Interfaces::IRideable;
 
 class PlayerMovement : public platform::Component, public Scripts::Interfaces::IEnabler {
  public:
-  enum class PlayerState { ByFoot = 0, RidingChopper = 1, RidingSkateboard = 2, RidingOneWheelCycle = 3, RidingHoverboard = 4 };
+  enum class PlayerState {
+    ByFoot = 0,
+    RidingChopper = 1,
+    RidingSkateboard = 2,
+    RidingOneWheelCycle = 3,
+    RidingHoverboard = 4
+  };
 
   // Editor-set references.
-  const Scripts::Scriptables::Data::PlayerSpeedData* playerSpeedData = nullptr;
+  const Scripts::Scriptables::Data::PlayerSpeedData* playerSpeedData = nullptr;  ///< none: built-in speeds
   platform::CharacterController* controller = nullptr;  ///< its enabled flag is also the "may move" switch
   RideEnabler* rideEnabler = nullptr;
   PlayerAnimation* playerAnimation = nullptr;
@@ -51,8 +56,8 @@ class PlayerMovement : public platform::Component, public Scripts::Interfaces::I
 
   // Run-time state read by others.
   PlayerState curPlayerWalkingState = PlayerState::ByFoot;
-  float speed = 5.0f;     ///< base move speed of the current state
-  float turnSpeed = 0.0f; ///< base turn speed of the current state
+  float speed = 5.0f;                              ///< [units/s] base move speed of the current state
+  float turnSpeed = 0.0f;                          ///< [deg/s] base turn speed of the current state
   platform::Ref<platform::Node> curTriggerTarget;  ///< set by the service spot the player stands on
   bool isInATrigger = false;
 
@@ -63,6 +68,10 @@ class PlayerMovement : public platform::Component, public Scripts::Interfaces::I
   void StopController(bool toEnable);  ///< enable or disable the character controller
   bool IsMoving() const;               ///< the stick is deflected
   float currentSpeed() const { return _curSpeed; }
+  float currentTurnSpeed() const { return _curRotSpeed; }
+  float animSpeed() const { return _animSpeed; }  ///< the blended "MoveBlend" value
+  float animTarget() const { return _animVal; }   ///< the target of the move blend: 0, 0.3 or 1
+  bool stopped() const { return _stop; }
   platform::Vec3 input() const { return _input; }
 
   // Event handlers (subscribed while active).
@@ -86,6 +95,7 @@ class PlayerMovement : public platform::Component, public Scripts::Interfaces::I
 
  private:
   void SetValuesBasedOnState();
+  void ChangeStateTo(PlayerState state);  ///< store "RideType" and apply
 
   float _curSpeed = 0.0f;
   float _curRotSpeed = 0.0f;
