@@ -5,6 +5,7 @@
 #include "core/events_manager.h"
 #include "core/extension_methods.h"
 #include "core/save_data.h"
+#include "core/utility.h"
 #include "park/cash_manager.h"
 #include "park/cash_stacking_system.h"
 #include "park/player_movement.h"
@@ -159,13 +160,13 @@ void UnlockProfile::UpdatePriceDisplay() {
                      : 1.0f;
     priceFiller->SetFillAmount(fill);
   }
-  if (priceText) priceText->SetText(Scripts::Helpers::ExtensionMethods::CashText(_curRemainingPrice));
+  if (priceText) Scripts::Helpers::ExtensionMethods::SetFloatingPoint(_curRemainingPrice, *priceText);
 }
 
 void UnlockProfile::SpawnFlyingNote() {
-  if (!_stack || !_stack->spawnPos || !world().HasTemplate(cashPrefab)) return;
-  platform::Node& from = *_stack->spawnPos;
-  platform::Node& note = platform::Pool::Spawn(cashPrefab, from.position(), from.rotation(), &node());
+  if (!utility || !_stack || !_stack->spawnPos || !world().HasTemplate(utility->cashNote)) return;
+  platform::Node& note = utility->SpawnCashAt(*_stack->spawnPos);
+  note.SetParent(&node(), true);
   platform::Ref<platform::Node> noteRef(note);
   Tweens::LocalJump(note, platform::Vec3(0.0f), 1.25f, 1, 0.35f)
       .SetEase(platform::Ease::Linear)

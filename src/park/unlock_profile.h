@@ -27,6 +27,9 @@ class Image;
 class Label;
 }  // namespace platform
 
+namespace Scripts::Scriptables {
+class Utility;
+}
 namespace Scripts::Scriptables::Data {
 class UnlockData;
 }
@@ -48,7 +51,7 @@ class UnlockProfile : public PurchaseBase, public Scripts::Interfaces::IPurchase
   std::string fileName;                ///< the spot's save file: "GameData/" + fileName + ".json"
   platform::Node* slidePos = nullptr;  ///< where the player is put after unlocking; none = he stays
   std::shared_ptr<Scripts::Scriptables::Data::UnlockData> unlockData;  ///< the record; its name is the key
-  std::string cashPrefab = "CashNote";      ///< template of the flying note (object pool)
+  const Scripts::Scriptables::Utility* utility = nullptr;  ///< spawns the flying notes; none = no notes
   int xpAmount = 0;                         ///< [xp, >= 0] granted when the item is a ride or shop
   platform::Image* priceFiller = nullptr;   ///< fill amount = the paid share
   platform::Node* fillerCanvas = nullptr;   ///< carries the price display

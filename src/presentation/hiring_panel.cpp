@@ -2,26 +2,18 @@
 
 #include <string>
 
+#include "core/extension_methods.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "platform/ui_tween.h"
 
 namespace Scripts::Profiles::Panel {
 
-using platform::Tweens;
+using Scripts::Helpers::ExtensionMethods;
 
 platform::WorldStatic<HiringPanel*> HiringPanel::Instance;
 
 namespace {
-
-// Interactive and blocking at once (or neither); the opacity follows over the fade time.
-void FadeCanvas(platform::CanvasGroup& group, bool show) {
-  group.interactable = show;
-  group.blocksRaycasts = show;
-  Tweens::KillAll(group);
-  Tweens::To(
-      group, [&group] { return group.alpha(); }, [&group](float a) { group.SetAlpha(a); }, show ? 1.0f : 0.0f,
-      HiringPanel::kFadeSeconds);
-}
 
 void SetActive(platform::Node* n, bool value) {
   if (n) n->SetActive(value);
@@ -31,11 +23,7 @@ void SetActive(platform::Node* n, bool value) {
 
 void HiringPanel::Awake() {
   Instance = this;
-  if (canvasGroup) {
-    canvasGroup->SetAlpha(0.0f);
-    canvasGroup->interactable = false;
-    canvasGroup->blocksRaycasts = false;
-  }
+  if (canvasGroup) ExtensionMethods::HideCanvas(*canvasGroup);
 }
 
 void HiringPanel::OnDestroy() {
@@ -49,28 +37,26 @@ void HiringPanel::PopulateThePanel(int adsCount, int curAdsCount, bool giveRewar
   }
   SetActive(hireBar, !giveReward);
   SetActive(rewardBar, giveReward);
-  if (canvasGroup) FadeCanvas(*canvasGroup, true);
+  if (canvasGroup) ExtensionMethods::SmoothShowCanvas(*canvasGroup);
 
   if (giveReward && tutorialFadeImage) {
     platform::DimOverlay& overlay = *tutorialFadeImage;
     overlay.node().SetActive(true);
     overlay.raycastTarget = true;
+    platform::Tweens::KillAll(overlay);
     overlay.SetSmoothness(1.0f);
-    Tweens::KillAll(overlay);
-    Tweens::To(
-        overlay, [&overlay] { return overlay.smoothness(); },
-        [&overlay](float s) { overlay.SetSmoothness(s); }, kOverlaySmoothness, kFadeSeconds);
+    platform::SmoothnessTo(overlay, kOverlaySmoothness, kFadeSeconds);
   }
 }
 
 void HiringPanel::CloseThePanel() {
   if (tutorialFadeImage) {
-    Tweens::KillAll(*tutorialFadeImage);
+    platform::Tweens::KillAll(*tutorialFadeImage);
     tutorialFadeImage->raycastTarget = false;
     tutorialFadeImage->SetSmoothness(1.0f);
     tutorialFadeImage->node().SetActive(false);
   }
-  if (canvasGroup) FadeCanvas(*canvasGroup, false);
+  if (canvasGroup) ExtensionMethods::SmoothHideCanvas(*canvasGroup);
   if (adBtn) adBtn->RemoveAllListeners();
 }
 

@@ -6,12 +6,10 @@
 
 namespace Scripts::Systems::Rewards {
 
-using platform::Tweens;
-
 void RewardButton::ShowPanel(bool toShow) {
-  if (!buttonPivot) return;
-  Tweens::KillAll(*buttonPivot);
-  Tweens::ScaleX(*buttonPivot, toShow ? 1.0f : 0.0f, kScaleSeconds).SetEase(platform::Ease::InOutBack);
+  if (buttonPivot)
+    Scripts::Helpers::ExtensionMethods::ScaleUIWithEase(*buttonPivot, toShow, kScaleSeconds,
+                                                        platform::Ease::InOutBack);
 }
 
 void RewardButton::SetAdButton(bool val) {

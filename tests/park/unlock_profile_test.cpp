@@ -10,6 +10,7 @@
 
 #include "core/events_manager.h"
 #include "core/save_data.h"
+#include "core/utility.h"
 #include "park/cash_manager.h"
 #include "park/cash_stacking_system.h"
 #include "park/player_movement.h"
@@ -90,6 +91,7 @@ class UnlockProfileTest : public park_test::ParkFixture {
     spotNode.SetActive(false);
     spot = &spotNode.AddComponent<UnlockProfile>();
     spot->fileName = "Spot1";
+    spot->utility = &utility;
     record = std::make_shared<UnlockData>("Spot1Data");
     record->price = o.price;
     record->remainingPrice = o.price;
@@ -140,6 +142,7 @@ class UnlockProfileTest : public park_test::ParkFixture {
   std::vector<AnalyticsRecord> Reports() { return world().Get<AnalyticsReport>().records(); }
   const std::vector<IPurchase*>& unlocked() const { return listener->unlocked; }
 
+  Scripts::Scriptables::Utility utility;
   CashManager* cash_ = nullptr;
   Joystick* joystick = nullptr;
   CashStackingSystem* stack = nullptr;
