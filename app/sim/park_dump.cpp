@@ -9,8 +9,8 @@
 #include "park/cash_stacking_system.h"
 #include "park/player_movement.h"
 #include "park/unlock_profile.h"
-#include "platform/ads.h"
 #include "park/upgrade_profile.h"
+#include "platform/ads.h"
 #include "rewards/callbacks.h"
 #include "simulator.h"
 
@@ -117,7 +117,9 @@ void RegisterParkDumpFields(Simulator& sim) {
       v = nullptr;
       return;
     }
-    v = {{"showing", videos->showing()}, {"shows", videos->showsStarted()}, {"rewards", videos->rewardsDelivered()}};
+    v = {{"showing", videos->showing()},
+         {"shows", videos->showsStarted()},
+         {"rewards", videos->rewardsDelivered()}};
   });
   sim.AddDumpField("rewardedType", [](Simulator& s, Json& v) {
     if (!Park(s)) {

@@ -423,7 +423,7 @@ void BuildSpots(World& w, Node& root, ParkContent& c) {
     spot.useForAreaUnlocking = d.area;
     spot.fileName = d.fileName;
     spot.unlockData = record;
-    spot.cashPrefab = std::string(kCashNoteTemplate);
+    spot.utility = &c.utility;
     spot.xpAmount = d.xp;
     spot.priceFiller = price.fill;
     spot.fillerCanvas = price.canvas;
@@ -489,6 +489,7 @@ void BuildPark(World& w, const ParkOptions& options) {
   ParkContent& c = w.Get<ParkContent>();
   ReadEverything(c, options);
   RegisterParkTemplates(w, c.def);
+  c.utility.cashNote = std::string(kCashNoteTemplate);
 
   c.stackData = std::make_shared<Data::PlayerStackData>("PlayerStackData");
   c.stackData->stackCount = c.stackTuning.stackCount;

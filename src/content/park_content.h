@@ -12,6 +12,7 @@
 #include "content/park_def.h"
 #include "content/tuning.h"
 #include "core/save_data.h"
+#include "core/utility.h"
 #include "park/park_data.h"
 #include "platform/scene.h"
 #include "progression/reward_data.h"
@@ -51,6 +52,7 @@ class ParkContent {
   Scripts::Scriptables::Data::RewardData rewards;
   PlayerStackTuning stackTuning;
   std::vector<SoundDef> sounds;
+  Scripts::Scriptables::Utility utility;  ///< the spawn catalogue (its cash note is the park's "CashNote")
 
   // The shared records (also registered with the data manager, which resets them for a new game).
   std::shared_ptr<Scripts::Scriptables::Data::PlayerStackData> stackData;

@@ -8,7 +8,7 @@ namespace content {
 
 namespace {
 
-constexpr int kMinPrice = 40;  // an installment is a fortieth of the price (rounded down), never 0
+constexpr int kMinPrice = 40;    // an installment is a fortieth of the price (rounded down), never 0
 constexpr float kFar = 1000.0f;  // positions beyond this are typos, not parks
 
 const std::vector<std::string_view> kShapes = {"Box", "Cylinder", "Sphere", "Cone", "Capsule", "Plane"};
@@ -84,7 +84,8 @@ ParkDef ParsePark(const nlohmann::json& document, const std::string& file) {
   // The figures the builder itself uses.
   for (std::string_view name : {"CashNote", "SpotPad", "Lock"})
     if (!park.figures.contains(name))
-      doc.FailAt("figures." + std::string(name), "expected a figure named " + std::string(name) + " (the park uses it)");
+      doc.FailAt("figures." + std::string(name),
+                 "expected a figure named " + std::string(name) + " (the park uses it)");
 
   if (auto gs = doc.Find("gameState")) {
     park.useOverride = gs->Bool("useOverride");

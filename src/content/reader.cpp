@@ -29,7 +29,8 @@ std::string NumberText(double v, bool asFloat) {
 
 std::string Range(const char* what, double min, double max, double lowest, double highest, bool asFloat) {
   std::string s = what;
-  if (min > lowest && max < highest) return s + " from " + NumberText(min, asFloat) + " to " + NumberText(max, asFloat);
+  if (min > lowest && max < highest)
+    return s + " from " + NumberText(min, asFloat) + " to " + NumberText(max, asFloat);
   if (min > lowest) return s + " of at least " + NumberText(min, asFloat);
   if (max < highest) return s + " of at most " + NumberText(max, asFloat);
   return s;

@@ -75,9 +75,13 @@ TEST(ContentErrors, BadParkFilesNameFileAndField) {
        "not used by another entry"},
       {"save file used twice", [](json& j) { j["helpers"][0]["fileName"] = j["spots"][0]["name"]; },
        "helpers[0].fileName", "not used by another spot"},
-      {"spot off the ground", [](json& j) { j["spots"][1]["at"] = {100, 0}; }, "spots[1].at",
-       "expected a point on the ground"},
-      {"position of the wrong shape", [](json& j) { j["player"]["at"] = "north"; }, "player.at", "expected [x, z]"},
+      {"spot off the ground",
+       [](json& j) {
+         j["spots"][1]["at"] = {100, 0};
+       },
+       "spots[1].at", "expected a point on the ground"},
+      {"position of the wrong shape", [](json& j) { j["player"]["at"] = "north"; }, "player.at",
+       "expected [x, z]"},
       {"no videos needed", [](json& j) { j["helpers"][0]["adsCount"] = 0; }, "helpers[0].adsCount",
        "expected an integer from 1"},
       {"player figure without the tower's base",
@@ -114,21 +118,28 @@ TEST(ContentErrors, BadTuningFilesNameFileAndField) {
   auto offsets = [](const json& j, const std::string& f) { content::ReadCashOffsetData(j, f); };
   const TuningCase cases[] = {
       {{"negative speed", [](json& j) { j["moveSpeedNormal"] = -1; }, "moveSpeedNormal", "expected a number"},
-       "tuning/player_speed.json", speed},
+       "tuning/player_speed.json",
+       speed},
       {{"missing speed", [](json& j) { j.erase("turnSpeedBoard"); }, "turnSpeedBoard", "found none"},
-       "tuning/player_speed.json", speed},
+       "tuning/player_speed.json",
+       speed},
       {{"sheets out of order", [](json& j) { j["rewardSheets"][1]["levelRequired"] = 0; },
         "rewardSheets[1].levelRequired", "ascending"},
-       "tuning/reward_data.json", rewards},
+       "tuning/reward_data.json",
+       rewards},
       {{"no capacity", [](json& j) { j["stackLimit"] = 0; }, "stackLimit", "expected an integer from 1"},
-       "tuning/player_stack.json", stack},
+       "tuning/player_stack.json",
+       stack},
       {{"max radius below the radius", [](json& j) { j["maxRadius"] = 0.5; }, "maxRadius", "from 1.2"},
-       "tuning/player_stack.json", stack},
+       "tuning/player_stack.json",
+       stack},
       {{"zero spacing", [](json& j) { j["zOffset"] = 0; }, "zOffset", "expected a number"},
-       "tuning/cash_offset.json", offsets},
+       "tuning/cash_offset.json",
+       offsets},
       {{"unknown clip", [](json& j) { j["sounds"][3]["clip"][0] = "Boing"; }, "sounds[3].clip[0]",
         "expected a clip of the clip bank"},
-       "tuning/sounds.json", sounds},
+       "tuning/sounds.json",
+       sounds},
       {{"a sound the game plays is missing",
         [](json& j) {
           auto& list = j["sounds"];
@@ -136,7 +147,8 @@ TEST(ContentErrors, BadTuningFilesNameFileAndField) {
             if (list[i]["name"] == "PopIn") list.erase(i);
         },
         "sounds", "expected an entry named \"PopIn\""},
-       "tuning/sounds.json", sounds},
+       "tuning/sounds.json",
+       sounds},
   };
   for (const TuningCase& t : cases) {
     json doc = ReadAsset(t.asset);

@@ -22,9 +22,9 @@ using nlohmann::json;
 class ParkScenario : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("parkline-scenario-" + std::string(::testing::UnitTest::GetInstance()
-                                                                             ->current_test_info()
-                                                                             ->name()));
+    dir =
+        fs::temp_directory_path() /
+        ("parkline-scenario-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -35,7 +35,8 @@ class ParkScenario : public ::testing::Test {
     fs::path scriptFile = dir / "script.txt";
     std::ofstream(scriptFile) << script;
     std::string cmd = std::string("'") + PARKLINE_SIM_PATH + "' --data-dir '" + (dir / "data").string() +
-                      "' --seed 7 --script '" + scriptFile.string() + "' 2>'" + (dir / "err.txt").string() + "'";
+                      "' --seed 7 --script '" + scriptFile.string() + "' 2>'" + (dir / "err.txt").string() +
+                      "'";
     std::vector<json> dumps;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) {
@@ -74,9 +75,13 @@ TEST_F(ParkScenario, WalkToTheTutorialPileThenPayTheFirstSpotAndRestart) {
   // A fresh installation: the starting cash, and the tutorial pile laid out.
   std::string script = "step 1\ndump\njoystick 0 1\n";
   for (int i = 0; i < 120; ++i) script += "step 1\ndump\n";
-  script += "joystick off\nmove-player-to Spot_Carousel\nwait 1.5\ndump\n";
+  // Let go of the stick for a frame (a spot takes cash only from a player who stands still), then stand on
+  // it.
+  script += "joystick off\nstep 1\nmove-player-to Spot_Carousel\nwait 1.5\ndump\nrestart\nstep 1\ndump\n";
   std::vector<json> d = Run(script);
-  ASSERT_EQ(d.size(), 122u) << Err();
+  ASSERT_EQ(d.size(), 123u) << Err();
+  const json afterRestart = d.back();
+  d.pop_back();
 
   const json& start = d.front();
   EXPECT_EQ(start["mode"], "ParkState");
@@ -114,11 +119,17 @@ TEST_F(ParkScenario, WalkToTheTutorialPileThenPayTheFirstSpotAndRestart) {
   EXPECT_EQ(paid["wallet"], 0);
   EXPECT_EQ(paid["stackNotes"], 0);
   EXPECT_EQ(paid["spots"]["Spot_TicketBooth"]["unlocked"], false);
+  // As after a kill: the spot stays unlocked, the wallet and the tower come back, the pile is not seeded
+  // again.
+  EXPECT_EQ(afterRestart["spots"]["Spot_Carousel"], paid["spots"]["Spot_Carousel"]);
+  EXPECT_EQ(afterRestart["wallet"], paid["wallet"]);
+  EXPECT_EQ(afterRestart["stackNotes"], paid["stackNotes"]);
+  EXPECT_EQ(afterRestart["piles"]["TutorialPile"]["units"], 0);
 
   // A reward's cash and notes, then a kill: all of it comes back, and the tutorial pile stays empty.
-  d = Run(
-      "step 1\nraise OnCloseRewardPanel 100\nwait 1\ndump\nrestart\nstep 1\ndump\n"
-      "move-player-to Spot_TicketBooth\nwait 1\ndump\nrestart\nstep 1\ndump\n");
+  d =
+      Run("step 1\nraise OnCloseRewardPanel 100\nwait 1\ndump\nrestart\nstep 1\ndump\n"
+          "move-player-to Spot_TicketBooth\nwait 1\ndump\nrestart\nstep 1\ndump\n");
   ASSERT_EQ(d.size(), 4u) << Err();
   EXPECT_EQ(d[0]["wallet"], 100);
   EXPECT_EQ(d[0]["stackNotes"], 20);
@@ -137,8 +148,12 @@ TEST_F(ParkScenario, WalkToTheTutorialPileThenPayTheFirstSpotAndRestart) {
 
 TEST_F(ParkScenario, HelperSpotCountsTwoVideosThenHires) {
   std::vector<json> d = Run(
-      "step 1\nmove-player-to Hire_TicketHelper\nwait 0.5\npress AdBtn\nstep 1\ndump\nads complete\nwait 0.5\n"
-      "dump\npress AdBtn\nstep 1\nads complete\nwait 0.5\ndump\nrestart\nstep 1\ndump\n");
+      "step 1\nmove-player-to Hire_TicketHelper\nwait 0.5\npress AdBtn\nstep 1\ndump\nads complete\nwait "
+      "0.5\n"
+      "dump\n"
+      // The panel's button is armed only by stepping onto the spot: step off and on again for the next video.
+      "move-player-to 0 -22\nstep 2\nmove-player-to Hire_TicketHelper\nwait 0.5\npress AdBtn\nstep 1\n"
+      "ads complete\nwait 0.5\ndump\nrestart\nstep 1\ndump\n");
   ASSERT_EQ(d.size(), 4u) << Err();
   EXPECT_EQ(d[0]["rewardedType"], "RewardHelper");
   EXPECT_EQ(d[1]["helpers"]["Hire_TicketHelper"]["watched"], 1);
@@ -150,16 +165,16 @@ TEST_F(ParkScenario, HelperSpotCountsTwoVideosThenHires) {
 }
 
 TEST_F(ParkScenario, NoVideoLeavesTheHelperSpotAsItWas) {
-  std::vector<json> d = Run(
-      "step 1\nads never\nmove-player-to Hire_TicketHelper\nwait 0.5\npress AdBtn\nwait 1\ndump\n");
+  std::vector<json> d =
+      Run("step 1\nads never\nmove-player-to Hire_TicketHelper\nwait 0.5\npress AdBtn\nwait 1\ndump\n");
   ASSERT_EQ(d.size(), 1u) << Err();
   EXPECT_EQ(d[0]["helpers"]["Hire_TicketHelper"]["watched"], 0);
   EXPECT_EQ(d[0]["helpers"]["Hire_TicketHelper"]["hired"], false);
 }
 
 TEST_F(ParkScenario, ParkCommandsRejectBadArgumentsWithOneLine) {
-  const char* bad[] = {"joystick 2 0", "joystick left", "move-player-to NoSuchNode", "press NoSuchButton",
-                       "ads sometimes", "ads complete"};
+  const char* bad[] = {"joystick 2 0",       "joystick left", "move-player-to NoSuchNode",
+                       "press NoSuchButton", "ads sometimes", "ads complete"};
   for (const char* line : bad) {
     int code = 0;
     Run(std::string("step 1\n") + line + "\n", &code);
