@@ -133,3 +133,27 @@ TEST_F(ParkBuild, TheGateOpensForThePlayerAndClosesBehindHim) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ParkBuild, TheWallsKeepThePlayerOnTheGround) {
+  Build();
+  platform::Node& player = park->player->node();
+  const platform::Vec2 half = park->def.ground.size * 0.5f;
+  struct Push {
+    float x, y;
+  };
+  for (Push push : {Push{-1.0f, 0.0f}, Push{1.0f, 0.0f}, Push{0.0f, 1.0f}}) {
+    player.SetPosition(platform::Vec3(0.0f, 0.0f, -20.0f));
+    park->joystick->SetDirect(push.x, push.y);
+    Step(60 * 15);  // far longer than it takes to cross the park
+    platform::Vec3 at = player.position();
+    EXPECT_GT(at.x, -half.x) << push.x << "," << push.y;
+    EXPECT_LT(at.x, half.x) << push.x << "," << push.y;
+    EXPECT_LT(at.z, half.y) << push.x << "," << push.y;
+    EXPECT_GT(std::abs(at.x) + std::abs(at.z + 20.0f), 5.0f) << "did not walk";
+  }
+  park->joystick->ClearDirect();
+}
+
+}  // namespace
