@@ -15,6 +15,7 @@
 #include "platform/data_dir.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "support/temp_dir.h"
 
 using namespace platform;
 using json = nlohmann::json;
@@ -22,31 +23,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-  TempDir() {
-    std::string tmpl = (fs::path(testing::TempDir()) / "parkline-save-XXXXXX").string();
-    path = mkdtemp(tmpl.data());
-  }
-  ~TempDir() { fs::remove_all(path); }
-  std::string path;
+using test_support::At;
+using test_support::ReadBytes;
+
+struct TempDir : test_support::TempDir {
+  TempDir() : test_support::TempDir("parkline-save") {}
 };
-
-WorldConfig At(const std::string& dir) {
-  WorldConfig c;
-  c.dataDir = dir;
-  return c;
-}
-
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteBytes(const fs::path& p, const std::string& bytes) {
   fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
+  test_support::WriteBytes(p, bytes);
 }
+
 
 std::set<std::string> Listing(const fs::path& dir) {
   std::set<std::string> names;
