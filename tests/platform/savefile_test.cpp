@@ -1,3 +1,6 @@
+#include <chrono>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include "platform/savefile.h"
 
 #include <gtest/gtest.h>
@@ -117,10 +120,12 @@ TEST(SaveFile, AtomicReplaceLeavesNoTempFiles) {
   }
   EXPECT_EQ(Listing(folder), (std::set<std::string>{"Other.json", "Spots.json"}));
   const std::string before = ReadBytes(folder / "Spots.json");
-  WriteBytes(folder / ".Spots.json.tmp-abc123", "{\"k0\": 99");  // half a write
+  WriteBytes(folder / ".Spots.json.tmp-abc123", "{\"k0\": 99");  // half a write, long ago
+  fs::last_write_time(folder / ".Spots.json.tmp-abc123", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  WriteBytes(folder / ".Other.json.tmp-def456", "{");  // another world's write in flight
   World w(At(dir.path));
   w.Get<SaveFileStore>();
-  EXPECT_EQ(Listing(folder), (std::set<std::string>{"Other.json", "Spots.json"}));
+  EXPECT_EQ(Listing(folder), (std::set<std::string>{"Other.json", "Spots.json", ".Other.json.tmp-def456"}));
   EXPECT_EQ(ReadBytes(folder / "Spots.json"), before);
   EXPECT_EQ(SaveFile::Load("k1", kSpots, -1), 19);
 }
@@ -253,4 +258,45 @@ TEST(DataDir, FollowsXdgThenHome) {
     setenv("HOME", home->c_str(), 1);
   else
     unsetenv("HOME");
+}
+
+// A file that exists but cannot be read is not damage: a save of one key, direct or through the cache, must
+// not replace it with an object holding that key alone.
+TEST(SaveFile, AnUnreadableFileIsNeverOverwritten) {
+  TempDir dir;
+  const fs::path folder = fs::path(dir.path) / "GameData";
+  {
+    World w(At(dir.path));
+    SaveFile::Save("A", 1, kSpots);
+    SaveFile::Save("B", 2, kSpots);
+  }
+  const fs::path file = folder / "Spots.json";
+  const std::string before = ReadBytes(file);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Root reads anything: become an ordinary user for whom the file is write-only.
+    if (geteuid() == 0) {
+      if (chown(file.c_str(), 65534, 65534) != 0 || chmod(dir.path.c_str(), 0755) != 0 ||
+          chmod(folder.c_str(), 0777) != 0)
+        _exit(3);
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    }
+    if (chmod(file.c_str(), 0200) != 0) _exit(3);
+    {
+      World w(At(dir.path));
+      SaveFile::Save("C", 3, kSpots);
+      SaveFile::CacheFile(std::string(kSpots));
+      SaveFile::SaveCached("D", 4, kSpots);
+      SaveFile::StoreCachedFile(std::string(kSpots));
+      if (!w.Get<LogCapture>().Contains("is not written")) _exit(4);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadBytes(file), before);
 }
