@@ -1,11 +1,73 @@
 // parkline-sim: the game without a window, stepped at a fixed 1/60 s and driven by a line-based script.
-#include <cstdio>
+//
+//   parkline-sim [--data-dir DIR] [--seed N] [--script FILE]
+//
+// Commands come from FILE, or stdin without --script, one per line (`help` lists them). A bad flag, an
+// unknown command or a bad argument prints one line on stderr and exits with 2.
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
 
-#include "platform/scene.h"
+#include "simulator.h"
 
-int main() {
-  platform::World world;
-  for (int i = 0; i < 60; ++i) world.Step();
-  std::printf("{\"frame\":%llu}\n", static_cast<unsigned long long>(world.frameCount()));
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr std::string_view kUsage = "usage: parkline-sim [--data-dir DIR] [--seed N] [--script FILE]";
+
+int UsageError(std::string_view what) {
+  std::cerr << what << "; " << kUsage << std::endl;
+  return kUsageError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  sim::Options options;
+  std::string script;
+  bool haveDataDir = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view flag = argv[i];
+    std::string_view value;
+    if (size_t eq = flag.find('='); flag.starts_with("--") && eq != std::string_view::npos) {
+      value = flag.substr(eq + 1);
+      flag = flag.substr(0, eq);
+    } else if (flag == "--data-dir" || flag == "--seed" || flag == "--script") {
+      if (i + 1 >= argc) return UsageError(std::string(flag) + " needs a value");
+      value = argv[++i];
+    }
+    if (flag == "--data-dir") {
+      if (value.empty()) return UsageError("--data-dir needs a directory");
+      options.dataDir = value;
+      haveDataDir = true;
+    } else if (flag == "--seed") {
+      if (!sim::ParseUint64(value, options.seed)) return UsageError("--seed needs a whole number >= 0");
+    } else if (flag == "--script") {
+      if (value.empty()) return UsageError("--script needs a file");
+      script = value;
+    } else if (flag == "--help" || flag == "-h") {
+      std::cout << kUsage << std::endl;
+      return 0;
+    } else {
+      return UsageError("unknown flag '" + std::string(argv[i]) + "'");
+    }
+  }
+  if (!haveDataDir) {
+    options.dataDir = sim::DefaultDataDir();
+    if (options.dataDir.empty()) return UsageError("no home directory known; give --data-dir");
+  }
+
+  std::ifstream file;
+  if (!script.empty()) {
+    file.open(script);
+    if (!file) return UsageError("cannot read script '" + script + "'");
+  }
+  std::istream& in = script.empty() ? std::cin : file;
+
+  sim::Simulator simulator(std::move(options), std::cout, std::cerr);
+  std::string line;
+  while (std::getline(in, line))
+    if (simulator.Execute(line) == sim::Status::Error) return kUsageError;
   return 0;
 }

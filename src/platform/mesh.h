@@ -2,6 +2,10 @@
 //
 // Figures are composed of unit primitives on child nodes: the node's world transform places, turns and
 // sizes the primitive (a Box of scale (2, 1, 1) is 2 x 1 x 1 units, centred on the node). Flat colours only.
+// Each shape fills the unit cube centred on its node: Cylinder and Cone stand on +Y (the cone's apex up),
+// Sphere has diameter 1, Capsule is scale.x wide and scale.y tall with round caps, Plane is 1 x 1 in XZ
+// facing +Y. A colour alpha below 1 draws see-through. castShadow puts a soft disc on the ground under
+// the node, sized by the node's horizontal extent.
 #pragma once
 
 #include "platform/scene.h"

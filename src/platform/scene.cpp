@@ -14,6 +14,7 @@ namespace platform {
 
 namespace {
 thread_local World* tCurrent = nullptr;
+thread_local std::vector<World*> tLive;  // worlds alive on this thread, so a freed one never becomes current
 
 Quat QuatFromEuler(Vec3 deg) {
   Vec3 r = glm::radians(deg);
@@ -216,6 +217,7 @@ Node* Node::FindDescendant(std::string_view n) const {
 World::World(WorldConfig config) : config_(std::move(config)) {
   previousCurrent_ = tCurrent;
   tCurrent = this;
+  tLive.push_back(this);
   time_ = &Get<Time>();
   Get<WorldStatics>();
   staging_ = &CreateNode("__staging");
@@ -223,25 +225,32 @@ World::World(WorldConfig config) : config_(std::move(config)) {
 }
 
 World::~World() {
-  Scope scope(*this);
-  if (abandoned_) {
-    // Free everything without running a single lifecycle step.
-    for (auto& n : nodes_) n->destroyed_ = true;
-    for (Component* c : components_) c->destroyed_ = true;
-    components_.clear();
-    roots_.clear();
-    for (auto& n : nodes_) n->components_.clear();
-    nodes_.clear();
-  } else {
-    std::vector<Node*> roots = roots_;
-    for (Node* r : roots) Destroy(*r);
-    FreeDestroyed();
-    for (auto& check : teardownChecks_) check();
+  {
+    Scope scope(*this);
+    if (abandoned_) {
+      // Free everything without running a single lifecycle step.
+      for (auto& n : nodes_) n->destroyed_ = true;
+      for (Component* c : components_) c->destroyed_ = true;
+      RunStage(Stage::EndOfFrame);  // services drop what refers to the objects (routine frames) before they go
+      components_.clear();
+      roots_.clear();
+      for (auto& n : nodes_) n->components_.clear();
+      nodes_.clear();
+    } else {
+      std::vector<Node*> roots = roots_;
+      for (Node* r : roots) Destroy(*r);
+      RunStage(Stage::EndOfFrame);  // as at the end of every frame: just before the destroyed objects are freed
+      FreeDestroyed();
+      for (auto& check : teardownChecks_) check();
+    }
+    // Services go in the reverse order of their creation, so a service may use those made before it.
+    std::sort(serviceOrder_.begin(), serviceOrder_.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    for (auto& [order, key] : serviceOrder_) services_.erase(key);
   }
-  // Services go in the reverse order of their creation, so a service may use those made before it.
-  std::sort(serviceOrder_.begin(), serviceOrder_.end(), [](auto& a, auto& b) { return a.first > b.first; });
-  for (auto& [order, key] : serviceOrder_) services_.erase(key);
-  tCurrent = previousCurrent_ == this ? nullptr : previousCurrent_;
+  // Only after the scope above has restored the caller's world: the freed world must not stay current.
+  tLive.erase(std::remove(tLive.begin(), tLive.end(), this), tLive.end());
+  auto alive = [](World* w) { return std::find(tLive.begin(), tLive.end(), w) != tLive.end(); };
+  if (tCurrent == this) tCurrent = alive(previousCurrent_) ? previousCurrent_ : nullptr;
 }
 
 World& World::Current() {
@@ -316,9 +325,9 @@ void World::Destroy(Component& c) {
 void World::FreeDestroyed() {
   while (anyDestroyed_) {
     anyDestroyed_ = false;
-    components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                     [](Component* c) { return c->destroyed_; }),
-                      components_.end());
+    components_.erase(
+        std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->destroyed_; }),
+        components_.end());
     for (auto& n : nodes_) {
       if (n->destroyed_) {
         if (!n->parent_ || !n->parent_->destroyed_) {
@@ -359,13 +368,16 @@ std::vector<Node*> World::FindAllWithTag(std::string_view tag) const {
   return out;
 }
 
-void World::RegisterTemplate(const std::string& name, Template builder) { templates_[name] = std::move(builder); }
+void World::RegisterTemplate(const std::string& name, Template builder) {
+  templates_[name] = std::move(builder);
+}
 
 bool World::HasTemplate(std::string_view name) const { return templates_.count(std::string(name)) != 0; }
 
 Node& World::Instantiate(std::string_view templateName, Vec3 position, Quat rotation, Node* parent) {
   auto it = templates_.find(std::string(templateName));
-  if (it == templates_.end()) throw std::invalid_argument("no template named '" + std::string(templateName) + "'");
+  if (it == templates_.end())
+    throw std::invalid_argument("no template named '" + std::string(templateName) + "'");
   return Instantiate(it->second, position, rotation, parent);
 }
 

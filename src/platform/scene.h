@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,7 +49,7 @@ using Vec2 = glm::vec2;
 using Vec3 = glm::vec3;
 using Vec4 = glm::vec4;
 using Quat = glm::quat;
-using Color = glm::vec4;  // r, g, b, a in [0, 1]
+using Color = glm::vec4;  // x, y, z, w = r, g, b, a in [0, 1]
 
 // ---------------------------------------------------------------------------------------------------------
 // 1. Ref<T>
@@ -374,7 +375,8 @@ class World {
   std::unordered_map<std::type_index, ServiceSlot> services_;
   std::vector<std::pair<int, std::type_index>> serviceOrder_;
   int nextServiceOrder_ = 0;
-  std::vector<std::function<void()>> hooks_[static_cast<int>(Stage::Count)];
+  // A deque: a hook may create a service that adds a hook to the stage being run.
+  std::deque<std::function<void()>> hooks_[static_cast<int>(Stage::Count)];
   std::vector<std::function<void()>> teardownChecks_;
 };
 

@@ -1,0 +1,254 @@
+#include "frontend/app.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string_view>
+
+#include <SDL.h>
+
+#include "frontend/png_io.h"
+#include "platform/time.h"
+
+namespace frontend {
+
+namespace {
+
+constexpr float kFixedStep = 1.0f / 60.0f;
+constexpr float kLongestStep = 1.0f / 20.0f;
+
+const char* kUsage =
+    "usage: parkline [--data-dir DIR] [--seed N] [--size WxH] [--screenshot FILE] [--frames N]\n"
+    "                [--bench-frames N] [--demo-crowd N]\n"
+    "  --data-dir DIR     where preferences and saves live (default $XDG_DATA_HOME/parkline)\n"
+    "  --seed N           the world's random seed (default 1)\n"
+    "  --size WxH         window size in screen points (default 540x960)\n"
+    "  --screenshot FILE  run --frames frames (default 1) at 1/60 s, save the last one as PNG, exit\n"
+    "  --frames N         run N frames, then exit\n"
+    "  --bench-frames N   run N frames as fast as possible at 1/60 s game time, print timings, exit\n"
+    "  --demo-crowd N     add N walking figures to the demo scene\n";
+
+bool ParseInt(std::string_view text, long long lo, long long hi, long long& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  std::string s(text);
+  errno = 0;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+std::string DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/parkline";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.local/share/parkline";
+  return "parkline-data";
+}
+
+ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& out, std::string& message) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view flag = argv[i];
+    std::string_view value;
+    bool inlineValue = false;
+    if (size_t eq = flag.find('='); flag.starts_with("--") && eq != std::string_view::npos) {
+      value = flag.substr(eq + 1);
+      flag = flag.substr(0, eq);
+      inlineValue = true;
+    }
+    if (flag == "--help" || flag == "-h") {
+      message = kUsage;
+      return ParseOutcome::Help;
+    }
+    auto needValue = [&](const char* what) -> bool {
+      if (inlineValue) return true;
+      if (i + 1 >= argc) {
+        message = "parkline: " + std::string(flag) + " expects " + what + " (nothing given)";
+        return false;
+      }
+      value = argv[++i];
+      return true;
+    };
+    auto bad = [&](const char* what) {
+      message = "parkline: " + std::string(flag) + " expects " + what + ", got '" + std::string(value) + "'";
+      return ParseOutcome::Error;
+    };
+    long long n = 0;
+    if (flag == "--data-dir") {
+      if (!needValue("a directory")) return ParseOutcome::Error;
+      if (value.empty()) return bad("a directory");
+      out.dataDir = value;
+    } else if (flag == "--seed") {
+      if (!needValue("a whole number >= 0")) return ParseOutcome::Error;
+      if (!ParseInt(value, 0, INT64_MAX, n)) return bad("a whole number >= 0");
+      out.seed = uint64_t(n);
+    } else if (flag == "--size") {
+      if (!needValue("WxH, e.g. 540x960")) return ParseOutcome::Error;
+      size_t x = value.find('x');
+      long long w = 0, h = 0;
+      if (x == std::string_view::npos || !ParseInt(value.substr(0, x), 64, 8192, w) ||
+          !ParseInt(value.substr(x + 1), 64, 8192, h))
+        return bad("WxH with each side 64..8192, e.g. 540x960");
+      out.width = int(w);
+      out.height = int(h);
+    } else if (flag == "--screenshot") {
+      if (!needValue("a PNG file path")) return ParseOutcome::Error;
+      if (value.empty()) return bad("a PNG file path");
+      out.screenshotPath = value;
+    } else if (flag == "--frames" || flag == "--bench-frames") {
+      if (!needValue("a number of frames 1..10000000")) return ParseOutcome::Error;
+      if (!ParseInt(value, 1, 10000000, n)) return bad("a number of frames 1..10000000");
+      (flag == "--frames" ? out.frames : out.benchFrames) = int(n);
+    } else if (flag == "--demo-crowd") {
+      if (!needValue("a number of figures 0..20000")) return ParseOutcome::Error;
+      if (!ParseInt(value, 0, 20000, n)) return bad("a number of figures 0..20000");
+      out.demoCrowd = int(n);
+    } else {
+      message = "parkline: unknown flag '" + std::string(argv[i]) +
+                "' (expected --data-dir DIR, --seed N, --size WxH, --screenshot FILE, --frames N, "
+                "--bench-frames N, --demo-crowd N or --help)";
+      return ParseOutcome::Error;
+    }
+  }
+  if (out.dataDir.empty()) out.dataDir = DefaultDataDir();
+  if (!out.screenshotPath.empty() && out.frames == 0) out.frames = 1;
+  return ParseOutcome::Run;
+}
+
+FrameStats SummariseFrameTimes(std::vector<double> ms) {
+  FrameStats s;
+  s.frames = int(ms.size());
+  if (ms.empty()) return s;
+  for (double v : ms) s.seconds += v / 1000.0;
+  std::sort(ms.begin(), ms.end());
+  auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size() - 1) + 0.5))]; };
+  s.p50 = at(0.50);
+  s.p99 = at(0.99);
+  s.worst = ms.back();
+  return s;
+}
+
+void App::HandleEvents(platform::World& world) {
+  (void)world;
+  window_.PollEvents(events_);
+  if (events_.quit) quit_ = true;
+  // Next: events_.pointers and events_.keys go to input.h here (touches, joystick keys).
+}
+
+ViewPose App::CurrentView(const platform::World& world) { return DefaultFollowView(world); }
+
+void App::DrawInterface(const platform::World& world) {
+  int w = window_.drawableWidth(), h = window_.drawableHeight();
+  renderer2d_.Begin(w, h);
+  // Debug overlay: frame count and frames per second, in a pill at the top left.
+  float scale = window_.pixelScale();
+  float px = 14.0f * scale;
+  std::snprintf(overlayText_, sizeof overlayText_, "frame %llu  \xC2\xB7  %.0f fps",
+                static_cast<unsigned long long>(world.frameCount()), fps_);
+  TextMetrics m = renderer2d_.MeasureText(FontStyle::Regular, px, overlayText_);
+  Rect pill{8.0f * scale, 8.0f * scale, m.width + 20.0f * scale, m.height + 8.0f * scale};
+  renderer2d_.FillRoundedRect(pill, pill.h * 0.5f, {0.05f, 0.10f, 0.16f, 0.55f});
+  renderer2d_.DrawTextIn(FontStyle::Regular, px, overlayText_, pill, Align::Center, Align::Center,
+                         {1, 1, 1, 0.95f});
+  renderer2d_.End();
+}
+
+int App::Run(const SceneBuilder& buildScene) {
+  const bool bench = options_.benchFrames > 0;
+  const bool fixedStep = bench || !options_.screenshotPath.empty();
+  WindowOptions wo;
+  wo.width = options_.width;
+  wo.height = options_.height;
+  wo.vsync = !bench;
+  if (!window_.Open(wo)) {
+    std::fprintf(stderr, "%s\n", window_.error().c_str());
+    return 1;
+  }
+  try {
+    renderer3d_.Init();
+    std::string error;
+    if (!renderer2d_.Init(PARKLINE_FONT_DIR, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "parkline: %s\n", e.what());
+    return 1;
+  }
+
+  platform::WorldConfig config;
+  config.seed = options_.seed;
+  config.dataDir = options_.dataDir;
+  platform::World world(config);
+  buildScene(world, options_);
+
+  const int frameLimit = bench ? options_.benchFrames : options_.frames;
+  std::vector<double> frameMs;
+  frameMs.reserve(size_t(std::max(frameLimit, 0)));
+  using Clock = std::chrono::steady_clock;
+  auto previous = Clock::now();
+  auto fpsWindowStart = previous;
+  int fpsFrames = 0;
+
+  for (int frame = 1; !quit_; ++frame) {
+    auto frameStart = Clock::now();
+    float measured = std::chrono::duration<float>(frameStart - previous).count();
+    previous = frameStart;
+
+    HandleEvents(world);
+    world.Step(fixedStep ? kFixedStep : std::clamp(measured, 0.0f, kLongestStep));
+    renderer3d_.Draw(world, CurrentView(world), window_.drawableWidth(), window_.drawableHeight());
+    DrawInterface(world);
+    UpdateAudio(world);
+
+    bool last = frameLimit > 0 && frame >= frameLimit;
+    if (last && !options_.screenshotPath.empty()) {
+      Image image;
+      ReadFramebuffer(window_.drawableWidth(), window_.drawableHeight(), image);
+      if (std::string error = WritePng(options_.screenshotPath, image); !error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+      }
+    }
+    window_.SwapBuffers();
+
+    auto frameEnd = Clock::now();
+    if (bench) frameMs.push_back(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
+    ++fpsFrames;
+    double fpsWindow = std::chrono::duration<double>(frameEnd - fpsWindowStart).count();
+    if (fpsWindow >= 0.5 || fps_ == 0.0) {
+      fps_ = fpsWindow > 0 ? fpsFrames / fpsWindow : 0.0;
+      if (fpsWindow >= 0.5) {
+        fpsFrames = 0;
+        fpsWindowStart = frameEnd;
+      }
+    }
+    if (last) break;
+
+    // Without a working vsync, hold the frame rate the game asks for (60 by default).
+    if (!fixedStep) {
+      int target = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : 60;
+      double left = 1.0 / target - std::chrono::duration<double>(Clock::now() - frameStart).count();
+      if (left > 0.002) SDL_Delay(Uint32(left * 1000.0));
+    }
+  }
+
+  if (bench) {
+    FrameStats s = SummariseFrameTimes(std::move(frameMs));
+    std::printf(
+        "parkline bench: %d frames at %dx%d on %s, %zu primitives: %.1f frames/s, p50 %.2f ms, p99 %.2f ms, "
+        "worst %.2f ms\n",
+        s.frames, window_.drawableWidth(), window_.drawableHeight(), window_.glRenderer().c_str(),
+        renderer3d_.lastDrawList().instanceCount(), s.seconds > 0 ? s.frames / s.seconds : 0.0, s.p50, s.p99,
+        s.worst);
+  }
+  return 0;
+}
+
+}  // namespace frontend

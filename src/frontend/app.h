@@ -1,0 +1,76 @@
+// app.h — the window app: its command line and its frame loop.
+//
+// Who calls it: app/parkline/main.cpp. The loop, per frame:
+//   1. window events  -> (next: input.h touches, joystick keys)       HandleEvents
+//   2. world.Step(dt) -- dt measured and clamped to 1/20 s; a fixed 1/60 s with --screenshot/--bench-frames
+//   3. the view        -> (next: the camera blender's output)          CurrentView
+//   4. Renderer3D draws the world; Renderer2D the interface             DrawInterface (next: ui.h)
+//   5. (next: audio.h sources are mixed)                               UpdateAudio
+//   6. swap; with --screenshot the last frame is saved first
+// The game never sees any of this: the same world runs headless in parkline-sim.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frontend/renderer2d.h"
+#include "frontend/renderer3d.h"
+#include "frontend/window.h"
+#include "platform/scene.h"
+
+namespace frontend {
+
+struct AppOptions {
+  std::string dataDir;  // empty = $XDG_DATA_HOME/parkline or ~/.local/share/parkline
+  uint64_t seed = 1;
+  int width = 540;             ///< window size, screen points [Limit: 64..8192]
+  int height = 960;            ///< window size, screen points [Limit: 64..8192]
+  std::string screenshotPath;  // save the last frame as PNG and exit
+  int frames = 0;              ///< frames to run before exiting; 0 = until closed (1 with --screenshot)
+  int benchFrames = 0;         ///< frames to run as fast as possible, then print timings and exit
+  int demoCrowd = 0;           ///< extra walking figures in the demo scene (load tests) [Limit: 0..20000]
+};
+
+enum class ParseOutcome { Run, Help, Error };
+
+// Reads argv into `out`. On Error `message` is one line naming the flag and what it expects; on Help it
+// is the usage text.
+ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& out, std::string& message);
+std::string DefaultDataDir();
+
+// Frame-time figures of a run (milliseconds).
+struct FrameStats {
+  int frames = 0;
+  double seconds = 0.0;
+  double p50 = 0.0, p99 = 0.0, worst = 0.0;
+};
+FrameStats SummariseFrameTimes(std::vector<double> milliseconds);
+
+using SceneBuilder = std::function<void(platform::World&, const AppOptions&)>;
+
+class App {
+ public:
+  explicit App(AppOptions options) : options_(std::move(options)) {}
+  // Opens the window, builds the scene and runs until closed (or the frames asked for). Returns the
+  // process exit code; errors are printed as one line on stderr.
+  int Run(const SceneBuilder& buildScene);
+
+ private:
+  void HandleEvents(platform::World& world);
+  ViewPose CurrentView(const platform::World& world);
+  void DrawInterface(const platform::World& world);
+  void UpdateAudio(platform::World& world) { (void)world; }
+
+  AppOptions options_;
+  Window window_;
+  WindowEvents events_;
+  Renderer3D renderer3d_;
+  Renderer2D renderer2d_;
+  bool quit_ = false;
+  double fps_ = 0.0;
+  char overlayText_[128] = {};
+};
+
+}  // namespace frontend

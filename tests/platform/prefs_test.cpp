@@ -1,0 +1,252 @@
+#include "platform/prefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "support/temp_dir.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+using test_support::At;
+using test_support::ReadBytes;
+
+struct TempDir : test_support::TempDir {
+  TempDir() : test_support::TempDir("parkline-prefs") {}
+};
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  test_support::WriteBytes(p, bytes);
+}
+
+
+}  // namespace
+
+TEST(Prefs, ValuesSurviveReopenAndAKilledWorld) {
+  TempDir dir;
+  {
+    World w(At(dir.path));
+    PlayerPrefs::SetInt("TotalCash", 40);
+    PlayerPrefs::SetInt("TotalCash", 120);  // overwrite
+    PlayerPrefs::SetFloat("timerProfit", 0.1f);
+    PlayerPrefs::SetInt("Sound", 0);
+    w.AbandonOnTeardown();  // as after a kill: nothing runs at teardown
+  }
+  EXPECT_TRUE(fs::exists(fs::path(dir.path) / "prefs.db"));
+  World w(At(dir.path));
+  EXPECT_EQ(PlayerPrefs::GetInt("TotalCash", 5), 120);
+  EXPECT_EQ(PlayerPrefs::GetFloat("timerProfit", 9.0f), 0.1f);  // exact, not approximately
+  EXPECT_TRUE(PlayerPrefs::HasKey("Sound"));
+  EXPECT_EQ(PlayerPrefs::GetInt("Sound", 1), 0);
+  EXPECT_FALSE(PlayerPrefs::HasKey("Vibration"));
+  EXPECT_EQ(PlayerPrefs::GetInt("Vibration", 7), 7);
+  EXPECT_EQ(PlayerPrefs::GetInt("Vibration"), 0);
+  EXPECT_EQ(w.Get<PrefsStore>().all().size(), 3u);
+  EXPECT_FALSE(w.Get<LogCapture>().Contains("prefs"));
+}
+
+// Typing and defaults behave the same in memory and on disk, before and after a reopen.
+TEST(Prefs, ReadsAreTyped) {
+  TempDir dir;
+  for (std::string dataDir : {std::string(), dir.path}) {
+    SCOPED_TRACE("dataDir='" + dataDir + "'");
+    auto check = [] {
+      EXPECT_EQ(PlayerPrefs::GetInt("i", -1), 3);
+      EXPECT_EQ(PlayerPrefs::GetFloat("i", 7.5f), 7.5f);  // an int read as a float gives the default
+      EXPECT_EQ(PlayerPrefs::GetFloat("f", -1.0f), 1.25f);
+      EXPECT_EQ(PlayerPrefs::GetInt("f", 9), 9);  // and the reverse
+      EXPECT_EQ(PlayerPrefs::GetFloat("retyped", 0.0f), -2.5f);
+      EXPECT_EQ(PlayerPrefs::GetInt("retyped", 4), 4);
+      EXPECT_TRUE(PlayerPrefs::HasKey("i") && PlayerPrefs::HasKey("f") && PlayerPrefs::HasKey("retyped"));
+    };
+    {
+      World w(At(dataDir));
+      PlayerPrefs::SetInt("i", 3);
+      PlayerPrefs::SetFloat("f", 1.25f);
+      PlayerPrefs::SetInt("retyped", 11);
+      PlayerPrefs::SetFloat("retyped", -2.5f);  // the last set decides the type
+      check();
+      EXPECT_EQ(w.Get<PrefsStore>().path().empty(), dataDir.empty());
+    }
+    World w(At(dataDir));
+    if (dataDir.empty())
+      EXPECT_TRUE(w.Get<PrefsStore>().all().empty());  // memory only: a new world starts empty
+    else
+      check();
+  }
+}
+
+// A child writes "i" then "j" then "f" with the same counter and reports each completed round through a
+// pipe; the parent kills it with SIGKILL mid-burst. Every reported round must be in the store, at most one
+// further (unreported) round may be, and the three keys must be from consecutive writes. Three rounds on
+// the same dir, so recovery of a WAL left by a kill is exercised too.
+TEST(Prefs, KillMidBurstKeepsEveryCompletedWrite) {
+  TempDir dir;
+  int lastReported = 0;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      {
+        World w(At(dir.path));
+        PrefsStore& prefs = w.Get<PrefsStore>();
+        int i = prefs.GetInt("i", 0);
+        for (int n = 0; n < 50'000'000; ++n) {
+          ++i;
+          prefs.SetInt("i", i);
+          prefs.SetInt("j", i);
+          prefs.SetFloat("f", static_cast<float>(i));
+          if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) break;
+        }
+      }
+      _exit(0);
+    }
+    close(fds[1]);
+    const int target = lastReported + 200 + 97 * round;  // stop at a different point each round
+    int value = 0;
+    bool killed = false;
+    while (read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) {
+      ASSERT_GT(value, lastReported) << "the child resumed below a completed write";
+      lastReported = value;
+      if (!killed && value >= target) {
+        kill(pid, SIGKILL);  // the pipe still holds what the child reported before it died
+        killed = true;
+      }
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(killed) << "the child stopped before the kill";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    World w(At(dir.path));
+    int i = PlayerPrefs::GetInt("i", -1);
+    int j = PlayerPrefs::GetInt("j", -1);
+    float f = PlayerPrefs::GetFloat("f", -1.0f);
+    EXPECT_TRUE(i == lastReported || i == lastReported + 1) << "i=" << i << " reported=" << lastReported;
+    EXPECT_TRUE(j == i || j == i - 1) << "i=" << i << " j=" << j;
+    EXPECT_TRUE(f == static_cast<float>(j) || f == static_cast<float>(j - 1)) << "j=" << j << " f=" << f;
+    EXPECT_FALSE(w.Get<LogCapture>().Contains("prefs")) << w.Get<LogCapture>().Last(1).front();
+    lastReported = i;  // the next child resumes from the stored value
+  }
+}
+
+// Garbage in the file, or a real database with its pages overwritten: either way the file is kept aside
+// byte for byte, one warning names it, play starts with defaults and the fresh store persists again.
+TEST(Prefs, DamagedDatabaseIsSetAsideAndDefaultsAreUsed) {
+  TempDir dir;
+  const fs::path db = fs::path(dir.path) / "prefs.db";
+  struct Case {
+    const char* name;
+    void (*damage)(const fs::path& db);
+  };
+  const Case cases[] = {
+      {"not a database", [](const fs::path& p) { WriteBytes(p, std::string(5000, 'x') + "garbage"); }},
+      {"corrupt pages",
+       [](const fs::path& p) {
+         std::string bytes = ReadBytes(p);
+         ASSERT_GT(bytes.size(), 4096u);
+         for (size_t k = 4096; k < bytes.size(); ++k) bytes[k] = static_cast<char>(0xA5 ^ (k * 31));
+         WriteBytes(p, bytes);
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++n;
+    {
+      World w(At(dir.path));
+      for (int k = 0; k < 400; ++k) PlayerPrefs::SetInt("key" + std::to_string(k), k);  // several pages
+    }
+    ASSERT_FALSE(fs::exists(dir.path + "/prefs.db-wal"));  // checkpointed at close
+    c.damage(db);
+    const std::string damagedBytes = ReadBytes(db);
+    {
+      World w(At(dir.path));
+      EXPECT_EQ(PlayerPrefs::GetInt("key7", -1), -1);
+      EXPECT_TRUE(w.Get<PrefsStore>().all().empty());
+      const fs::path aside = db.string() + ".damaged-" + std::to_string(n);
+      ASSERT_TRUE(fs::exists(aside));
+      EXPECT_EQ(ReadBytes(aside), damagedBytes);
+      auto& log = w.Get<LogCapture>();
+      EXPECT_TRUE(log.Contains(db.string() + " is damaged"))
+          << (log.lines().empty() ? "" : log.lines().back());
+      EXPECT_TRUE(log.Contains("set aside as " + aside.string()));
+      EXPECT_EQ(log.lines().size(), 1u);
+      PlayerPrefs::SetInt("after", n);
+    }
+    World w(At(dir.path));
+    EXPECT_EQ(PlayerPrefs::GetInt("after", 0), n);
+    EXPECT_TRUE(w.Get<LogCapture>().lines().empty());
+  }
+}
+
+// Rows that the store cannot have written are skipped one by one; the other keys still load.
+TEST(Prefs, UnreadableRowIsSkippedOthersLoad) {
+  TempDir dir;
+  {
+    World w(At(dir.path));
+    PlayerPrefs::SetInt("good", 5);
+    PlayerPrefs::SetFloat("goodFloat", 2.5f);
+  }
+  const std::string db = dir.path + "/prefs.db";
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+  const char* rows =
+      "INSERT INTO prefs VALUES('unknownType', 7, 1);"
+      "INSERT INTO prefs VALUES('textInt', 0, 'five');"
+      "INSERT INTO prefs VALUES('tooBig', 0, 99999999999);"
+      "INSERT INTO prefs VALUES('blobFloat', 1, x'00ff');";
+  ASSERT_EQ(sqlite3_exec(raw, rows, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+  sqlite3_close(raw);
+
+  World w(At(dir.path));
+  EXPECT_EQ(PlayerPrefs::GetInt("good", 0), 5);
+  EXPECT_EQ(PlayerPrefs::GetFloat("goodFloat", 0.0f), 2.5f);
+  auto& log = w.Get<LogCapture>();
+  for (const char* key : {"unknownType", "textInt", "tooBig", "blobFloat"}) {
+    EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
+    EXPECT_TRUE(log.Contains("'" + std::string(key) + "' is unreadable")) << key;
+  }
+  EXPECT_FALSE(fs::exists(db + ".damaged-1"));
+  PlayerPrefs::SetInt("textInt", 3);  // a set repairs the row
+  EXPECT_EQ(PlayerPrefs::GetInt("textInt", 0), 3);
+}
+
+// A value SQLite refuses (a NaN is stored as NULL) is kept in memory and logged; the file and every other
+// key stay as they were.
+TEST(Prefs, RefusedValueStaysInMemoryOnly) {
+  TempDir dir;
+  {
+    World w(At(dir.path));
+    PlayerPrefs::SetFloat("timerSpeed", 4.0f);
+    PlayerPrefs::SetFloat("timerSpeed", NAN);
+    EXPECT_TRUE(std::isnan(PlayerPrefs::GetFloat("timerSpeed", 0.0f)));
+    PlayerPrefs::SetInt("after", 1);
+    EXPECT_TRUE(w.Get<LogCapture>().Contains("cannot write 'timerSpeed'"));
+  }
+  World w(At(dir.path));
+  EXPECT_EQ(PlayerPrefs::GetFloat("timerSpeed", 0.0f), 4.0f);
+  EXPECT_EQ(PlayerPrefs::GetInt("after", 0), 1);
+  EXPECT_FALSE(fs::exists(dir.path + "/prefs.db.damaged-1"));
+}
