@@ -1,5 +1,9 @@
-// parkline: the game in a window (SDL2 + OpenGL). Until the park content exists it shows the demo park.
+// parkline: the game in a window (SDL2 + OpenGL): the park from assets/park.json (--demo-crowd N shows the
+// frontend's demo park instead). A broken asset stops start-up with its one line and exit code 3.
 #include <cstdio>
+
+#include "content/content_error.h"
+#include "content/park_builder.h"
 
 #include "frontend/app.h"
 #include "frontend/demo_scene.h"
@@ -18,7 +22,15 @@ int main(int argc, char** argv) {
       break;
   }
   frontend::App app(options);
-  return app.Run([](platform::World& world, const frontend::AppOptions& o) {
-    frontend::BuildDemoScene(world, o.demoCrowd);
-  });
+  try {
+    return app.Run([](platform::World& world, const frontend::AppOptions& o) {
+      if (o.demoCrowd > 0)
+        frontend::BuildDemoScene(world, o.demoCrowd);
+      else
+        content::BuildPark(world);
+    });
+  } catch (const content::ContentError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 3;
+  }
 }

@@ -36,6 +36,8 @@ Simulator::Simulator(Options options, std::ostream& out, std::ostream& err)
   RegisterEventCommands(*this);
   RegisterTouchCommands(*this);
   RegisterCoreDumpFields(*this);
+  RegisterParkCommands(*this);
+  RegisterParkDumpFields(*this);
   StartWorld();
 }
 

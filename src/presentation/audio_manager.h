@@ -8,6 +8,7 @@
 
 #include "core/enums.h"
 #include "platform/scene.h"
+#include "platform/tween.h"
 
 namespace platform {
 class AudioSource;
@@ -54,6 +55,10 @@ class AudioManager : public platform::Component {
   const Sounds* Find(std::string_view name) const;
   void SuppressAndResumeTheBg();
   bool _inPark = true;
+  bool _suppressed = false;  // an effect has lowered the background and it has not come back yet
+  float _bgVolume = 0.5f;    // the background's volume from before the effects lowered it
+  platform::Tween _resume;
+  platform::Tween _resumeFade;
 };
 
 }  // namespace Scripts::Managers
