@@ -141,7 +141,9 @@ platform::Routine UnlockProfile::PayingRoutine() {
     if (_stack) _stack->RemoveItemsBasedOnCash();
 
     if (_curRemainingPrice > 0) {
-      unlockData->remainingPrice = _curRemainingPrice;
+      // The wallet was written through at once; the record goes with it, so a kill between two
+      // installments never takes cash that the spot has not counted.
+      Save();
       co_await platform::NextFrame();
       continue;
     }

@@ -271,6 +271,17 @@ TEST_F(UnlockProfileTest, LeavingKeepsTheRemainingPriceAcrossVisitsAndRestarts) 
   EXPECT_EQ(spot->curRemainingPrice(), 2400);
 }
 
+// Killed in the middle of paying: the cash taken from the wallet is counted by the spot after the restart.
+TEST_F(UnlockProfileTest, AKillMidPaymentLosesNoCash) {
+  BuildSpot(10000);
+  ActivateSpot();
+  spot->StartPurchasing(*stack);
+  Step(4);  // 5 installments, the player still on the spot
+  ASSERT_EQ(cash_->totalCash, 9500);
+  RestartWithSpot();
+  EXPECT_EQ(cash_->totalCash + (4000 - spot->curRemainingPrice()), 10000);
+}
+
 // Leaving and entering again before the old routine has looked at the flag must not pay twice a frame.
 TEST_F(UnlockProfileTest, ReEnteringInTheSameFramePaysOneInstallmentPerFrame) {
   BuildSpot(10000);
