@@ -1,8 +1,10 @@
-// parkline: the game in a window (SDL2 + OpenGL). Until the park content exists it shows the demo park.
+// parkline: the game in a window (SDL2 + OpenGL). It builds the same world the simulator builds; --demo
+// shows the demo park instead.
 #include <cstdio>
 
 #include "frontend/app.h"
 #include "frontend/demo_scene.h"
+#include "simulator.h"
 
 int main(int argc, char** argv) {
   frontend::AppOptions options;
@@ -19,6 +21,10 @@ int main(int argc, char** argv) {
   }
   frontend::App app(options);
   return app.Run([](platform::World& world, const frontend::AppOptions& o) {
-    frontend::BuildDemoScene(world, o.demoCrowd);
+    if (o.demo) {
+      frontend::BuildDemoScene(world, o.demoCrowd);
+    } else {
+      sim::Options{}.build(world);
+    }
   });
 }
