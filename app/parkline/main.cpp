@@ -1,10 +1,12 @@
-// parkline: the game in a window (SDL2 + OpenGL). It builds the same world the simulator builds; --demo
-// shows the demo park instead.
+// parkline: the game in a window (SDL2 + OpenGL): the park from assets/park.json, the same world the
+// simulator builds (with the game's own rewarded videos); --demo shows the frontend's demo park instead. A
+// broken asset stops start-up with its one line and exit code 3.
 #include <cstdio>
 
+#include "content/content_error.h"
+#include "content/park_builder.h"
 #include "frontend/app.h"
 #include "frontend/demo_scene.h"
-#include "simulator.h"
 
 int main(int argc, char** argv) {
   frontend::AppOptions options;
@@ -20,11 +22,15 @@ int main(int argc, char** argv) {
       break;
   }
   frontend::App app(options);
-  return app.Run([](platform::World& world, const frontend::AppOptions& o) {
-    if (o.demo) {
-      frontend::BuildDemoScene(world, o.demoCrowd);
-    } else {
-      sim::Options{}.build(world);
-    }
-  });
+  try {
+    return app.Run([](platform::World& world, const frontend::AppOptions& o) {
+      if (o.demo || o.demoCrowd > 0)
+        frontend::BuildDemoScene(world, o.demoCrowd);
+      else
+        content::BuildPark(world);
+    });
+  } catch (const content::ContentError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 3;
+  }
 }

@@ -1,20 +1,24 @@
 // parkline-sim: the game without a window, stepped at a fixed 1/60 s and driven by a line-based script.
 //
-//   parkline-sim [--data-dir DIR] [--seed N] [--script FILE]
+//   parkline-sim [--data-dir DIR] [--seed N] [--script FILE] [--minimal]
 //
 // Commands come from FILE, or stdin without --script, one per line (`help` lists them). A bad flag, an
-// unknown command or a bad argument prints one line on stderr and exits with 2.
+// unknown command or a bad argument prints one line on stderr and exits with 2; a content error (a broken
+// asset file) prints its one line and exits with 3. --minimal builds the bare core world instead of the park.
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
 
+#include "content/content_error.h"
 #include "simulator.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
-constexpr std::string_view kUsage = "usage: parkline-sim [--data-dir DIR] [--seed N] [--script FILE]";
+constexpr int kContentError = 3;
+constexpr std::string_view kUsage =
+    "usage: parkline-sim [--data-dir DIR] [--seed N] [--script FILE] [--minimal]";
 
 int UsageError(std::string_view what) {
   std::cerr << what << "; " << kUsage << std::endl;
@@ -27,6 +31,7 @@ int main(int argc, char** argv) {
   sim::Options options;
   std::string script;
   bool haveDataDir = false;
+  bool minimal = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view flag = argv[i];
     std::string_view value;
@@ -46,6 +51,8 @@ int main(int argc, char** argv) {
     } else if (flag == "--script") {
       if (value.empty()) return UsageError("--script needs a file");
       script = value;
+    } else if (flag == "--minimal") {
+      minimal = true;
     } else if (flag == "--help" || flag == "-h") {
       std::cout << kUsage << std::endl;
       return 0;
@@ -65,9 +72,16 @@ int main(int argc, char** argv) {
   }
   std::istream& in = script.empty() ? std::cin : file;
 
-  sim::Simulator simulator(std::move(options), std::cout, std::cerr);
-  std::string line;
-  while (std::getline(in, line))
-    if (simulator.Execute(line) == sim::Status::Error) return kUsageError;
+  if (!minimal) options.build = sim::BuildParkWorld;
+  // A broken asset stops start-up (and a restart) with its one line.
+  try {
+    sim::Simulator simulator(std::move(options), std::cout, std::cerr);
+    std::string line;
+    while (std::getline(in, line))
+      if (simulator.Execute(line) == sim::Status::Error) return kUsageError;
+  } catch (const content::ContentError& e) {
+    std::cerr << e.what() << std::endl;
+    return kContentError;
+  }
   return 0;
 }

@@ -34,7 +34,10 @@ Simulator::Simulator(Options options, std::ostream& out, std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err) {
   RegisterCoreCommands(*this);
   RegisterEventCommands(*this);
+  RegisterTouchCommands(*this);
   RegisterCoreDumpFields(*this);
+  RegisterParkCommands(*this);
+  RegisterParkDumpFields(*this);
   StartWorld();
 }
 

@@ -101,6 +101,12 @@ bool ParseBool(std::string_view text, bool& out);    // true/false
 // The registration functions; each adds its own commands or fields.
 void RegisterCoreCommands(Simulator& sim);
 void RegisterEventCommands(Simulator& sim);
+void RegisterTouchCommands(Simulator& sim);
 void RegisterCoreDumpFields(Simulator& sim);
+// The park (app/sim/park_*.cpp): joystick, move-player-to, press, ads; wallet, player, piles, spots, ...
+void RegisterParkCommands(Simulator& sim);
+void RegisterParkDumpFields(Simulator& sim);
+// The park built from assets/park.json with videos on command (the program's default scene).
+void BuildParkWorld(platform::World& world);
 
 }  // namespace sim

@@ -339,12 +339,7 @@ int App::Run(const SceneBuilder& buildScene) {
   config.dataDir = options_.dataDir;
   platform::World world(config);
   UpdateScreen(world);  // the scene is laid out for the real screen from its first frame
-  try {
-    buildScene(world, options_);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
+  buildScene(world, options_);  // a content error propagates to the caller, which names it
   (void)world.Get<platform::Input>();
 
   const int frameLimit = bench ? options_.benchFrames : options_.frames;

@@ -129,6 +129,9 @@ TEST_F(SimTest, ABadCommandSaysWhatWasExpectedAndChangesNothing) {
       {"raise OnItemUnlocked", "raise: OnItemUnlocked: its payload is an object reference"},
       {"dump now", "dump: expected"},
       {"restart please", "restart: expected"},
+      {"touch down 0.5", "touch: down|move|up"},
+      {"touch press 0.5 0.5", "touch: down|move|up"},
+      {"touch down 1.5 0.5", "touch: down|move|up"},
   };
   for (auto& c : cases) {
     err.str("");

@@ -1,0 +1,519 @@
+#include "content/park_builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/figures.h"
+#include "content/park_content.h"
+#include "content/park_def.h"
+#include "content/park_ui.h"
+#include "content/tuning.h"
+#include "core/data_manager.h"
+#include "core/events_manager.h"
+#include "core/game_state_handler.h"
+#include "core/pref_keys.h"
+#include "park/cash_generation_system.h"
+#include "park/cash_manager.h"
+#include "park/cash_stacking_system.h"
+#include "park/collision_for_cash.h"
+#include "park/doors.h"
+#include "park/player_animation.h"
+#include "park/player_collision_detection.h"
+#include "park/player_movement.h"
+#include "park/ride_enabler.h"
+#include "park/state_adjuster.h"
+#include "park/unlock_profile.h"
+#include "park/upgrade_profile.h"
+#include "park/vehicle_rides.h"
+#include "platform/ads.h"
+#include "platform/animation.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/mesh.h"
+#include "platform/particles.h"
+#include "platform/physics.h"
+#include "platform/prefs.h"
+#include "platform/ui.h"
+#include "presentation/audio_manager.h"
+#include "presentation/particles_manager.h"
+#include "rewards/ads_caller.h"
+#include "rewards/callbacks.h"
+
+namespace content {
+
+using platform::Color;
+using platform::Node;
+using platform::Vec2;
+using platform::Vec3;
+using platform::World;
+namespace Data = Scripts::Scriptables::Data;
+namespace Player = Scripts::Systems::Player;
+namespace Purchase = Scripts::Profiles::Purchase;
+
+namespace {
+
+constexpr float kSpotSize = 2.6f;  // [units] pad and trigger of an unlock or helper spot
+constexpr float kSpotTriggerHeight = 1.0f;
+constexpr float kPileTrigger = 1.6f;   // [units] side of a pile's trigger box
+constexpr float kPlayerRadius = 0.4f;  // [units] the character controller (his contact volume)
+constexpr float kPlayerHeight = 1.8f;
+constexpr float kForecourtDepth = 6.0f;  // [units] fenced ground outside the gate
+constexpr int kMaxNotesShown = 250;      // a pile shows at most this many notes for one payment
+
+Vec3 OnGround(Vec2 at, float y = 0.0f) { return {at.x, y, at.y}; }
+
+platform::Quat Facing(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(0.0f, 1.0f, 0.0f)); }
+
+Node& Inactive(World& w, std::string name, Node* parent) {
+  Node& n = w.CreateNode(std::move(name), parent);
+  n.SetActive(false);
+  return n;
+}
+
+void AddMesh(World& w, Node& parent, std::string name, platform::Shape shape, Vec3 at, Vec3 size, Color c) {
+  Node& n = w.CreateNode(std::move(name), &parent);
+  n.SetLocalPosition(at);
+  n.SetLocalScale(size);
+  n.AddComponent<platform::MeshRenderer>(shape, c);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------------------------------------
+
+void ReadEverything(ParkContent& c, const ParkOptions& options) {
+  Asset park = LoadAsset(options.path);
+  c.file = park.file;
+  c.def = ParsePark(*park.doc, park.file);
+  Asset speed = LoadAsset(c.def.tuning.playerSpeed);
+  c.playerSpeed = ReadPlayerSpeedData(*speed.doc, speed.file);
+  Asset offsets = LoadAsset(c.def.tuning.cashOffset);
+  c.cashOffset = ReadCashOffsetData(*offsets.doc, offsets.file);
+  Asset rewards = LoadAsset(c.def.tuning.rewards);
+  c.rewards = ReadRewardData(*rewards.doc, rewards.file);
+  Asset stack = LoadAsset(c.def.tuning.playerStack);
+  c.stackTuning = ReadPlayerStackTuning(*stack.doc, stack.file);
+  Asset sounds = LoadAsset(c.def.tuning.sounds);
+  c.sounds = ReadSounds(*sounds.doc, sounds.file);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Managers
+// ---------------------------------------------------------------------------------------------------------
+
+void BuildManagers(World& w, Node& m, ParkContent& c, const ParkInterface& ui) {
+  m.AddComponent<Scripts::Managers::EventsManager>();
+
+  auto& mode = m.AddComponent<Scripts::Managers::GameStateHandler>();
+  mode.useOverride = c.def.useOverride;
+  mode.overrideId = c.def.overrideId;
+
+  auto& data = m.AddComponent<Scripts::Managers::DataManager>();
+  data.dataHolders.push_back(c.stackData);
+  for (auto& r : c.unlockRecords) data.dataHolders.push_back(r);
+  for (auto& r : c.upgradeRecords) data.dataHolders.push_back(r);
+
+  auto& wallet = m.AddComponent<Scripts::Managers::CashManager>();
+  wallet.totalCash = c.def.totalCash;
+  wallet.startingCash = c.def.startingCash;
+  wallet.cashText = ui.cashText;
+  c.wallet = &wallet;
+
+  auto& audio = m.AddComponent<Scripts::Managers::AudioManager>();
+  for (const SoundDef& s : c.sounds) {
+    Scripts::Managers::Sounds entry;
+    entry.name = s.name;
+    entry.clip = s.clips;
+    entry.volume = s.volume;
+    entry.pitch = s.pitch;
+    entry.loop = s.loop;
+    entry.useRandomClip = s.useRandomClip;
+    audio.sounds.push_back(std::move(entry));
+  }
+
+  // One-shot effects, moved to where they are needed.
+  Node& fx = w.CreateNode("Effects", &m);
+  auto effect = [&](const char* name, Color color, int count, float speed) {
+    platform::EmitterSettings s;
+    s.maxParticles = count;
+    s.bursts = {{0.0f, count}};
+    s.lifetimeMin = 0.6f;
+    s.lifetimeMax = 1.0f;
+    s.speedMin = speed * 0.6f;
+    s.speedMax = speed;
+    s.coneAngle = 50.0f;
+    s.startColor = color;
+    s.endColor = Color(color.x, color.y, color.z, 0.0f);
+    s.gravity = Vec3(0.0f, -4.0f, 0.0f);
+    return &w.CreateNode(name, &fx).AddComponent<platform::ParticleEmitter>(s);
+  };
+  auto& particles = m.AddComponent<Scripts::Managers::ParticlesManager>();
+  particles.unlockVfx = effect("UnlockVfx", Color(1.0f, 0.85f, 0.3f, 1.0f), 40, 6.0f);
+  particles.upgradeVfx = effect("UpgradeVfx", Color(0.4f, 0.8f, 1.0f, 1.0f), 30, 5.0f);
+  particles.rewardedCashVfx = effect("RewardedCashVfx", Color(0.25f, 0.61f, 0.29f, 1.0f), 30, 4.0f);
+  particles.attractorSpherical = std::string(kCashAttractorTemplate);
+
+  auto& ads = m.AddComponent<Scripts::Managers::AdsCaller>();
+  ads.noVideoPopup = ui.noVideoPopup;
+  ads.noVideoAnimator = ui.noVideoAnimator;
+  m.AddComponent<Scripts::Systems::Rewards::Callbacks>();
+}
+
+void InstallVideos(World& w, ParkContent& c, const ParkOptions& options) {
+  auto& videos = w.Get<platform::RewardedVideos>();
+  if (options.ads == AdsProvider::Scripted)
+    c.scriptedAds = &videos.SetPrimary<platform::ScriptedAdProvider>(true);
+  else
+    c.localVideos = &videos.SetPrimary<platform::LocalVideoProvider>(w);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Ground, walls, camera
+// ---------------------------------------------------------------------------------------------------------
+
+void AddWall(World& w, Node& parent, const WallsDef& d, std::string name, Vec2 from, Vec2 to) {
+  Vec2 mid = (from + to) * 0.5f;
+  Vec2 len = glm::abs(to - from);
+  Vec3 size(std::max(len.x, d.thickness), d.height, std::max(len.y, d.thickness));
+  Node& n = w.CreateNode(std::move(name), &parent);
+  n.SetLocalPosition(OnGround(mid, d.height * 0.5f));
+  n.SetLocalScale(size);
+  n.AddComponent<platform::MeshRenderer>(platform::Shape::Box, d.color);
+  auto& col = n.AddComponent<platform::BoxCollider>(Vec3(1.0f));
+  col.SetTrigger(false);
+}
+
+void BuildGround(World& w, Node& root, const ParkDef& park) {
+  Node& ground = w.CreateNode("Ground", &root);
+  Vec2 half = park.ground.size * 0.5f;
+  AddMesh(w, ground, "Grass", platform::Shape::Plane, Vec3(0.0f),
+          Vec3(park.ground.size.x, 1.0f, park.ground.size.y), park.ground.color);
+  const WallsDef& d = park.walls;
+  float t = d.thickness * 0.5f;
+  AddWall(w, ground, d, "WallNorth", {-half.x - t, half.y + t}, {half.x + t, half.y + t});
+  AddWall(w, ground, d, "WallWest", {-half.x - t, -half.y - t}, {-half.x - t, half.y + t});
+  AddWall(w, ground, d, "WallEast", {half.x + t, -half.y - t}, {half.x + t, half.y + t});
+  float gate = d.gateWidth * 0.5f;
+  if (gate <= 0.0f) {
+    AddWall(w, ground, d, "WallSouth", {-half.x - t, -half.y - t}, {half.x + t, -half.y - t});
+    return;
+  }
+  AddWall(w, ground, d, "WallSouthWest", {-half.x - t, -half.y - t}, {-gate, -half.y - t});
+  AddWall(w, ground, d, "WallSouthEast", {gate, -half.y - t}, {half.x + t, -half.y - t});
+  // A fenced forecourt outside the gate (where the bus area will stand), so the player never leaves the
+  // ground.
+  float court = std::max(d.gateWidth * 2.5f, 8.0f) * 0.5f;
+  float back = -half.y - kForecourtDepth;
+  AddMesh(w, ground, "Forecourt", platform::Shape::Plane, Vec3(0.0f, 0.0f, -half.y - kForecourtDepth * 0.5f),
+          Vec3(court * 2.0f, 1.0f, kForecourtDepth), Color(0.78f, 0.76f, 0.7f, 1.0f));
+  AddWall(w, ground, d, "FenceWest", {-court - t, back}, {-court - t, -half.y - t});
+  AddWall(w, ground, d, "FenceEast", {court + t, back}, {court + t, -half.y - t});
+  AddWall(w, ground, d, "FenceSouth", {-court - t, back - t}, {court + t, back - t});
+}
+
+void BuildCamera(World& w, Node& root, const ParkDef& park, Node& player) {
+  Node& cam = w.CreateNode("MainCamera", &root);
+  cam.SetTag("MainCamera");
+  auto& camera = cam.AddComponent<platform::Camera>();
+  camera.fieldOfView = park.camera.fieldOfView;
+  Node& vcam = w.CreateNode("PlayerCamera", &root);
+  auto& v = vcam.AddComponent<platform::VirtualCamera>();
+  v.follow = &player;
+  v.followOffset = park.camera.offset;
+  v.lookAt = &player;
+  v.fieldOfView = park.camera.fieldOfView;
+  v.followDamping = 0.15f;
+  v.SetPriority(10);
+  platform::CameraBrain::Get().SetOutputCamera(&camera);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Player
+// ---------------------------------------------------------------------------------------------------------
+
+template <class Ride>
+Ride& MakeRide(World& w, Node& parent, const char* name, Color color, Vec3 deck) {
+  Node& n = w.CreateNode(name, &parent);
+  AddMesh(w, n, "Deck", platform::Shape::Box, Vec3(0.0f, deck.y * 0.5f + 0.1f, 0.0f), deck, color);
+  auto& ride = n.AddComponent<Ride>();
+  n.SetActive(false);
+  return ride;
+}
+
+Node& Wheel(World& w, Node& ride, const char* name, Vec3 at) {
+  Node& n = w.CreateNode(name, &ride);
+  n.SetLocalPosition(at);
+  AddMesh(w, n, "Tyre", platform::Shape::Cylinder, Vec3(0.0f), Vec3(0.35f, 0.12f, 0.35f),
+          Color(0.15f, 0.15f, 0.15f, 1.0f));
+  n.FindChild("Tyre")->SetLocalEulerAngles(Vec3(0.0f, 0.0f, 90.0f));
+  return n;
+}
+
+void BuildPlayer(World& w, Node& root, ParkContent& c, const ParkInterface& ui) {
+  const ParkDef& park = c.def;
+  const PlayerStackTuning& t = c.stackTuning;
+
+  Node& pivot = w.CreateNode("StackPivot", &root);  // the tower's notes: world space, lagging behind
+
+  Node& p = w.CreateNode("Player", &root);
+  p.SetTag("Player");
+  p.SetLocalPosition(OnGround(park.player.at));
+  p.SetLocalRotation(Facing(park.player.facing));
+
+  Node& figure = BuildFigure(w, p, park.Figure(park.player.figure));
+  figure.SetName("Figure");
+
+  auto& controller = p.AddComponent<platform::CharacterController>(kPlayerRadius, kPlayerHeight);
+  auto& animator = p.AddComponent<platform::Animator>();
+  auto& animation = p.AddComponent<Player::PlayerAnimation>();
+  animation.playerAnim = &animator;
+  auto& rides = p.AddComponent<Player::RideEnabler>();
+  auto& contact = p.AddComponent<Player::PlayerCollisionDetection>();
+  contact.contactVolume = &controller;
+  auto& movement = p.AddComponent<Player::PlayerMovement>();
+
+  // The four vehicles a reward can give, hidden until then.
+  namespace Rides = Player::PlayerRides;
+  auto& chopper =
+      MakeRide<Rides::ChopperRide>(w, p, "Chopper", Color(0.85f, 0.2f, 0.2f, 1.0f), Vec3(0.5f, 0.3f, 1.4f));
+  chopper.frontTire = &Wheel(w, chopper.node(), "FrontTire", Vec3(0.0f, 0.18f, 0.6f));
+  chopper.backTire = &Wheel(w, chopper.node(), "BackTire", Vec3(0.0f, 0.18f, -0.6f));
+  auto& skate =
+      MakeRide<Rides::BoardRide>(w, p, "Skateboard", Color(0.95f, 0.6f, 0.1f, 1.0f), Vec3(0.4f, 0.06f, 1.1f));
+  skate.wheel = &Wheel(w, skate.node(), "Wheel", Vec3(0.0f, 0.08f, 0.4f));
+  auto& cycle =
+      MakeRide<Rides::CycleRide>(w, p, "Cycle", Color(0.3f, 0.3f, 0.35f, 1.0f), Vec3(0.15f, 0.5f, 0.3f));
+  cycle.wheel = &Wheel(w, cycle.node(), "Wheel", Vec3(0.0f, 0.25f, 0.0f));
+  auto& hover =
+      MakeRide<Rides::BoardRide>(w, p, "Hoverboard", Color(0.3f, 0.8f, 0.95f, 1.0f), Vec3(0.9f, 0.1f, 0.4f));
+  hover.wheel = &Wheel(w, hover.node(), "Wheel", Vec3(0.0f, 0.08f, 0.0f));
+  rides.chopperRide = &chopper;
+  rides.skateboardRide = &skate;
+  rides.cycleRide = &cycle;
+  rides.hoverBoardRide = &hover;
+  rides.walkingVfx = &w.CreateNode("WalkingVfx", &p);
+
+  // The carried tower.
+  Node& stackNode = w.CreateNode("Stack", &p);
+  auto& stack = stackNode.AddComponent<Player::CashStackingSystem>();
+  stack.stackData = c.stackData.get();
+  stack.mover = &movement;
+  stack.moneyStackedInBackpack = &FigurePart(figure, "MoneyInBackpack", c.file);
+  stack.backPack = &FigurePart(figure, "Backpack", c.file);
+  stack.stackingPos = &FigurePart(figure, "StackingPos", c.file);
+  stack.stackingPivot = &pivot;
+  stack.spawnPos = &FigurePart(figure, "SpawnPos", c.file);
+  stack.rewardData = &c.rewards;
+  stack.cashPrefab = std::string(kCashNoteTemplate);
+  stack.stackLimit = t.stackLimit;
+  stack.yOffset = t.yOffset;
+  stack.smoothTimeNormal = t.smoothTimeNormal;
+  stack.smoothInStart = t.smoothInStart;
+  stack.tweenDelay = t.tweenDelay;
+  stack.jumpPower = t.jumpPower;
+  stack.stackFollowSpeed = t.stackFollowSpeed;
+  contact.cashStackingSystem = &stack;
+
+  // The pick-up capsule: cash piles meet only this; spots and doors meet the controller.
+  Node& pickNode = w.CreateNode("PickUp", &p);
+  auto& pickVolume =
+      pickNode.AddComponent<platform::CapsuleCollider>(t.pickRadius, 2.0f, Vec3(0.0f, 1.0f, 0.0f));
+  auto& pick = pickNode.AddComponent<Player::CollisionForCash>();
+  pick.myCollider = &pickVolume;
+  pick.cashStackingSystem = &stack;
+  pick.radiusIncrementPercent = t.radiusIncrementPercent;
+  pick.maxRadius = t.maxRadius;
+  stack.col = &pick;
+
+  // His own pile: the VIP tip lands there and is picked up at once. Never saved, no trigger.
+  Node& ownPile = w.CreateNode("OwnPile", &p);
+  Node& ownOrigin = w.CreateNode("CashStackPos", &ownPile);
+  auto& own = ownPile.AddComponent<Scripts::Systems::CashGenerationSystem>();
+  own.prefsId = park.playerPileId;
+  own.dontSave = true;
+  own.offsetData = &c.cashOffset;
+  own.cashStackPos = &ownOrigin;
+  own.cashPrefab = std::string(kCashNoteTemplate);
+  stack.myCashSystem = &own;
+
+  movement.playerSpeedData = &c.playerSpeed;
+  movement.controller = &controller;
+  movement.rideEnabler = &rides;
+  movement.playerAnimation = &animation;
+  movement.joystick = ui.joystick;
+  movement.cashStackingSystem = &stack;
+  movement.speedIncrementPercent = park.player.speedIncrementPercent;
+  movement.maxSpeedOnFoot = park.player.maxSpeedOnFoot;
+  movement.animLerpSpeed = park.player.animLerpSpeed;
+
+  p.AddComponent<Scripts::Systems::StateAdjuster>().relevantState = Scripts::GameState::ParkState;
+  stackNode.AddComponent<Scripts::Systems::StateAdjuster>().relevantState = Scripts::GameState::ParkState;
+
+  c.player = &movement;
+  c.stack = &stack;
+  c.joystick = ui.joystick;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Piles, spots, helpers, doors
+// ---------------------------------------------------------------------------------------------------------
+
+// First run only: lay the configured units out before the pile reads its keys.
+void SeedPile(const PileDef& d) {
+  if (d.seedUnits <= 0 || d.dontSave) return;
+  std::string notesKey = Scripts::PrefKeys::Cash(d.prefsId);
+  std::string unitsKey = Scripts::PrefKeys::CashAmount(d.prefsId);
+  if (platform::PlayerPrefs::HasKey(notesKey) || platform::PlayerPrefs::HasKey(unitsKey)) return;
+  int notes =
+      d.seedUnits <= kMaxNotesShown ? d.seedUnits : (d.amountToGive > 0 ? d.amountToGive : kMaxNotesShown);
+  platform::PlayerPrefs::SetInt(notesKey, notes);
+  platform::PlayerPrefs::SetInt(unitsKey, d.seedUnits);
+}
+
+void BuildPiles(World& w, Node& root, ParkContent& c) {
+  Node& piles = w.CreateNode("Piles", &root);
+  const Data::CashOffsetData& o = c.cashOffset;
+  for (const PileDef& d : c.def.piles) {
+    SeedPile(d);
+    Node& n = w.CreateNode(d.name, &piles);
+    n.SetLocalPosition(OnGround(d.at));
+    n.AddComponent<platform::BoxCollider>(Vec3(kPileTrigger, 1.0f, kPileTrigger), Vec3(0.0f, 0.5f, 0.0f));
+    // The grid grows along +x and +z from its origin: centre its first layer on the pile.
+    Node& origin = w.CreateNode("CashStackPos", &n);
+    float gridX = std::max(0.0f, std::ceil(o.maxXVal / o.xOffset - 1e-4f) - 1.0f) * o.xOffset;
+    float gridZ = std::max(0.0f, std::ceil(o.maxZVal / o.zOffset - 1e-4f) - 1.0f) * o.zOffset;
+    origin.SetLocalPosition(Vec3(-gridX * 0.5f, 0.0f, -gridZ * 0.5f));
+    auto& pile = n.AddComponent<Scripts::Systems::CashGenerationSystem>();
+    pile.cashPrefab = std::string(kCashNoteTemplate);
+    pile.prefsId = d.prefsId;
+    pile.amountToGive = d.amountToGive;
+    pile.dontSave = d.dontSave;
+    pile.useForTutorial = d.useForTutorial;
+    pile.useForVipShowing = d.useForVipShowing;
+    pile.useVertical = d.useVertical;
+    pile.offsetData = &o;
+    pile.cashStackPos = &origin;
+    c.piles.push_back(&pile);
+  }
+}
+
+void BuildSpots(World& w, Node& root, ParkContent& c) {
+  const ParkDef& park = c.def;
+  Node& items = w.CreateNode("Items", &root);
+  Node& spots = w.CreateNode("Spots", &root);
+  for (size_t i = 0; i < park.spots.size(); ++i) {
+    const SpotDef& d = park.spots[i];
+    Node& item = BuildFigure(w, items, park.Figure(d.item), OnGround(d.itemAt), d.itemFacing);
+
+    Node& n = w.CreateNode(d.name, &spots);
+    n.SetLocalPosition(OnGround(d.at));
+    BuildFigure(w, n, park.Figure("SpotPad"));
+    Node& lock = BuildFigure(w, n, park.Figure("Lock"), Vec3(0.0f, 0.0f, kSpotSize * 0.5f + 0.2f));
+    PriceDisplay price = BuildPriceDisplay(w, n, kSpotSize * 0.85f);
+    auto& trigger = n.AddComponent<platform::BoxCollider>(Vec3(kSpotSize, kSpotTriggerHeight, kSpotSize),
+                                                          Vec3(0.0f, kSpotTriggerHeight * 0.5f, 0.0f));
+
+    auto record = std::make_shared<Data::UnlockData>(d.name);
+    record->price = d.price;
+    record->remainingPrice = d.price;
+    record->overrideUnlock = d.overrideUnlock;
+    c.unlockRecords.push_back(record);
+
+    auto& spot = n.AddComponent<Purchase::UnlockProfile>();
+    spot.useForAreaUnlocking = d.area;
+    spot.fileName = d.fileName;
+    spot.unlockData = record;
+    spot.utility = &c.utility;
+    spot.xpAmount = d.xp;
+    spot.priceFiller = price.fill;
+    spot.fillerCanvas = price.canvas;
+    spot.lockIcon = &lock;
+    spot.unlockCol = &trigger;
+    spot.priceText = price.price;
+    spot.associatedItem = &item;
+    c.spots.push_back(&spot);
+  }
+}
+
+void BuildHelpers(World& w, Node& root, ParkContent& c) {
+  const ParkDef& park = c.def;
+  Node& helpers = w.CreateNode("Helpers", &root);
+  for (const HelperDef& d : park.helpers) {
+    Node& n = w.CreateNode(d.name, &helpers);
+    n.SetLocalPosition(OnGround(d.at));
+    BuildFigure(w, n, park.Figure("SpotPad"));
+    Node& icon = BuildFigure(w, n, park.Figure(d.figure), Vec3(0.0f, 0.0f, kSpotSize * 0.5f + 0.3f));
+    auto& trigger = n.AddComponent<platform::BoxCollider>(Vec3(kSpotSize, kSpotTriggerHeight, kSpotSize),
+                                                          Vec3(0.0f, kSpotTriggerHeight * 0.5f, 0.0f));
+    auto record = std::make_shared<Data::UpgradeData>(d.name);
+    record->adsCount = d.adsCount;
+    c.upgradeRecords.push_back(record);
+
+    auto& helper = n.AddComponent<Purchase::UpgradeProfile>();
+    helper.filename = d.fileName;
+    helper.upgradeData = record;
+    helper.useForReward = d.useForReward;
+    helper.unlockIcon = &icon;
+    helper.col = &trigger;
+    c.helpers.push_back(&helper);
+  }
+}
+
+void BuildDoors(World& w, Node& root, const ParkDef& park) {
+  Node& doors = w.CreateNode("Doors", &root);
+  for (const DoorDef& d : park.doors) {
+    Node& n = w.CreateNode(d.name, &doors);
+    n.SetLocalPosition(OnGround(d.at));
+    n.SetLocalRotation(Facing(d.facing));
+    // The contact volume the player's controller meets: in front of and behind the leaf.
+    n.AddComponent<platform::BoxCollider>(Vec3(d.size.x, d.size.y, 4.0f), Vec3(0.0f, d.size.y * 0.5f, 0.0f));
+    // The leaf turns about its left edge by scaling the pivot.
+    Node& pivot = w.CreateNode("Pivot", &n);
+    pivot.SetLocalPosition(Vec3(-d.size.x * 0.5f, 0.0f, 0.0f));
+    Node& leaf = w.CreateNode("Leaf", &pivot);
+    leaf.SetLocalPosition(Vec3(d.size.x * 0.5f, d.size.y * 0.5f, 0.0f));
+    leaf.SetLocalScale(d.size);
+    leaf.AddComponent<platform::MeshRenderer>(platform::Shape::Box, d.color);
+    leaf.AddComponent<platform::BoxCollider>(Vec3(1.0f)).SetTrigger(false);
+    auto& door = n.AddComponent<Scripts::Profiles::Doors::DoorSystem>();
+    door.doorPivot = &pivot;
+    door.openingScale = d.openingScale;
+    door.delay = d.delay;
+  }
+}
+
+}  // namespace
+
+void BuildPark(World& w, const ParkOptions& options) {
+  platform::World::Scope scope(w);
+  ParkContent& c = w.Get<ParkContent>();
+  ReadEverything(c, options);
+  RegisterParkTemplates(w, c.def);
+  c.utility.cashNote = std::string(kCashNoteTemplate);
+
+  c.stackData = std::make_shared<Data::PlayerStackData>("PlayerStackData");
+  c.stackData->stackCount = c.stackTuning.stackCount;
+  c.stackData->totalCounter = c.stackTuning.totalCounter;
+
+  InstallVideos(w, c, options);
+
+  // Built below an inactive root, so every component wakes with its fields set when it is switched on.
+  Node& root = Inactive(w, "Park", nullptr);
+  c.root = &root;
+  Node& uiRoot = w.CreateNode("Interface", &root);
+  ParkInterface ui = BuildParkInterface(w, uiRoot, c.localVideos);
+  BuildGround(w, root, c.def);
+  BuildPlayer(w, root, c, ui);
+  BuildPiles(w, root, c);
+  BuildSpots(w, root, c);
+  BuildHelpers(w, root, c);
+  BuildDoors(w, root, c.def);
+  BuildCamera(w, root, c.def, c.player->node());
+  // The managers wake first: the hub, the mode and the wallet are published before anything reads them.
+  Node& managers = Inactive(w, "Managers", nullptr);
+  BuildManagers(w, managers, c, ui);
+  managers.SetActive(true);
+  root.SetActive(true);
+}
+
+}  // namespace content

@@ -1,0 +1,260 @@
+#include "content/park_def.h"
+
+#include <set>
+
+#include "content/reader.h"
+
+namespace content {
+
+namespace {
+
+constexpr int kMinPrice = 40;    // an installment is a fortieth of the price (rounded down), never 0
+constexpr float kFar = 1000.0f;  // positions beyond this are typos, not parks
+
+const std::vector<std::string_view> kShapes = {"Box", "Cylinder", "Sphere", "Cone", "Capsule", "Plane"};
+
+PartDef ReadPart(const Reader& r) {
+  PartDef p;
+  if (auto shape = r.Find("shape")) p.shape = static_cast<platform::Shape>(shape->AsChoice(kShapes));
+  p.name = r.String("name", "");
+  if (!p.shape && p.name.empty()) r.FailAt(r.ChildPath("name"), "expected a name for a part without a shape");
+  p.at = r.Vec3("at", platform::Vec3(0.0f));
+  p.size = r.Vec3("size", platform::Vec3(1.0f));
+  p.rot = r.Vec3("rot", platform::Vec3(0.0f));
+  p.color = r.Color("color", platform::Color(1.0f));
+  r.Done();
+  return p;
+}
+
+platform::Vec2 ReadAt(const Reader& r, std::string_view key, const GroundDef& ground) {
+  platform::Vec2 at = r.Vec2(key);
+  platform::Vec2 half = ground.size * 0.5f;
+  if (at.x < -half.x || at.x > half.x || at.y < -half.y || at.y > half.y)
+    r.At(key).Fail("expected a point on the ground (|x| <= " + nlohmann::json(half.x).dump() +
+                   ", |z| <= " + nlohmann::json(half.y).dump() + ")");
+  return at;
+}
+
+// One name per node the builder makes at the top of the park; the simulator and `press` find them by name.
+class Names {
+ public:
+  void Claim(const Reader& entry, const std::string& name) {
+    if (!names_.insert(name).second)
+      entry.FailAt(entry.ChildPath("name"),
+                   "expected a name not used by another entry, got \"" + name + "\"");
+  }
+
+ private:
+  std::set<std::string> names_;
+};
+
+}  // namespace
+
+std::map<std::string, FigureDef, std::less<>> ParseFigures(const Reader& figures) {
+  std::map<std::string, FigureDef, std::less<>> out;
+  for (const std::string& name : figures.Keys()) {
+    Reader parts = figures.At(name);
+    FigureDef f;
+    f.name = name;
+    if (parts.Size() == 0) parts.Fail("expected at least one part");
+    for (size_t i = 0; i < parts.Size(); ++i) f.parts.push_back(ReadPart(parts.At(i)));
+    out.emplace(name, std::move(f));
+  }
+  figures.Done();
+  return out;
+}
+
+ParkDef ParsePark(const nlohmann::json& document, const std::string& file) {
+  Reader doc(document, file);
+  ParkDef park;
+
+  // Figures first: the entries below name them.
+  park.figures = ParseFigures(doc.At("figures"));
+  auto figure = [&park](const Reader& entry, std::string_view key, std::string fallback) {
+    std::string name = entry.String(key, std::move(fallback));
+    if (!park.figures.contains(name)) {
+      std::string known;
+      for (auto& [n, f] : park.figures) known += (known.empty() ? "" : ", ") + n;
+      entry.FailAt(entry.ChildPath(key),
+                   "expected the name of a figure (" + known + "), got \"" + name + "\"");
+    }
+    return name;
+  };
+
+  // The figures the builder itself uses.
+  for (std::string_view name : {"CashNote", "SpotPad", "Lock"})
+    if (!park.figures.contains(name))
+      doc.FailAt("figures." + std::string(name),
+                 "expected a figure named " + std::string(name) + " (the park uses it)");
+
+  if (auto gs = doc.Find("gameState")) {
+    park.useOverride = gs->Bool("useOverride");
+    park.overrideId = gs->Int("overrideId", 0, 1);
+    gs->Done();
+  }
+
+  if (auto t = doc.Find("tuning")) {
+    park.tuning.playerSpeed = t->String("playerSpeed", park.tuning.playerSpeed);
+    park.tuning.cashOffset = t->String("cashOffset", park.tuning.cashOffset);
+    park.tuning.rewards = t->String("rewards", park.tuning.rewards);
+    park.tuning.playerStack = t->String("playerStack", park.tuning.playerStack);
+    park.tuning.sounds = t->String("sounds", park.tuning.sounds);
+    t->Done();
+  }
+
+  {
+    Reader g = doc.At("ground");
+    park.ground.size = g.Vec2("size");
+    if (park.ground.size.x <= 0.0f || park.ground.size.y <= 0.0f || park.ground.size.x > kFar ||
+        park.ground.size.y > kFar)
+      g.At("size").Fail("expected [width, depth], each above 0 and at most 1000");
+    park.ground.color = g.Color("color");
+    g.Done();
+  }
+
+  if (auto w = doc.Find("walls")) {
+    park.walls.height = w->Float("height", 0.1f, 20.0f);
+    park.walls.thickness = w->Float("thickness", 0.05f, 5.0f);
+    park.walls.color = w->Color("color");
+    park.walls.gateWidth = w->Float("gateWidth", 0.0f, 0.0f, park.ground.size.x);
+    w->Done();
+  }
+
+  if (auto c = doc.Find("camera")) {
+    park.camera.offset = c->Vec3("offset");
+    park.camera.fieldOfView = c->Float("fieldOfView", 10.0f, 120.0f);
+    c->Done();
+  }
+
+  {
+    Reader w = doc.At("wallet");
+    park.totalCash = w.Int("totalCash", 0);
+    park.startingCash = w.Int("startingCash", 0);
+    w.Done();
+  }
+
+  Names names;
+  std::set<int> prefsIds;
+  auto claimPrefsId = [&prefsIds](const Reader& entry, int id) {
+    if (!prefsIds.insert(id).second) entry.At("prefsId").Fail("expected a prefsId not used by another pile");
+  };
+
+  {
+    Reader p = doc.At("player");
+    park.player.at = ReadAt(p, "at", park.ground);
+    park.player.facing = p.Float("facing", 0.0f, -360.0f, 360.0f);
+    park.player.speedIncrementPercent = p.Float("speedIncrementPercent", 0.0f, 1000.0f);
+    park.player.maxSpeedOnFoot = p.Float("maxSpeedOnFoot", 0.1f, 100.0f);
+    park.player.animLerpSpeed = p.Float("animLerpSpeed", 0.1f, 1000.0f);
+    park.player.figure = figure(p, "figure", "Player");
+    // The carried stack hangs on these parts of the player's figure.
+    const FigureDef& body = park.figures.find(park.player.figure)->second;
+    for (std::string_view part : {"Backpack", "MoneyInBackpack", "StackingPos", "SpawnPos"}) {
+      bool found = false;
+      for (const PartDef& d : body.parts) found = found || d.name == part;
+      if (!found)
+        doc.FailAt("figures." + body.name,
+                   "expected a part named " + std::string(part) + " (the player's carried stack uses it)");
+    }
+    p.Done();
+  }
+
+  {
+    Reader p = doc.At("playerPile");
+    park.playerPileId = p.Int("prefsId", 0);
+    claimPrefsId(p, park.playerPileId);
+    p.Done();
+  }
+
+  Reader piles = doc.At("piles");
+  for (size_t i = 0; i < piles.Size(); ++i) {
+    Reader r = piles.At(i);
+    PileDef d;
+    d.name = r.String("name");
+    names.Claim(r, d.name);
+    d.prefsId = r.Int("prefsId", 0);
+    d.at = ReadAt(r, "at", park.ground);
+    d.useForTutorial = r.Bool("useForTutorial", false);
+    d.useForVipShowing = r.Bool("useForVipShowing", false);
+    d.useVertical = r.Bool("useVertical", false);
+    d.dontSave = r.Bool("dontSave", false);
+    d.amountToGive = r.Int("amountToGive", 0, 0, 10'000);
+    d.seedUnits = r.Int("seedUnits", 0, 0, 1'000'000);
+    if (!d.dontSave) claimPrefsId(r, d.prefsId);
+    r.Done();
+    park.piles.push_back(std::move(d));
+  }
+
+  std::set<std::string> files;
+  auto claimFile = [&files](const Reader& entry, const std::string& name) {
+    if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
+      entry.FailAt(entry.ChildPath("fileName"), "expected a plain file name, got \"" + name + "\"");
+    if (!files.insert(name).second)
+      entry.FailAt(entry.ChildPath("fileName"),
+                   "expected a save file name not used by another spot, got \"" + name + "\"");
+  };
+
+  Reader spots = doc.At("spots");
+  if (spots.Size() == 0) spots.Fail("expected at least one unlock spot");
+  for (size_t i = 0; i < spots.Size(); ++i) {
+    Reader r = spots.At(i);
+    SpotDef d;
+    d.name = r.String("name");
+    names.Claim(r, d.name);
+    d.item = figure(r, "item", "");
+    d.at = ReadAt(r, "at", park.ground);
+    d.itemAt = ReadAt(r, "itemAt", park.ground);
+    d.itemFacing = r.Float("itemFacing", 0.0f, -360.0f, 360.0f);
+    d.price = r.Int("price", kMinPrice);
+    d.xp = r.Int("xp", 0, 0, 1'000'000);
+    d.area = r.Bool("area", false);
+    d.overrideUnlock = r.Bool("overrideUnlock", false);
+    d.fileName = r.String("fileName", d.name);
+    claimFile(r, d.fileName);
+    r.Done();
+    park.spots.push_back(std::move(d));
+  }
+
+  if (auto helpers = doc.Find("helpers")) {
+    for (size_t i = 0; i < helpers->Size(); ++i) {
+      Reader r = helpers->At(i);
+      HelperDef d;
+      d.name = r.String("name");
+      names.Claim(r, d.name);
+      d.at = ReadAt(r, "at", park.ground);
+      d.adsCount = r.Int("adsCount", 1, 100);
+      d.useForReward = r.Bool("useForReward", false);
+      d.fileName = r.String("fileName", d.name);
+      claimFile(r, d.fileName);
+      d.figure = figure(r, "figure", "HelperIcon");
+      r.Done();
+      park.helpers.push_back(std::move(d));
+    }
+  }
+
+  if (auto doors = doc.Find("doors")) {
+    for (size_t i = 0; i < doors->Size(); ++i) {
+      Reader r = doors->At(i);
+      DoorDef d;
+      d.name = r.String("name");
+      names.Claim(r, d.name);
+      d.at = ReadAt(r, "at", park.ground);
+      d.facing = r.Float("facing", 0.0f, -360.0f, 360.0f);
+      d.size = r.Vec3("size");
+      if (d.size.x <= 0.0f || d.size.y <= 0.0f || d.size.z <= 0.0f)
+        r.At("size").Fail("expected sizes above 0");
+      d.openingScale = r.Vec3("openingScale");
+      if (d.openingScale.x < 0.0f || d.openingScale.y < 0.0f || d.openingScale.z < 0.0f)
+        r.At("openingScale").Fail("expected scales of at least 0");
+      d.delay = r.Float("delay", 0.01f, 10.0f);
+      d.color = r.Color("color");
+      r.Done();
+      park.doors.push_back(std::move(d));
+    }
+  }
+
+  doc.Done();
+  return park;
+}
+
+}  // namespace content

@@ -1,0 +1,48 @@
+// park_panels.h — the two small interface behaviours the park's screen needs besides the game's panels.
+//
+//   PopupShowAnimation  the no-video pop-up's "Show" animation: when its animator's "Show" trigger fires,
+//                       the pop-up pops in, stays a moment and shrinks back to nothing
+//   LocalVideoPanel     the built-in rewarded "video": a full-screen panel shown while the local video
+//                       provider shows, with the seconds left and a close button (closing earns nothing)
+//
+// Who calls it: the park builder adds them; AdsCaller fires the pop-up's trigger; the player (or the
+// simulator's `press VideoClose`) presses the close button.
+#pragma once
+
+#include "platform/scene.h"
+
+namespace platform {
+class Animator;
+class Button;
+class CanvasGroup;
+class Label;
+class LocalVideoProvider;
+}  // namespace platform
+
+namespace content {
+
+class PopupShowAnimation : public platform::Component {
+ public:
+  platform::Animator* animator = nullptr;  ///< the trigger "Show" is consumed here
+  float popSeconds = 0.25f;                ///< [s, > 0] to pop in and to shrink away
+  float holdSeconds = 1.5f;                ///< [s, >= 0] fully shown
+
+  void LateUpdate() override;
+};
+
+class LocalVideoPanel : public platform::Component {
+ public:
+  platform::LocalVideoProvider* provider = nullptr;
+  platform::CanvasGroup* group = nullptr;
+  platform::Label* countdown = nullptr;  ///< whole seconds left
+  platform::Button* closeButton = nullptr;
+
+  void Awake() override;  ///< hides the panel, binds the close button
+  void LateUpdate() override;
+
+ private:
+  bool _shown = false;
+  int _shownSeconds = -1;
+};
+
+}  // namespace content

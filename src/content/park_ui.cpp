@@ -1,0 +1,171 @@
+#include "content/park_ui.h"
+
+#include "content/park_panels.h"
+#include "platform/ads.h"
+#include "platform/animation.h"
+#include "platform/input.h"
+#include "platform/ui.h"
+#include "presentation/hiring_panel.h"
+
+namespace content {
+
+using platform::Color;
+using platform::Node;
+using platform::Vec2;
+
+namespace {
+
+constexpr Vec2 kReference{1080.0f, 1920.0f};
+const Color kPanel{0.12f, 0.14f, 0.2f, 0.92f};
+const Color kShade{0.0f, 0.0f, 0.0f, 0.45f};
+const Color kGreen{0.25f, 0.61f, 0.29f, 1.0f};
+const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const Color kButton{0.98f, 0.72f, 0.16f, 1.0f};
+
+platform::Image& AddImage(Node& n, Color c, bool catches = true) {
+  auto& img = n.AddComponent<platform::Image>();
+  img.SetColor(c);
+  img.raycastTarget = catches;
+  return img;
+}
+
+platform::Label& AddLabel(platform::World& w, Node& parent, std::string name, std::string text, Vec2 at,
+                          Vec2 size, float fontSize) {
+  Node& n = platform::CreateUiNode(w, std::move(name), parent, at, size);
+  auto& l = n.AddComponent<platform::Label>();
+  l.SetText(std::move(text));
+  l.fontSize = fontSize;
+  l.SetColor(kWhite);
+  return l;
+}
+
+platform::Button& AddButton(platform::World& w, Node& parent, std::string name, std::string text, Vec2 at,
+                            Vec2 size) {
+  Node& n = platform::CreateUiNode(w, std::move(name), parent, at, size);
+  AddImage(n, kButton);
+  auto& b = n.AddComponent<platform::Button>();
+  AddLabel(w, n, "Text", std::move(text), Vec2(0.0f), size, 52.0f).SetColor(Color(0.2f, 0.15f, 0.05f, 1.0f));
+  return b;
+}
+
+Node& Stretched(platform::World& w, std::string name, Node& parent) {
+  Node& n = w.CreateNode(std::move(name), &parent);
+  n.AddComponent<platform::RectTransform>().Stretch();
+  return n;
+}
+
+void BuildCashBar(platform::World& w, Node& canvas, ParkInterface& out) {
+  Node& bar = platform::CreateUiNode(w, "CashBar", canvas, Vec2(0.0f, -110.0f), Vec2(440.0f, 110.0f),
+                                     Vec2(0.5f, 1.0f));
+  AddImage(bar, kShade, false);
+  Node& icon = platform::CreateUiNode(w, "CashIcon", bar, Vec2(-160.0f, 0.0f), Vec2(90.0f, 60.0f));
+  AddImage(icon, kGreen, false).sprite = "cash";
+  out.cashText = &AddLabel(w, bar, "CashText", "$0", Vec2(40.0f, 0.0f), Vec2(300.0f, 100.0f), 64.0f);
+}
+
+void BuildHiringPanel(platform::World& w, Node& canvas) {
+  Node& overlayNode = Stretched(w, "TutorialFade", canvas);
+  auto& overlay = overlayNode.AddComponent<platform::DimOverlay>();
+  overlay.raycastTarget = false;
+  overlayNode.SetActive(false);
+
+  Node& panel = Stretched(w, "HiringPanel", canvas);
+  auto& group = panel.AddComponent<platform::CanvasGroup>();
+  Node& box = platform::CreateUiNode(w, "Box", panel, Vec2(0.0f, -200.0f), Vec2(760.0f, 520.0f));
+  AddImage(box, kPanel);
+  AddLabel(w, box, "Title", "HIRE A HELPER", Vec2(0.0f, 180.0f), Vec2(700.0f, 90.0f), 60.0f);
+
+  Node& hireBar = platform::CreateUiNode(w, "HireBar", box, Vec2(0.0f, 40.0f), Vec2(700.0f, 150.0f));
+  AddLabel(w, hireBar, "Hint", "Watch videos to hire", Vec2(0.0f, 40.0f), Vec2(700.0f, 60.0f), 40.0f);
+  auto& count = AddLabel(w, hireBar, "AdsCountText", "0 / 0", Vec2(0.0f, -35.0f), Vec2(300.0f, 80.0f), 64.0f);
+
+  Node& rewardBar = platform::CreateUiNode(w, "RewardBar", box, Vec2(0.0f, 40.0f), Vec2(700.0f, 150.0f));
+  AddLabel(w, rewardBar, "Hint", "A helper for free", Vec2(0.0f, 0.0f), Vec2(700.0f, 80.0f), 48.0f);
+  rewardBar.SetActive(false);
+
+  auto& button = AddButton(w, box, "AdBtn", "WATCH", Vec2(0.0f, -170.0f), Vec2(420.0f, 130.0f));
+
+  auto& hiring = panel.AddComponent<Scripts::Profiles::Panel::HiringPanel>();
+  hiring.canvasGroup = &group;
+  hiring.hireBar = &hireBar;
+  hiring.rewardBar = &rewardBar;
+  hiring.adsCountText = &count;
+  hiring.tutorialFadeImage = &overlay;
+  hiring.adBtn = &button;
+}
+
+void BuildNoVideoPopup(platform::World& w, Node& canvas, ParkInterface& out) {
+  Node& popup = platform::CreateUiNode(w, "NoVideoPopup", canvas, Vec2(0.0f, 200.0f), Vec2(700.0f, 220.0f));
+  AddImage(popup, kPanel, false);
+  AddLabel(w, popup, "Title", "No video available", Vec2(0.0f, 35.0f), Vec2(660.0f, 80.0f), 54.0f);
+  AddLabel(w, popup, "Hint", "Try again later", Vec2(0.0f, -45.0f), Vec2(660.0f, 60.0f), 40.0f);
+  out.noVideoAnimator = &popup.AddComponent<platform::Animator>();
+  popup.AddComponent<PopupShowAnimation>().animator = out.noVideoAnimator;
+  out.noVideoPopup = &popup;
+}
+
+void BuildVideoPanel(platform::World& w, Node& canvas, platform::LocalVideoProvider& videos) {
+  Node& panel = Stretched(w, "VideoPanel", canvas);
+  auto& group = panel.AddComponent<platform::CanvasGroup>();
+  AddImage(panel, Color(0.02f, 0.02f, 0.04f, 1.0f));
+  AddLabel(w, panel, "Title", "VIDEO", Vec2(0.0f, 200.0f), Vec2(800.0f, 120.0f), 80.0f);
+  auto& countdown = AddLabel(w, panel, "Countdown", "", Vec2(0.0f, 0.0f), Vec2(400.0f, 200.0f), 160.0f);
+  Node& closeAnchor =
+      platform::CreateUiNode(w, "CloseAnchor", panel, Vec2(-110.0f, -110.0f), Vec2(0.0f), Vec2(1.0f, 1.0f));
+  auto& close = AddButton(w, closeAnchor, "VideoClose", "X", Vec2(0.0f), Vec2(130.0f, 130.0f));
+  auto& view = panel.AddComponent<LocalVideoPanel>();
+  view.provider = &videos;
+  view.group = &group;
+  view.countdown = &countdown;
+  view.closeButton = &close;
+}
+
+}  // namespace
+
+ParkInterface BuildParkInterface(platform::World& w, Node& parent, platform::LocalVideoProvider* videos) {
+  ParkInterface out;
+  Node& canvasNode = w.CreateNode("ParkCanvas", &parent);
+  auto& canvas = canvasNode.AddComponent<platform::Canvas>();
+  canvas.referenceResolution = kReference;
+  canvas.matchWidthOrHeight = 0.5f;
+  out.canvas = &canvasNode;
+
+  // The joystick takes a finger that lands outside every widget; it draws below the interface.
+  Node& joystickNode = Stretched(w, "Joystick", canvasNode);
+  out.joystick = &joystickNode.AddComponent<platform::Joystick>();
+
+  BuildCashBar(w, canvasNode, out);
+  BuildHiringPanel(w, canvasNode);
+  BuildNoVideoPopup(w, canvasNode, out);
+  if (videos) BuildVideoPanel(w, canvasNode, *videos);
+  return out;
+}
+
+PriceDisplay BuildPriceDisplay(platform::World& w, Node& spot, float diameter) {
+  PriceDisplay out;
+  Node& n = w.CreateNode("PriceDisplay", &spot);
+  n.SetLocalPosition(platform::Vec3(0.0f, 0.06f, 0.0f));
+  // The canvas plane faces up, its top toward +z (away from the camera, so the text reads upright).
+  n.SetLocalEulerAngles(platform::Vec3(90.0f, 0.0f, 0.0f));
+  auto& canvas = n.AddComponent<platform::Canvas>();
+  canvas.renderMode = platform::Canvas::RenderMode::WorldSpace;
+  canvas.worldUnitsPerUnit = 0.01f;
+  auto& rt = n.AddComponent<platform::RectTransform>();
+  rt.sizeDelta = Vec2(diameter / canvas.worldUnitsPerUnit);
+
+  Node& fillNode = w.CreateNode("Fill", &n);
+  auto& fill = AddImage(fillNode, Color(0.25f, 0.61f, 0.29f, 0.85f), false);
+  fill.type = platform::Image::Type::Filled;
+  fill.fillMethod = platform::Image::FillMethod::Radial360;
+  fill.fillOrigin = 2;
+  fill.SetFillAmount(0.0f);
+  fill.sprite = "circle";
+
+  out.price = &AddLabel(w, n, "Price", "$0", Vec2(0.0f), Vec2(rt.sizeDelta.x, 80.0f), 56.0f);
+  out.price->SetColor(Color(0.15f, 0.15f, 0.15f, 1.0f));
+  out.canvas = &n;
+  out.fill = &fill;
+  return out;
+}
+
+}  // namespace content

@@ -1,0 +1,287 @@
+#include "park/cash_stacking_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/events_manager.h"
+#include "core/pref_keys.h"
+#include "core/save_data.h"
+#include "park/cash_generation_system.h"
+#include "park/cash_manager.h"
+#include "platform/haptics.h"
+#include "platform/invoke.h"
+#include "platform/pool.h"
+#include "platform/prefs.h"
+#include "platform/time.h"
+#include "platform/tween.h"
+#include "presentation/audio_manager.h"
+#include "presentation/particles_manager.h"
+#include "progression/reward_data.h"
+
+namespace Scripts::Systems::Player {
+
+using Managers::CashManager;
+using Managers::EventsManager;
+using platform::PlayerPrefs;
+using platform::Pool;
+using platform::Quat;
+using platform::Vec3;
+
+namespace {
+constexpr float kRewardFillDelay = 0.5f;  // [s] from the reward to the notes
+constexpr int kInvestmentVfxCount = 20;
+constexpr int kBucksVfxCount = 5;
+constexpr int kVipTipNotes = 20;
+const Quat kIdentity(1.0f, 0.0f, 0.0f, 0.0f);
+}  // namespace
+
+void HapticPulse() {
+  if (PlayerPrefs::GetInt(PrefKeys::Vibration, 0) == 0) platform::Haptics::Pulse();
+}
+
+Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime) {
+  if (deltaTime <= 0.0f) return current;
+  smoothTime = std::max(0.0001f, smoothTime);
+  const float omega = 2.0f / smoothTime;
+  const float x = omega * deltaTime;
+  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  const Vec3 change = current - target;
+  const Vec3 temp = (velocity + omega * change) * deltaTime;
+  velocity = (velocity - omega * temp) * decay;
+  Vec3 out = target + (change + temp) * decay;
+  // Never past the target: arriving stops there.
+  if (glm::dot(target - current, out - target) > 0.0f) {
+    out = target;
+    velocity = Vec3(0.0f);
+  }
+  return out;
+}
+
+// ----- lifecycle ------------------------------------------------------------------------------------------
+
+void CashStackingSystem::Awake() {
+  totalCounter = PlayerPrefs::GetInt(PrefKeys::TotalCount, 0);
+  SpawnRestoredNotes(PlayerPrefs::GetInt(PrefKeys::StackCount, 0));
+}
+
+void CashStackingSystem::Start() {
+  curSmoothness = smoothInStart;
+  _curSmoothTimer = 0.5f;
+  if (stackData) {
+    SpawnRestoredNotes(stackData->stackCount);
+    // The configured count joins the restored one, like its notes join the restored tower.
+    totalCounter += stackData->totalCounter;
+  }
+  _followOffset = Vec3(0.0f, yOffset, 0.0f);
+  _curYPos = yOffset;
+}
+
+void CashStackingSystem::OnEnable() {
+  EventsManager::OnVipAdded.Add(this, &CashStackingSystem::GiveVipTip);
+  EventsManager::OnReward.Add(this, &CashStackingSystem::GiveRewardToPlayer);
+  EventsManager::OnCloseRewardPanel.Add(this, &CashStackingSystem::GiveSomeBucksToThePlayer);
+}
+
+void CashStackingSystem::OnDisable() {
+  EventsManager::OnVipAdded.Remove(this, &CashStackingSystem::GiveVipTip);
+  EventsManager::OnReward.Remove(this, &CashStackingSystem::GiveRewardToPlayer);
+  EventsManager::OnCloseRewardPanel.Remove(this, &CashStackingSystem::GiveSomeBucksToThePlayer);
+}
+
+void CashStackingSystem::SpawnRestoredNotes(int count) {
+  platform::Node* pivot = stackingPivot ? stackingPivot : &node();
+  for (int i = 0; i < count; ++i) {
+    platform::Node& note = Pool::Spawn(cashPrefab, node().position(), kIdentity, pivot);
+    stackedItems.emplace_back(note);
+  }
+}
+
+// ----- notes in and out -----------------------------------------------------------------------------------
+
+void CashStackingSystem::PlayPopIn() {
+  ++_popInCount;
+  if (auto* audio = Managers::AudioManager::Instance.get()) audio->PlayOneShot("PopIn");
+}
+
+void CashStackingSystem::StackCashOnPlayer(int len) {
+  HapticPulse();
+  PlayPopIn();
+  if (auto* wallet = CashManager::Instance.get()) wallet->AddCash(kCashPerNote * len);
+  AddNotes(len);
+}
+
+void CashStackingSystem::AddNotesWithoutMoney(int len) { AddNotes(len); }
+
+void CashStackingSystem::AddNotes(int len) {
+  if (notesHeld() >= stackLimit) {
+    PlayPopIn();
+    return;
+  }
+  const int k = len <= kOneByOneLimit ? len : stackLimit - notesHeld();
+  platform::Node* base = stackingPos ? stackingPos : &node();
+  for (int i = 0; i < k; ++i) {
+    platform::Node& note = Pool::Spawn(cashPrefab, base->position(), base->rotation(), base);
+    note.SetLocalPosition(Vec3(0.0f));
+    note.SetLocalRotation(kIdentity);
+    if (notesHeld() < stackLimit) {
+      PlayPopIn();
+      AppendNote(note);
+    } else {
+      Pool::Despawn(note);
+    }
+    _followOffset.y = _curYPos;
+  }
+}
+
+void CashStackingSystem::AppendNote(platform::Node& note) {
+  note.SetParent(stackingPivot ? stackingPivot : &node());
+  note.SetLocalScale(Vec3(1.0f));
+  stackedItems.emplace_back(note);
+  ++totalCounter;
+  SaveTheStack();
+}
+
+platform::Routine CashStackingSystem::FillTheStackInFakeOrder() {
+  if (notesHeld() >= stackLimit) {
+    PlayPopIn();
+    co_return;
+  }
+  const int n = stackLimit - notesHeld();
+  for (int i = 0; i < n; ++i) {
+    platform::Node* base = stackingPos ? stackingPos : &node();
+    platform::Node& note = Pool::Spawn(cashPrefab, base->position(), base->rotation(), base);
+    note.SetLocalPosition(Vec3(0.0f));
+    note.SetLocalScale(Vec3(0.0f));
+    platform::Tweens::LocalJump(note, Vec3(0.0f), jumpPower, 1, tweenDelay)
+        .SetEase(platform::Ease::Linear)
+        .OnComplete(
+            [self = platform::Ref<CashStackingSystem>(this), ref = platform::Ref<platform::Node>(note)] {
+              platform::Node* landed = ref.get();
+              if (!landed) return;
+              if (!self || self->notesHeld() >= self->stackLimit) {
+                Pool::Despawn(*landed);
+                return;
+              }
+              self->PlayPopIn();
+              self->AppendNote(*landed);
+            });
+    co_await platform::NextFrame();
+  }
+}
+
+void CashStackingSystem::RemoveItemsBasedOnCash() {
+  auto* wallet = CashManager::Instance.get();
+  if (!wallet) return;
+  int cashCounter = 0;
+  const int held = notesHeld();
+  for (int i = 0; i < held; ++i) {
+    if (cashCounter < wallet->totalCash)
+      cashCounter += kCashPerNote;
+    else
+      RemoveItemFromStack();
+  }
+}
+
+void CashStackingSystem::RemoveItemFromStack() {
+  if (stackedItems.empty()) return;
+  --totalCounter;
+  platform::Ref<platform::Node> top = stackedItems.back();
+  stackedItems.pop_back();
+  if (platform::Node* n = top.get()) Pool::Despawn(*n);
+  SaveTheStack();
+}
+
+void CashStackingSystem::SaveTheStack() {
+  PlayerPrefs::SetInt(PrefKeys::StackCount, notesHeld());
+  PlayerPrefs::SetInt(PrefKeys::TotalCount, totalCounter);
+}
+
+// ----- motion ---------------------------------------------------------------------------------------------
+
+void CashStackingSystem::SetSmoothness(bool toIncrease) {
+  const float dt = platform::Time::deltaTime();
+  const float t = std::clamp(dt * 5.0f, 0.0f, 1.0f);
+  if (toIncrease) {
+    if (_curSmoothTimer >= 0.1f) {
+      _curSmoothTimer -= dt;
+      return;
+    }
+    curSmoothness = glm::mix(curSmoothness, smoothTimeNormal, t);
+  } else {
+    _curSmoothTimer = 0.5f;
+    curSmoothness = glm::mix(curSmoothness, smoothInStart, t);
+  }
+}
+
+void CashStackingSystem::LateUpdate() {
+  if (_stop) return;
+  const bool onFoot = _curPlayerState == PlayerMovement::PlayerState::ByFoot;
+  if (backPack) backPack->SetActive(!onFoot);
+  if (stackedItems.empty()) {
+    if (moneyStackedInBackpack) moneyStackedInBackpack->SetActive(false);
+    return;
+  }
+  if (stackingPivot) stackingPivot->SetActive(onFoot);
+  if (moneyStackedInBackpack) moneyStackedInBackpack->SetActive(!onFoot);
+
+  const float dt = platform::Time::deltaTime();
+  const float turn = std::clamp(stackFollowSpeed * 10.0f * dt, 0.0f, 1.0f);
+  const platform::Node* base = stackingPos ? stackingPos : &node();
+  Vec3 targetPos = base->position();
+  Quat targetRot = base->rotation();
+  bool first = true;
+  for (const auto& ref : stackedItems) {
+    platform::Node* note = ref.get();
+    if (!note) continue;
+    if (!first) targetPos += _followOffset;
+    first = false;
+    const Vec3 pos = SmoothDamp(note->position(), targetPos, _velocity, curSmoothness * dt, dt);
+    note->SetPosition(pos);
+    note->SetRotation(glm::slerp(note->rotation(), targetRot, turn));
+    targetPos = pos;
+    targetRot = note->rotation();
+  }
+}
+
+// ----- rewards --------------------------------------------------------------------------------------------
+
+Vec3 CashStackingSystem::PlayerPosition() const {
+  return mover ? mover->node().position() : node().position();
+}
+
+void CashStackingSystem::PlayRewardEffects(int count) {
+  auto* fx = Managers::ParticlesManager::Instance.get();
+  if (!fx) return;
+  const Vec3 at = PlayerPosition() + Vec3(0.0f, 1.0f, 0.0f);
+  fx->PlayCashPickVfx(at, count, spawnPos ? *spawnPos : node());
+  fx->PlayRewardedCashVfxAt(at);
+}
+
+void CashStackingSystem::GiveRewardToPlayer(RewardedType type) {
+  if (type != RewardedType::Investment) return;
+  PlayRewardEffects(kInvestmentVfxCount);
+  if (auto* wallet = CashManager::Instance.get()) {
+    const int level = PlayerPrefs::GetInt(PrefKeys::CurLevelCount, 0);
+    wallet->AddCash(rewardData ? rewardData->GetRequiredAmount(level) : 0);
+  }
+  platform::DelayedCalls::After(*this, kRewardFillDelay, [this] {
+    if (isActiveAndEnabled()) platform::StartRoutine(*this, FillTheStackInFakeOrder());
+  });
+}
+
+void CashStackingSystem::GiveSomeBucksToThePlayer(int amount) {
+  PlayRewardEffects(kBucksVfxCount);
+  if (auto* wallet = CashManager::Instance.get()) wallet->AddCash(amount);
+  platform::DelayedCalls::After(*this, kRewardFillDelay,
+                                [this, amount] { AddNotesWithoutMoney(amount / kCashPerNote); });
+}
+
+void CashStackingSystem::GiveVipTip() {
+  if (!myCashSystem || !col) return;
+  myCashSystem->curCashAmount += kVipTipNotes;
+  platform::Node& at = mover ? mover->node() : node();
+  for (int i = 0; i < kVipTipNotes; ++i) myCashSystem->AddCashStack(at);
+  myCashSystem->PickByPlayer(*col);
+}
+
+}  // namespace Scripts::Systems::Player

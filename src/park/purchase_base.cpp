@@ -1,0 +1,1 @@
+#include "park/purchase_base.h"

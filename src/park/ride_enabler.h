@@ -1,0 +1,38 @@
+// ride_enabler.h — shows the model of the vehicle the player rides (or the walking effect on foot) and
+// hands that model to the movement; on a service spot the vehicle shrinks away and comes back on leaving.
+#pragma once
+
+#include "park/player_movement.h"
+#include "park/vehicle_rides.h"
+#include "platform/scene.h"
+
+namespace Scripts::Systems::Player {
+
+class RideEnabler : public platform::Component {
+ public:
+  PlayerRides::ChopperRide* chopperRide = nullptr;
+  PlayerRides::CycleRide* cycleRide = nullptr;
+  PlayerRides::BoardRide* skateboardRide = nullptr;
+  PlayerRides::BoardRide* hoverBoardRide = nullptr;
+  platform::Node* walkingVfx = nullptr;
+  float rideScaleSeconds = 0.25f;  ///< [s] vehicle shrinking on a service spot
+
+  void EnableTheRide(PlayerMovement::PlayerState curState);
+  IRideable* GetCurrentRide() const { return _curRide; }
+  PlayerMovement::PlayerState currentState() const { return _curState; }
+
+  // Event handler.
+  void SetRideDuringTrigger(bool isIn);
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  platform::Component* ModelOf(PlayerMovement::PlayerState state) const;
+
+  IRideable* _curRide = nullptr;
+  platform::Ref<platform::Node> _curRideNode;
+  PlayerMovement::PlayerState _curState = PlayerMovement::PlayerState::ByFoot;
+};
+
+}  // namespace Scripts::Systems::Player

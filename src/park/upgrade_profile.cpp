@@ -1,0 +1,104 @@
+#include "park/upgrade_profile.h"
+
+#include <stdexcept>
+
+#include "core/events_manager.h"
+#include "core/save_data.h"
+#include "platform/physics.h"
+#include "platform/savefile.h"
+#include "platform/ui.h"
+#include "presentation/hiring_panel.h"
+#include "rewards/ads_caller.h"
+#include "rewards/callbacks.h"
+#include "services/analytics_report.h"
+
+namespace Scripts::Profiles::Purchase {
+
+using Scripts::Managers::EventsManager;
+using Scripts::Profiles::Panel::HiringPanel;
+
+void UpgradeProfile::Awake() {
+  col = node().GetComponent<platform::Collider>();
+  if (!upgradeData)
+    throw std::invalid_argument("UpgradeProfile " + node().name() + ": no UpgradeData record");
+  _filePath = Scripts::Scriptables::Data::SaveFilePath(filename);
+  platform::SaveFile::CacheFile(_filePath);
+  platform::SaveFile::LoadCachedInto(upgradeData->name, _filePath, *upgradeData);
+  _isUpgraded = upgradeData->isUnlocked;
+  _curAdsWatched = upgradeData->curAdsCount;
+  if (receptionBase) receptionBase->AdjustData(upgradeData->isUnlocked);
+  AdjustGraphics();
+}
+
+void UpgradeProfile::OnEnable() {
+  EventsManager::OnRewardHelper.Add(this, &UpgradeProfile::CheckForRewarded);
+}
+
+void UpgradeProfile::OnDisable() {
+  EventsManager::OnRewardHelper.Remove(this, &UpgradeProfile::CheckForRewarded);
+}
+
+int UpgradeProfile::adsNeeded() const { return upgradeData ? upgradeData->adsCount : 0; }
+
+void UpgradeProfile::StartPurchasing(Scripts::Systems::Player::CashStackingSystem& /*cashPos*/) {
+  if (_isUpgraded) return;
+  HiringPanel* panel = HiringPanel::Instance;
+  if (!panel) return;
+  panel->PopulateThePanel(adsNeeded(), _curAdsWatched, useForReward);
+  if (!panel->adBtn) return;
+  if (useForReward)
+    panel->adBtn->AddListener(*this, [this] { RewardHelper(); });
+  else
+    panel->adBtn->AddListener(*this, [this] { WatchTheAd(); });
+}
+
+void UpgradeProfile::StopPurchasing() {
+  if (HiringPanel* panel = HiringPanel::Instance) panel->CloseThePanel();
+}
+
+void UpgradeProfile::WatchTheAd() {
+  if (HiringPanel* panel = HiringPanel::Instance) panel->CloseThePanel();
+  Scripts::Systems::Rewards::Callbacks::rewardedType =
+      Scripts::Systems::Rewards::Callbacks::RewardedType::RewardHelper;
+  Scripts::Systems::Rewards::Callbacks::HelperData = platform::Ref<UpgradeProfile>(this);
+  if (auto* ads = Scripts::Managers::AdsCaller::Instance.get()) ads->ShowRewardedAd();
+}
+
+void UpgradeProfile::CheckForRewarded(UpgradeProfile& helper) {
+  if (&helper == this) RewardHelper();
+}
+
+void UpgradeProfile::RewardHelper() {
+  // A video that completes after the helper was hired (a second request in flight) hires nobody twice.
+  if (_isUpgraded) return;
+  ++_curAdsWatched;
+  HiringPanel* panel = HiringPanel::Instance;
+  if (panel) panel->PopulateThePanel(adsNeeded(), _curAdsWatched, useForReward);
+  if (_curAdsWatched < adsNeeded()) {
+    Save();
+    return;
+  }
+  if (panel) panel->CloseThePanel();
+  _isUpgraded = true;
+  if (receptionBase) receptionBase->UpgradeTheReception();
+  EventsManager::ItemUnlockedEvent(*this);
+  Save();
+  AdjustGraphics();
+  Scripts::Managers::AnalyticsReport::Progression("Complete", "Upgraded" + filename);
+  Scripts::Managers::AnalyticsReport::NamedEvent("Upgraded" + filename);
+}
+
+void UpgradeProfile::AdjustGraphics() {
+  if (unlockIcon) unlockIcon->SetActive(!_isUpgraded);
+  if (col) col->SetEnabled(!_isUpgraded);
+}
+
+void UpgradeProfile::Save() {
+  if (!upgradeData || _filePath.empty()) return;
+  upgradeData->isUnlocked = _isUpgraded;
+  upgradeData->curAdsCount = _curAdsWatched;
+  platform::SaveFile::SaveCached(upgradeData->name, *upgradeData, _filePath);
+  platform::SaveFile::StoreCachedFile(_filePath);
+}
+
+}  // namespace Scripts::Profiles::Purchase

@@ -1,0 +1,71 @@
+// upgrade_profile.h — a helper spot: the booth behind it gets a hired helper after enough rewarded videos.
+//
+// Standing on the spot opens the hiring panel ("watched / needed"); its button asks for a video (or, with
+// useForReward, grants the count at once). Every completed video counts and is saved; at the configured
+// number the booth is staffed, OnItemUnlocked is raised and the spot switches its icon and volume off.
+// The record (UpgradeData) lives in "GameData/" + filename + ".json" under the record's name.
+//
+// Who calls it: the player's contact volume (StartPurchasing/StopPurchasing), the rewarded-video dispatch
+// (OnRewardHelper with the spot that asked), the hiring panel's button, the content builders.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/interfaces.h"
+#include "park/purchase_base.h"
+#include "platform/scene.h"
+
+namespace platform {
+class Collider;
+}
+
+namespace Scripts::Scriptables::Data {
+class UpgradeData;
+}
+
+namespace Scripts::Profiles::Panel {
+class HiringPanel;
+}
+
+namespace Scripts::Profiles::Purchase {
+
+class UpgradeProfile : public PurchaseBase, public Scripts::Interfaces::IPurchase {
+ public:
+  // Editor-set.
+  std::string filename;  ///< the spot's save file: "GameData/" + filename + ".json"
+  std::shared_ptr<Scripts::Scriptables::Data::UpgradeData> upgradeData;  ///< the record; its name is the key
+  bool useForReward = false;                  ///< the panel's button grants the count directly, no video
+  IHelperReception* receptionBase = nullptr;  ///< the booth that gets the helper
+  platform::Node* unlockIcon = nullptr;
+  platform::Collider* col = nullptr;  ///< its own trigger volume, taken when created
+
+  // IPurchase.
+  void StartPurchasing(Scripts::Systems::Player::CashStackingSystem& cashPos) override;
+  int GetRemainingPrice() override { return 0; }
+  void StopPurchasing() override;
+  bool IsPurchased() override { return _isUpgraded; }
+
+  void WatchTheAd();    ///< the panel's video button
+  void RewardHelper();  ///< one more video counted (or the reward button)
+
+  // Handler of OnRewardHelper: counts only when the video was asked for by this spot.
+  void CheckForRewarded(UpgradeProfile& helper);
+
+  int curAdsWatched() const { return _curAdsWatched; }
+  int adsNeeded() const;
+
+  void Awake() override;  ///< takes its own trigger volume, loads the record, tells the booth
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void Save();
+  void AdjustGraphics();
+
+  bool _isUpgraded = false;
+  int _curAdsWatched = 0;
+  std::string _filePath;
+};
+
+}  // namespace Scripts::Profiles::Purchase

@@ -1,0 +1,47 @@
+// particles_manager.h — one-shot effects: unlock, upgrade, rewarded cash, and the cash-pick burst of notes
+// that flies to a target.
+#pragma once
+
+#include "platform/scene.h"
+
+namespace platform {
+class ParticleEmitter;
+}
+
+namespace Scripts::Managers {
+
+class ParticlesManager : public platform::Component {
+ public:
+  static platform::WorldStatic<ParticlesManager*> Instance;
+
+  platform::ParticleEmitter* unlockVfx = nullptr;
+  platform::ParticleEmitter* upgradeVfx = nullptr;
+  platform::ParticleEmitter* rewardedCashVfx = nullptr;
+  std::string attractorSpherical = "CashAttractor";  ///< pooled template with a ParticleAttractorSpherical
+  int emissionCountLimit = 20;                       ///< [particles, > 0] most one cash-pick burst emits
+
+  void PlayUnlockVfxAt(platform::Vec3 position);
+  void PlayUpgradeVfxAt(platform::Vec3 position);
+  void PlayRewardedCashVfxAt(platform::Vec3 position);
+  void PlayCashPickVfx(platform::Vec3 position, int emissionCount, platform::Node& target);
+
+  void Awake() override;
+  void OnDestroy() override;
+};
+
+// Draws the live particles of its emitter toward `target` while `follow` is set.
+class ParticleAttractorSpherical : public platform::Component {
+ public:
+  platform::Ref<platform::Node> target;
+  float speed = 5.0f;  ///< [1/s] fraction of the way per second
+  bool follow = false;
+  int numParticlesAlive = 0;
+
+  void Start() override;
+  void LateUpdate() override;
+
+ private:
+  platform::ParticleEmitter* ps = nullptr;
+};
+
+}  // namespace Scripts::Managers
