@@ -338,7 +338,7 @@ int App::Run(const SceneBuilder& buildScene) {
   config.seed = options_.seed;
   config.dataDir = options_.dataDir;
   platform::World world(config);
-  UpdateScreen(world);  // the scene is laid out for the real screen from its first frame
+  UpdateScreen(world);          // the scene is laid out for the real screen from its first frame
   buildScene(world, options_);  // a content error propagates to the caller, which names it
   (void)world.Get<platform::Input>();
 

@@ -46,6 +46,12 @@ class QuietStderr {
 
 AudioOutput::~AudioOutput() { Close(); }
 
+AudioOutput::AudioOutput() {
+  submitted_.reserve(kMaxVoices);
+  taken_.reserve(kMaxVoices);
+  playing_.reserve(kMaxVoices * 2);
+}
+
 bool AudioOutput::Open(std::string& message) {
   QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -53,9 +59,6 @@ bool AudioOutput::Open(std::string& message) {
     return false;
   }
   audioStarted_ = true;
-  submitted_.reserve(kMaxVoices);
-  taken_.reserve(kMaxVoices);
-  playing_.reserve(kMaxVoices * 2);
   SDL_AudioSpec want{}, have{};
   want.freq = platform::kAudioSampleRate;
   want.format = AUDIO_F32SYS;
@@ -86,7 +89,6 @@ void AudioOutput::Close() {
 }
 
 void AudioOutput::Submit(const std::vector<platform::Voice>& voices, float masterVolume, float frameSeconds) {
-  if (device_ == 0) return;
   std::lock_guard lock(mutex_);
   submitted_.clear();
   for (const platform::Voice& v : voices) {

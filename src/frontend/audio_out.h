@@ -23,7 +23,7 @@ namespace frontend {
 
 class AudioOutput {
  public:
-  AudioOutput() = default;
+  AudioOutput();
   ~AudioOutput();
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
@@ -36,7 +36,7 @@ class AudioOutput {
   int channels() const { return channels_; }
 
   // This frame's voices; `frameSeconds` is how far the game moves them per frame (for the callback's
-  // reach between two submissions).
+  // reach between two submissions). Works without a device too (Mix then plays them).
   void Submit(const std::vector<platform::Voice>& voices, float masterVolume, float frameSeconds);
 
   // Mixes `frames` frames of `channels` interleaved floats (what the device callback runs; public so it

@@ -225,12 +225,18 @@ void InterfaceDrawer::DrawElement(const platform::UiElement& e, Renderer2D& r2d,
                                   bool inWorld) {
   const platform::Node& n = *e.node;
   const float alpha = e.alpha;
+  // Scaled to nothing (a popup before it opens): its own look is not drawn; particles and the joystick
+  // live in screen pixels and still are.
+  const bool flat = r.w <= 0.0f || r.h <= 0.0f;
   float corner = 0.0f;
   Color imageColor{1.0f};
   bool hasImage = false;
   for (const auto& c : n.components()) {
     if (c->destroyed() || !c->enabled()) continue;
     const platform::Component* comp = c.get();
+    if (flat && !dynamic_cast<const platform::UiParticles*>(comp) &&
+        !dynamic_cast<const platform::Joystick*>(comp))
+      continue;
     if (const auto* overlay = dynamic_cast<const platform::DimOverlay*>(comp)) {
       Color col = WithAlpha(overlay->color(), alpha);
       if (inWorld) {
@@ -245,6 +251,7 @@ void InterfaceDrawer::DrawElement(const platform::UiElement& e, Renderer2D& r2d,
       LabelAlign(label->alignment, h, v);
       Color col = WithAlpha(label->color(), alpha);
       float size = label->fontSize * std::abs(e.scale.y);
+      if (size * textScale < 1.0f) continue;
       if (!inWorld) {
         r2d.DrawTextIn(FontStyle::Bold, std::clamp(size, 1.0f, 400.0f), label->text, r, h, v, col);
       } else {
