@@ -364,7 +364,9 @@ int App::Run(const SceneBuilder& buildScene) {
     UpdateAudio(world, dt);
     if (!afterFrame_.empty() && !RunAfterFrame(world, view)) return 1;
 
-    bool last = (frameLimit > 0 && frame >= frameLimit) || (scripted && script_.finished());
+    // A script ends the run when it is done, unless a number of frames was asked for (a benchmark of a
+    // scripted walk).
+    bool last = frameLimit > 0 ? frame >= frameLimit : scripted && script_.finished();
     if (last && !options_.screenshotPath.empty()) {
       Image image;
       ReadFramebuffer(window_.drawableWidth(), window_.drawableHeight(), image);

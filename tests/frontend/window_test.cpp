@@ -220,13 +220,17 @@ TEST_F(WindowApp, HoldingTheJoystickRightWalksThePlayerThroughThePark) {
 
 // A touch that goes down and up on a button's rectangle presses it (its listener prints a line); the same
 // touch at the mirrored height (where it would land without the flip from window to game coordinates)
-// presses nothing and takes the joystick instead; a touch on the button never takes the joystick.
+// presses nothing and takes the joystick instead; a touch on the button never takes the joystick. The
+// press switches on the highlight: the screen dims except a soft hole round the button.
 TEST_F(WindowApp, ATouchOnAButtonsRectanglePressesItAndOnlyThere) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (apt-get install xvfb): cannot open a window";
 #ifdef PARKLINE_WINDOW_PATH
   // The demo's button: 240 x 90 px, its centre 150 px above the bottom edge's middle.
-  fs::path script = dir_ / "press.txt";
+  fs::path script = dir_ / "press.txt", before = dir_ / "before.png", after = dir_ / "after.png";
   std::ofstream(script) << "wait 0.2\n"
+                           "screenshot "
+                        << before.string()
+                        << "\n"
                            "touch down 270 150\n"
                            "wait 0.1\n"
                            "print joystick\n"
@@ -236,8 +240,11 @@ TEST_F(WindowApp, ATouchOnAButtonsRectanglePressesItAndOnlyThere) {
                            "wait 0.1\n"
                            "print joystick\n"
                            "touch up 160 790\n"
-                           "wait 0.1\n";
-  Outcome r = Launch("xvfb-run -a -s '-screen 0 1024x1024x24'", "--demo --script '" + script.string() + "'");
+                           "wait 0.1\n"
+                           "screenshot "
+                        << after.string() << "\n";
+  Outcome r = Launch("xvfb-run -a -s '-screen 0 1024x1024x24'",
+                     "--demo --no-overlay --script '" + script.string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto presses = LinesStartingWith(r.out, "DemoButton");
   auto sticks = LinesStartingWith(r.out, "joystick");
@@ -246,6 +253,24 @@ TEST_F(WindowApp, ATouchOnAButtonsRectanglePressesItAndOnlyThere) {
   EXPECT_EQ(sticks[0][2], "1") << "a touch on the open lawn did not take the joystick";
   EXPECT_EQ(sticks[1][2], "0") << "a touch on the button took the joystick";
   EXPECT_LT(r.out.find("joystick held 1"), r.out.find("DemoButton pressed")) << r.out;
+
+  frontend::Image a, b;
+  ASSERT_EQ(frontend::ReadPng(before.string(), a), "");
+  ASSERT_EQ(frontend::ReadPng(after.string(), b), "");
+  // The button is drawn where it is pressed: its yellow face near a corner, dark label strokes inside.
+  const uint8_t* face = Pixel(a, 160, 775);
+  EXPECT_GT(face[0], 220);
+  EXPECT_GT(face[1], 170);
+  EXPECT_LT(face[2], 140);
+  int dark = 0;
+  for (int y = 790; y < 830; ++y)
+    for (int x = 200; x < 340; ++x) dark += Pixel(a, x, y)[0] < 120;
+  EXPECT_GT(dark, 100) << "no label on the button";
+  // After the press: far from the button the screen is dimmed; on the button it is not.
+  auto sum = [](const uint8_t* p) { return p[0] + p[1] + p[2]; };
+  EXPECT_LT(sum(Pixel(b, 270, 300)), sum(Pixel(a, 270, 300)) * 2 / 3) << "no dimming away from the button";
+  EXPECT_GT(sum(Pixel(b, 160, 775)), sum(face) - 40)
+      << "the hole does not show the button";  // (the shine may brighten it)
 #endif
 }
 
