@@ -74,7 +74,7 @@ Status Restart(Simulator& s, const Args& a) {
 
 Status Dump(Simulator& s, const Args& a) {
   if (!a.empty()) return s.Fail("dump", "expected no argument");
-  s.out() << s.Dump().dump() << "\n";
+  s.out() << s.Dump().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   s.out().flush();
   return Status::Ok;
 }

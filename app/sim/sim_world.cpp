@@ -17,6 +17,12 @@ void BuildMinimalWorld(platform::World& world) {
   managers.AddComponent<Scripts::Managers::DataManager>();
 }
 
-std::string DefaultDataDir() { return platform::DefaultDataDir(); }
+std::string DefaultDataDir() {
+  try {
+    return platform::DefaultDataDir();
+  } catch (const std::exception&) {
+    return {};  // no home known: main asks for --data-dir
+  }
+}
 
 }  // namespace sim

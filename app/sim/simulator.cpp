@@ -42,10 +42,7 @@ Simulator::Simulator(Options options, std::ostream& out, std::ostream& err)
 }
 
 Simulator::~Simulator() {
-  if (world_) {
-    platform::World::Scope scope(*world_);
-    world_.reset();
-  }
+  world_.reset();  // the world's teardown makes itself current while it runs
 }
 
 void Simulator::StartWorld() {
@@ -108,7 +105,11 @@ Status Simulator::Execute(std::string_view line) {
   // A command that replaces the world must not run inside a scope of the world it frees.
   if (it->second.replacesWorld) return it->second.run(*this, words);
   platform::World::Scope scope(*world_);
-  return it->second.run(*this, words);
+  try {
+    return it->second.run(*this, words);
+  } catch (const std::exception& e) {
+    return Fail(name, std::string("failed: ") + e.what());
+  }
 }
 
 bool ParseInt(std::string_view text, int& out) {

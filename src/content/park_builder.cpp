@@ -407,9 +407,12 @@ void BuildSpots(World& w, Node& root, ParkContent& c) {
 
     Node& n = w.CreateNode(d.name, &spots);
     n.SetLocalPosition(OnGround(d.at));
-    BuildFigure(w, n, park.Figure("SpotPad"));
+    // The pad and the price on it are one display: it grows while the player stands on it and goes with
+    // the price once the spot is paid.
+    Node& display = w.CreateNode("Display", &n);
+    BuildFigure(w, display, park.Figure("SpotPad"));
+    PriceDisplay price = BuildPriceDisplay(w, display, kSpotSize * 0.85f);
     Node& lock = BuildFigure(w, n, park.Figure("Lock"), Vec3(0.0f, 0.0f, kSpotSize * 0.5f + 0.2f));
-    PriceDisplay price = BuildPriceDisplay(w, n, kSpotSize * 0.85f);
     auto& trigger = n.AddComponent<platform::BoxCollider>(Vec3(kSpotSize, kSpotTriggerHeight, kSpotSize),
                                                           Vec3(0.0f, kSpotTriggerHeight * 0.5f, 0.0f));
 
@@ -426,7 +429,7 @@ void BuildSpots(World& w, Node& root, ParkContent& c) {
     spot.utility = &c.utility;
     spot.xpAmount = d.xp;
     spot.priceFiller = price.fill;
-    spot.fillerCanvas = price.canvas;
+    spot.fillerCanvas = &display;
     spot.lockIcon = &lock;
     spot.unlockCol = &trigger;
     spot.priceText = price.price;

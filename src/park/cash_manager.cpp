@@ -48,7 +48,7 @@ void CashManager::SetWallet(long long value) {
 }
 
 void CashManager::Refresh(bool announce) {
-  if (cashText) cashText->SetText(Helpers::ExtensionMethods::CashText(totalCash));
+  if (cashText) Helpers::ExtensionMethods::SetFloatingPoint(totalCash, *cashText);
   PlayerPrefs::SetInt(PrefKeys::TotalCash, totalCash);
   if (announce) EventsManager::CashUpdatedEvent();
 }

@@ -6,6 +6,7 @@
 #include "core/events_manager.h"
 #include "core/pref_keys.h"
 #include "core/save_data.h"
+#include "core/utility.h"
 #include "park/cash_generation_system.h"
 #include "park/cash_manager.h"
 #include "platform/haptics.h"
@@ -91,7 +92,9 @@ void CashStackingSystem::OnDisable() {
 void CashStackingSystem::SpawnRestoredNotes(int count) {
   platform::Node* pivot = stackingPivot ? stackingPivot : &node();
   for (int i = 0; i < count; ++i) {
-    platform::Node& note = Pool::Spawn(cashPrefab, node().position(), kIdentity, pivot);
+    platform::Node& note = utility ? utility->SpawnCashAt(node())
+                                   : Pool::Spawn(cashPrefab, node().position(), node().rotation());
+    note.SetParent(pivot);
     stackedItems.emplace_back(note);
   }
 }

@@ -23,6 +23,10 @@ namespace Scripts::Managers {
 class CashManager;
 }
 
+namespace Scripts::Scriptables {
+class Utility;
+}
+
 namespace Scripts::Systems {
 class CashGenerationSystem;
 }
@@ -50,8 +54,10 @@ class CashStackingSystem : public platform::Component, public Scripts::Interface
   std::string cashPrefab = "CashNote";  ///< template of a note (object pool)
   platform::Node* moneyStackedInBackpack = nullptr;
   Scripts::Systems::CashGenerationSystem* myCashSystem = nullptr;  ///< the player's own pile
-  float smoothTimeNormal = 0.08f;                                  ///< [s] follow lag while moving
-  float smoothInStart = 0.02f;                                     ///< [s] follow lag while standing
+  const Scripts::Scriptables::Utility* utility =
+      nullptr;                     ///< spawn catalogue of the restored notes; none: cashPrefab
+  float smoothTimeNormal = 0.08f;  ///< [s] follow lag while moving
+  float smoothInStart = 0.02f;     ///< [s] follow lag while standing
   platform::Node* backPack = nullptr;
   platform::Node* stackingPos = nullptr;    ///< base of the tower
   platform::Node* stackingPivot = nullptr;  ///< holds the notes

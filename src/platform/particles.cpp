@@ -4,17 +4,12 @@
 #include <cmath>
 
 #include "platform/log.h"
+#include "platform/random.h"
 #include "platform/time.h"
 
 namespace platform {
 
 namespace {
-uint64_t SplitMix(uint64_t& x) {
-  uint64_t z = (x += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
 constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
@@ -22,7 +17,7 @@ constexpr float kPi = 3.14159265358979f;
 // ParticleEmitter
 
 float ParticleEmitter::Random01() {
-  return static_cast<float>(SplitMix(rng_) >> 40) / static_cast<float>(1 << 24);
+  return static_cast<float>(SplitMix64(rng_) >> 40) / static_cast<float>(1 << 24);
 }
 
 void ParticleEmitter::Awake() {
@@ -151,7 +146,7 @@ ParticleSystem::ParticleSystem(World& w) : world_(w), seedState_(w.config().seed
 
 void ParticleSystem::Remove(ParticleEmitter& e) { std::erase(emitters_, &e); }
 
-uint64_t ParticleSystem::NextSeed() { return SplitMix(seedState_); }
+uint64_t ParticleSystem::NextSeed() { return SplitMix64(seedState_); }
 
 void ParticleSystem::Advance() {
   float dt = world_.time().dt;

@@ -5,19 +5,13 @@
 namespace platform {
 
 namespace {
-uint64_t SplitMix(uint64_t& x) {
-  uint64_t z = (x += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
 uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 }  // namespace
 
 Random::Random(World& w) { Seed(w.config().seed); }
 
 void Random::Seed(uint64_t seed) {
-  for (auto& s : s_) s = SplitMix(seed);
+  for (auto& s : s_) s = SplitMix64(seed);
 }
 
 uint64_t Random::Next() {  // xoshiro256**

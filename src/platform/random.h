@@ -10,6 +10,15 @@ namespace platform {
 
 class World;
 
+// One step of SplitMix64: a tiny generator for seeding and for streams kept apart from the world's
+// generator (particle effects draw from their own so that tuning them never shifts a gameplay draw).
+inline uint64_t SplitMix64(uint64_t& state) {
+  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
 class Random {
  public:
   explicit Random(World& w);

@@ -1,5 +1,7 @@
 #include "platform/savefile.h"
 
+#include <chrono>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -152,13 +154,17 @@ SaveFileStore::SaveFileStore(World& w) : root_(w.config().dataDir) {
        it.increment(ec)) {
     std::string name = it->path().filename().string();
     if (name.front() == '.' && name.find(kTempMarker) != std::string::npos) {
+      // Only stale ones: another world on the same data dir may be writing a fresh one right now.
       std::error_code ignored;
-      fs::remove(it->path(), ignored);
+      auto written = fs::last_write_time(it->path(), ignored);
+      if (!ignored && fs::file_time_type::clock::now() - written > std::chrono::minutes(1))
+        fs::remove(it->path(), ignored);
     }
   }
 }
 
-json SaveFileStore::ReadObject(std::string_view file) {
+json SaveFileStore::ReadObject(std::string_view file, bool* unreadable) {
+  if (unreadable) *unreadable = false;
   CheckFile(file);
   std::string text;
   std::string where;
@@ -176,6 +182,7 @@ json SaveFileStore::ReadObject(std::string_view file) {
         return json::object();
       case ReadResult::Failed:
         Log::Warning("save file " + where + " cannot be read (" + error + "); using defaults");
+        if (unreadable) *unreadable = true;
         return json::object();
       case ReadResult::Ok:
         break;
@@ -242,21 +249,36 @@ json SaveFileStore::Load(std::string_view key, std::string_view file, const json
 }
 
 void SaveFileStore::Save(std::string_view key, const json& value, std::string_view file) {
-  json object = ReadObject(file);
+  if (auto it = cache_.find(file); it != cache_.end()) it->second[std::string(key)] = value;
+  bool unreadable = false;
+  json object = ReadObject(file, &unreadable);
+  if (unreadable) {
+    Log::Warning("save file " + std::string(file) + " is not written: it could not be read, and writing " +
+                 Quoted(key) + " alone would lose its other values");
+    return;
+  }
   object[std::string(key)] = value;
   WriteObject(file, object);
-  if (auto it = cache_.find(file); it != cache_.end()) it->second[std::string(key)] = value;
 }
 
 void SaveFileStore::CacheFile(std::string_view file) {
-  cache_.insert_or_assign(std::string(file), ReadObject(file));
+  bool unreadable = false;
+  cache_.insert_or_assign(std::string(file), ReadObject(file, &unreadable));
+  if (unreadable)
+    unreadableCached_.emplace(file);
+  else
+    unreadableCached_.erase(std::string(file));
 }
 
 bool SaveFileStore::IsCached(std::string_view file) const { return cache_.find(file) != cache_.end(); }
 
 json& SaveFileStore::CachedObject(std::string_view file) {
   auto it = cache_.find(file);
-  if (it == cache_.end()) it = cache_.emplace(std::string(file), ReadObject(file)).first;
+  if (it == cache_.end()) {
+    bool unreadable = false;
+    it = cache_.emplace(std::string(file), ReadObject(file, &unreadable)).first;
+    if (unreadable) unreadableCached_.emplace(file);
+  }
   return it->second;
 }
 
@@ -275,6 +297,20 @@ void SaveFileStore::StoreCachedFile(std::string_view file) {
   CheckFile(file);
   auto it = cache_.find(file);
   if (it == cache_.end()) return;
+  if (unreadableCached_.count(file)) {
+    // Try again: the file may have become readable (a passing I/O error).
+    bool unreadable = false;
+    json onDisk = ReadObject(file, &unreadable);
+    if (unreadable) {
+      Log::Warning("save file " + std::string(file) + " is not written: it could not be read, and the cached "
+                   "copy lacks its other values");
+      return;
+    }
+    json merged = std::move(onDisk);
+    merged.update(it->second);
+    it->second = std::move(merged);
+    unreadableCached_.erase(std::string(file));
+  }
   WriteObject(file, it->second);
 }
 

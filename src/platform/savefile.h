@@ -21,6 +21,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,13 +72,16 @@ class SaveFileStore {
   const std::string& root() const { return root_; }
 
  private:
-  json ReadObject(std::string_view file);
+  // The file's object; an empty one when it is missing or damaged (set aside). A file that exists but cannot
+  // be read sets `unreadable`: writing the object back would wipe its other keys.
+  json ReadObject(std::string_view file, bool* unreadable = nullptr);
   void WriteObject(std::string_view file, const json& object);
   json& CachedObject(std::string_view file);
 
   std::string root_;
   std::map<std::string, std::string, std::less<>> memoryFiles_;  // file -> contents, without a data dir
   std::map<std::string, json, std::less<>> cache_;
+  std::set<std::string, std::less<>> unreadableCached_;  // cached from a file that could not be read
 };
 
 // ---------------------------------------------------------------------------------------------------------

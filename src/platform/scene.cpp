@@ -105,6 +105,7 @@ void Node::PropagateActivation(bool nowActive) {
         world_->QueueStart(*c);
       }
     } else if (c->running_) {
+      if (activeInHierarchy()) return;  // a handler switched us on again
       c->running_ = false;
       ++c->runEpoch_;
       c->OnDisable();
@@ -261,7 +262,11 @@ World& World::Current() {
 World* World::CurrentOrNull() { return tCurrent; }
 
 World::Scope::Scope(World& w) : previous_(tCurrent) { tCurrent = &w; }
-World::Scope::~Scope() { tCurrent = previous_; }
+World::Scope::~Scope() {
+  // The world that was current may have been freed inside the scope: it must not become current again.
+  bool alive = std::find(tLive.begin(), tLive.end(), previous_) != tLive.end();
+  tCurrent = alive ? previous_ : nullptr;
+}
 
 Node& World::CreateNode(std::string name, Node* parent) {
   auto node = std::unique_ptr<Node>(new Node(*this));
@@ -413,9 +418,9 @@ void World::Step(float dt) {
   RunStage(Stage::Input);
 
   // Start for everything enabled since the last frame; anything enabled by a Start waits for the next frame.
-  std::vector<Ref<Component>> starting;
-  starting.swap(startQueue_);
-  for (auto& ref : starting) {
+  starting_.clear();
+  starting_.swap(startQueue_);
+  for (auto& ref : starting_) {
     Component* c = ref.get();
     if (!c) continue;
     c->startQueued_ = false;

@@ -367,6 +367,7 @@ class World {
   std::vector<Node*> roots_;
   std::vector<Component*> components_;  // creation order; nulls are compacted at the end of a frame
   std::vector<Ref<Component>> startQueue_;
+  std::vector<Ref<Component>> starting_;  // the queue being started; swapped with startQueue_, keeps capacity
   bool anyDestroyed_ = false;
   bool abandoned_ = false;
   uint64_t nextCreationIndex_ = 1;

@@ -14,6 +14,7 @@
 #include "content/park_def.h"
 #include "content/tuning.h"
 #include "platform/scene.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -166,13 +167,9 @@ TEST(ContentErrors, BadTuningFilesNameFileAndField) {
 class AssetsCopy : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("parkline-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
+    dir = fs::path(temp.path) / "assets";
     fs::copy(PARKLINE_ASSETS_DIR, dir, fs::copy_options::recursive);
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   // Builds the park from the copy; returns the error line, or "" when it built.
   std::string Build(size_t* nodesAfter = nullptr) {
@@ -190,6 +187,7 @@ class AssetsCopy : public ::testing::Test {
     return line;
   }
 
+  test_support::TempDir temp{"parkline-content"};
   fs::path dir;
 };
 

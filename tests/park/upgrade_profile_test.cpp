@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +18,7 @@
 #include "rewards/ads_caller.h"
 #include "rewards/callbacks.h"
 #include "services/analytics_report.h"
+#include "support/temp_dir.h"
 #include "support/world_fixture.h"
 
 using namespace platform;
@@ -52,22 +52,10 @@ struct UnlockListener : Component {
 // The hiring panel, the ad caller with a scripted video, and helper spots in front of booth doubles.
 class UpgradeProfileTest : public test_support::WorldFixture {
  protected:
-  void SetUp() override {
-    dataDir_ =
-        std::filesystem::temp_directory_path() /
-        ("parkline_upgrade_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dataDir_);
-    Start();
-  }
-  void TearDown() override {
-    EndWorld();
-    std::filesystem::remove_all(dataDir_);
-  }
+  void SetUp() override { Start(); }
 
   void Start() {
-    WorldConfig c;
-    c.dataDir = dataDir_.string();
-    NewWorld(c);
+    NewWorld(test_support::At(dataDir_.path));
     RewardedVideos& videos = world().Get<RewardedVideos>();
     videos.memory.readFreeBytes = []() -> std::optional<uint64_t> { return std::nullopt; };
     video = &videos.SetPrimary<ScriptedAdProvider>(true);
@@ -127,7 +115,7 @@ class UpgradeProfileTest : public test_support::WorldFixture {
     Start();
   }
 
-  std::filesystem::path dataDir_;
+  test_support::TempDir dataDir_{"parkline-upgrade"};
   ScriptedAdProvider* video = nullptr;
   UnlockListener* listener = nullptr;
   HiringPanel* panel = nullptr;

@@ -16,36 +16,25 @@
 
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "support/temp_dir.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-  TempDir() {
-    std::string tmpl = (fs::path(testing::TempDir()) / "parkline-prefs-XXXXXX").string();
-    path = mkdtemp(tmpl.data());
-  }
-  ~TempDir() { fs::remove_all(path); }
-  std::string path;
+using test_support::At;
+using test_support::ReadBytes;
+
+struct TempDir : test_support::TempDir {
+  TempDir() : test_support::TempDir("parkline-prefs") {}
 };
 
-WorldConfig At(const std::string& dir) {
-  WorldConfig c;
-  c.dataDir = dir;
-  return c;
-}
-
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void WriteBytes(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
+  fs::create_directories(p.parent_path());
+  test_support::WriteBytes(p, bytes);
 }
+
 
 }  // namespace
 

@@ -1,3 +1,6 @@
+#include <chrono>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include "platform/savefile.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include "platform/data_dir.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "support/temp_dir.h"
 
 using namespace platform;
 using json = nlohmann::json;
@@ -22,31 +26,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-  TempDir() {
-    std::string tmpl = (fs::path(testing::TempDir()) / "parkline-save-XXXXXX").string();
-    path = mkdtemp(tmpl.data());
-  }
-  ~TempDir() { fs::remove_all(path); }
-  std::string path;
+using test_support::At;
+using test_support::ReadBytes;
+
+struct TempDir : test_support::TempDir {
+  TempDir() : test_support::TempDir("parkline-save") {}
 };
-
-WorldConfig At(const std::string& dir) {
-  WorldConfig c;
-  c.dataDir = dir;
-  return c;
-}
-
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteBytes(const fs::path& p, const std::string& bytes) {
   fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
+  test_support::WriteBytes(p, bytes);
 }
+
 
 std::set<std::string> Listing(const fs::path& dir) {
   std::set<std::string> names;
@@ -129,10 +120,12 @@ TEST(SaveFile, AtomicReplaceLeavesNoTempFiles) {
   }
   EXPECT_EQ(Listing(folder), (std::set<std::string>{"Other.json", "Spots.json"}));
   const std::string before = ReadBytes(folder / "Spots.json");
-  WriteBytes(folder / ".Spots.json.tmp-abc123", "{\"k0\": 99");  // half a write
+  WriteBytes(folder / ".Spots.json.tmp-abc123", "{\"k0\": 99");  // half a write, long ago
+  fs::last_write_time(folder / ".Spots.json.tmp-abc123", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  WriteBytes(folder / ".Other.json.tmp-def456", "{");  // another world's write in flight
   World w(At(dir.path));
   w.Get<SaveFileStore>();
-  EXPECT_EQ(Listing(folder), (std::set<std::string>{"Other.json", "Spots.json"}));
+  EXPECT_EQ(Listing(folder), (std::set<std::string>{"Other.json", "Spots.json", ".Other.json.tmp-def456"}));
   EXPECT_EQ(ReadBytes(folder / "Spots.json"), before);
   EXPECT_EQ(SaveFile::Load("k1", kSpots, -1), 19);
 }
@@ -265,4 +258,45 @@ TEST(DataDir, FollowsXdgThenHome) {
     setenv("HOME", home->c_str(), 1);
   else
     unsetenv("HOME");
+}
+
+// A file that exists but cannot be read is not damage: a save of one key, direct or through the cache, must
+// not replace it with an object holding that key alone.
+TEST(SaveFile, AnUnreadableFileIsNeverOverwritten) {
+  TempDir dir;
+  const fs::path folder = fs::path(dir.path) / "GameData";
+  {
+    World w(At(dir.path));
+    SaveFile::Save("A", 1, kSpots);
+    SaveFile::Save("B", 2, kSpots);
+  }
+  const fs::path file = folder / "Spots.json";
+  const std::string before = ReadBytes(file);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Root reads anything: become an ordinary user for whom the file is write-only.
+    if (geteuid() == 0) {
+      if (chown(file.c_str(), 65534, 65534) != 0 || chmod(dir.path.c_str(), 0755) != 0 ||
+          chmod(folder.c_str(), 0777) != 0)
+        _exit(3);
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    }
+    if (chmod(file.c_str(), 0200) != 0) _exit(3);
+    {
+      World w(At(dir.path));
+      SaveFile::Save("C", 3, kSpots);
+      SaveFile::CacheFile(std::string(kSpots));
+      SaveFile::SaveCached("D", 4, kSpots);
+      SaveFile::StoreCachedFile(std::string(kSpots));
+      if (!w.Get<LogCapture>().Contains("is not written")) _exit(4);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadBytes(file), before);
 }

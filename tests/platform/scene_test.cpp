@@ -254,3 +254,28 @@ TEST(Scene, AbandonedWorldRunsNoLifecycle) {
   EXPECT_EQ(log, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
 }
 }  // namespace
+
+namespace {
+TEST(Scene, AScopeNeverRestoresAFreedWorld) {
+  auto w = std::make_unique<World>();
+  {
+    World::Scope scope(*w);
+    w.reset();
+  }
+  EXPECT_EQ(World::CurrentOrNull(), nullptr);
+}
+
+// An OnDisable that switches its own node on again wins: the components after it keep running.
+TEST(Scene, ReactivationInsideOnDisableKeepsTheNodeRunning) {
+  World world;
+  Node& n = world.CreateNode("n");
+  struct Stubborn : Component {
+    void OnDisable() override { node().SetActive(true); }
+  };
+  n.AddComponent<Stubborn>();
+  auto& second = n.AddComponent<Component>();
+  n.SetActive(false);
+  EXPECT_TRUE(n.activeInHierarchy());
+  EXPECT_TRUE(second.isActiveAndEnabled());
+}
+}  // namespace

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,15 +23,6 @@ using nlohmann::json;
 
 class ParkScenario : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir =
-        fs::temp_directory_path() /
-        ("parkline-scenario-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // Runs the script on the park (same data dir every run); returns one JSON object per `dump`.
   std::vector<json> Run(const std::string& script, int* exitCode = nullptr) {
     fs::path scriptFile = dir / "script.txt";
@@ -66,7 +59,8 @@ class ParkScenario : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  fs::path dir;
+  test_support::TempDir temp{"parkline-scenario"};
+  fs::path dir{temp.path};
 };
 
 constexpr int kFramesAfterContact = 45;  // 0.75 s at 60 frames per second

@@ -143,6 +143,12 @@ TEST_F(SimTest, ABadCommandSaysWhatWasExpectedAndChangesNothing) {
   EXPECT_EQ(Dump(), before);
 }
 
+// A key that is not valid UTF-8 is stored as given and dumped with replacement characters, not a crash.
+TEST_F(SimTest, AnyKeyBytesStillDump) {
+  EXPECT_EQ(Run("set-int \xff\xfe 1"), sim::Status::Ok);
+  EXPECT_EQ(Run("dump"), sim::Status::Ok);
+}
+
 TEST_F(SimTest, RestartStartsAFreshWorldLikeAfterAKill) {
   Run("step 10");
   Run("raise OnChangeGameState ParkState");

@@ -27,9 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <atomic>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +34,7 @@
 #include "core/events_manager.h"
 #include "core/game_state_handler.h"
 #include "core/save_data.h"
+#include "core/utility.h"
 #include "park/cash_generation_system.h"
 #include "park/cash_manager.h"
 #include "park/cash_stacking_system.h"
@@ -56,6 +54,7 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "progression/reward_data.h"
+#include "support/temp_dir.h"
 #include "support/world_fixture.h"
 
 namespace park_test {
@@ -100,6 +99,7 @@ class ParkFixture : public test_support::WorldFixture {
   Scriptables::Data::CashOffsetData offsets{};
   Scriptables::Data::RewardData rewards{{{1, 100}, {5, 500}, {10, 1000}}};
   Scriptables::Data::PlayerStackData stackData{"PlayerStack"};
+  Scriptables::Utility utility{};  ///< the spawn catalogue (its cash note is "CashNote")
   int configuredWallet = 0;  ///< the wallet's configured value (a first run's wallet)
   int startingCash = 0;      ///< given once on the first run
   int stackLimit = 500;      ///< [notes]
@@ -118,28 +118,17 @@ class ParkFixture : public test_support::WorldFixture {
 
   void TearDown() override {
     EndWorld();
-    if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_);
+    dataDir_.reset();
   }
 
   // Keep the preference store in a SQLite file of a fresh temporary folder, so Restart keeps it. Call
   // before Build.
   void UseDataDir() {
-    if (dataDir_.empty()) {
-      static std::atomic<int> counter{0};
-      dataDir_ = (std::filesystem::temp_directory_path() /
-                  ("parkline-park-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
-                     .string();
-      std::filesystem::remove_all(dataDir_);
-      std::filesystem::create_directories(dataDir_);
-    }
+    if (!dataDir_) dataDir_ = std::make_unique<test_support::TempDir>("parkline-park");
     NewWorld(Config());
   }
 
-  platform::WorldConfig Config() const {
-    platform::WorldConfig c;
-    c.dataDir = dataDir_;
-    return c;
-  }
+  platform::WorldConfig Config() const { return test_support::At(dataDir_ ? dataDir_->path : std::string()); }
 
   // Builds the wallet, the mode handler and the player, and steps one frame (Start, the mode announcement).
   void Build() {
@@ -309,6 +298,7 @@ class ParkFixture : public test_support::WorldFixture {
 
     CashStackingSystem& s = *p.stack;
     s.stackData = &stackData;
+    s.utility = &utility;
     s.mover = p.movement;
     s.col = p.pickUp;
     s.moneyStackedInBackpack = p.backpackMoney;
@@ -327,7 +317,7 @@ class ParkFixture : public test_support::WorldFixture {
     root.SetActive(true);
   }
 
-  std::string dataDir_;
+  std::unique_ptr<test_support::TempDir> dataDir_;
 };
 
 }  // namespace park_test
