@@ -282,6 +282,14 @@ bool App::RunAfterFrame(platform::World& world, const ViewPose& view) {
       float sx = clip.w > 0 ? (clip.x / clip.w * 0.5f + 0.5f) * float(w) : -1.0f;
       float sy = clip.w > 0 ? (0.5f - clip.y / clip.w * 0.5f) * float(h) : -1.0f;
       std::printf("player %.3f %.3f %.3f screen %.1f %.1f\n", p.x, p.y, p.z, sx, sy);
+    } else if (c->text == "audio") {
+      // Whether a device plays, and the voices handed to it this frame.
+      const auto* mixer = world.TryGet<platform::AudioMixer>();
+      std::printf("audio device %d voices %zu", audio_.isOpen() ? 1 : 0, mixer ? mixer->voices().size() : 0);
+      if (mixer)
+        for (const platform::Voice& v : mixer->voices())
+          std::printf(" %.*s", int(v.clipName.size()), v.clipName.data());
+      std::printf("\n");
     } else if (c->text == "joystick") {
       const platform::Joystick* stick = world.FindObjectOfType<platform::Joystick>();
       if (!stick) {

@@ -88,7 +88,8 @@ bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::s
       c.kind = ScriptCommand::Kind::Screenshot;
       c.text = w[1];
     } else if (w[0] == "print") {
-      if (w.size() != 2 || (w[1] != "player" && w[1] != "joystick")) return fail("print player|joystick");
+      if (w.size() != 2 || (w[1] != "player" && w[1] != "joystick" && w[1] != "audio"))
+        return fail("print player|joystick|audio");
       c.kind = ScriptCommand::Kind::Print;
       c.text = w[1];
     } else {

@@ -12,7 +12,7 @@
 //   key down|up NAME                  w a s d up down left right space
 //   wait SECONDS                      [0, 3600]
 //   screenshot FILE                   the frame just drawn, as PNG
-//   print player|joystick             one line on stdout (see App)
+//   print player|joystick|audio       one line on stdout (see App::RunAfterFrame)
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 // drew; without a display or with a wrong flag it says so in one line and fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -152,7 +153,8 @@ const uint8_t* Pixel(const frontend::Image& img, int x, int y) {
 
 // The game itself: a finger that lands outside the interface and slides right holds the floating joystick
 // to the right; for one second the player walks right through the park while the view follows, and the
-// joystick is drawn under the finger; lifting the finger lets it go.
+// joystick is drawn under the finger; lifting the finger lets it go. Meanwhile the park's music goes to the
+// audio device (SDL's silent driver, so the mixing thread runs as it would on a phone).
 TEST_F(WindowApp, HoldingTheJoystickRightWalksThePlayerThroughThePark) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (apt-get install xvfb): cannot open a window";
 #ifdef PARKLINE_WINDOW_PATH
@@ -172,9 +174,10 @@ TEST_F(WindowApp, HoldingTheJoystickRightWalksThePlayerThroughThePark) {
                         << "\n"
                            "touch up 420 600\n"
                            "wait 0.1\n"
-                           "print joystick\n";
-  Outcome r =
-      Launch("xvfb-run -a -s '-screen 0 1024x1024x24'", "--no-overlay --script '" + script.string() + "'");
+                           "print joystick\n"
+                           "print audio\n";
+  Outcome r = Launch("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1024x1024x24'",
+                     "--no-overlay --script '" + script.string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
   auto players = LinesStartingWith(r.out, "player");
@@ -194,6 +197,11 @@ TEST_F(WindowApp, HoldingTheJoystickRightWalksThePlayerThroughThePark) {
   EXPECT_NEAR(std::stof(sticks[0][7]), 1.0f, 1e-3f);
   EXPECT_NEAR(std::stof(sticks[0][8]), 0.0f, 1e-3f);
   EXPECT_EQ(sticks[1][2], "0") << "the joystick kept the lifted finger";
+  EXPECT_EQ(r.err.find("no audio"), std::string::npos) << r.err;
+  auto audio = LinesStartingWith(r.out, "audio");
+  ASSERT_EQ(audio.size(), 1u) << r.out;
+  EXPECT_EQ(audio[0][2], "1") << "no audio device opened";
+  EXPECT_NE(std::find(audio[0].begin(), audio[0].end(), "BG-Park"), audio[0].end()) << r.out;
 
   frontend::Image a, b;
   ASSERT_EQ(frontend::ReadPng(before.string(), a), "");
