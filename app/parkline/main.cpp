@@ -1,10 +1,10 @@
-// parkline: the game in a window (SDL2 + OpenGL): the park from assets/park.json (--demo-crowd N shows the
-// frontend's demo park instead). A broken asset stops start-up with its one line and exit code 3.
+// parkline: the game in a window (SDL2 + OpenGL): the park from assets/park.json, the same world the
+// simulator builds (with the game's own rewarded videos); --demo shows the frontend's demo park instead. A
+// broken asset stops start-up with its one line and exit code 3.
 #include <cstdio>
 
 #include "content/content_error.h"
 #include "content/park_builder.h"
-
 #include "frontend/app.h"
 #include "frontend/demo_scene.h"
 
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   frontend::App app(options);
   try {
     return app.Run([](platform::World& world, const frontend::AppOptions& o) {
-      if (o.demoCrowd > 0)
+      if (o.demo || o.demoCrowd > 0)
         frontend::BuildDemoScene(world, o.demoCrowd);
       else
         content::BuildPark(world);

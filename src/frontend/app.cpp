@@ -6,13 +6,19 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
 #include <SDL.h>
 
 #include "frontend/png_io.h"
+#include "platform/audio.h"
+#include "platform/audio_synth.h"
+#include "platform/camera.h"
+#include "platform/input.h"
 #include "platform/time.h"
+#include "platform/ui.h"
 
 namespace frontend {
 
@@ -23,14 +29,16 @@ constexpr float kLongestStep = 1.0f / 20.0f;
 
 const char* kUsage =
     "usage: parkline [--data-dir DIR] [--seed N] [--size WxH] [--screenshot FILE] [--frames N]\n"
-    "                [--bench-frames N] [--demo-crowd N]\n"
+    "                [--bench-frames N] [--demo] [--demo-crowd N] [--no-overlay]\n"
     "  --data-dir DIR     where preferences and saves live (default $XDG_DATA_HOME/parkline)\n"
     "  --seed N           the world's random seed (default 1)\n"
     "  --size WxH         window size in screen points (default 540x960)\n"
     "  --screenshot FILE  run --frames frames (default 1) at 1/60 s, save the last one as PNG, exit\n"
     "  --frames N         run N frames, then exit\n"
     "  --bench-frames N   run N frames as fast as possible at 1/60 s game time, print timings, exit\n"
-    "  --demo-crowd N     add N walking figures to the demo scene\n";
+    "  --demo             show the demo park instead of the game\n"
+    "  --demo-crowd N     add N walking figures to the demo scene\n"
+    "  --no-overlay       hide the frame counter\n";
 
 bool ParseInt(std::string_view text, long long lo, long long hi, long long& out) {
   if (text.empty()) return false;
@@ -105,6 +113,13 @@ ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& out,
       if (!needValue("a number of frames 1..10000000")) return ParseOutcome::Error;
       if (!ParseInt(value, 1, 10000000, n)) return bad("a number of frames 1..10000000");
       (flag == "--frames" ? out.frames : out.benchFrames) = int(n);
+    } else if (flag == "--demo" || flag == "--no-overlay") {
+      if (inlineValue) return bad("no value");
+      (flag == "--demo" ? out.demo : out.overlay) = flag == "--demo";
+    } else if (flag == "--script") {
+      if (!needValue("a script file")) return ParseOutcome::Error;
+      if (value.empty()) return bad("a script file");
+      out.scriptPath = value;
     } else if (flag == "--demo-crowd") {
       if (!needValue("a number of figures 0..20000")) return ParseOutcome::Error;
       if (!ParseInt(value, 0, 20000, n)) return bad("a number of figures 0..20000");
@@ -112,7 +127,7 @@ ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& out,
     } else {
       message = "parkline: unknown flag '" + std::string(argv[i]) +
                 "' (expected --data-dir DIR, --seed N, --size WxH, --screenshot FILE, --frames N, "
-                "--bench-frames N, --demo-crowd N or --help)";
+                "--bench-frames N, --demo, --demo-crowd N, --no-overlay or --help)";
       return ParseOutcome::Error;
     }
   }
@@ -134,34 +149,175 @@ FrameStats SummariseFrameTimes(std::vector<double> ms) {
   return s;
 }
 
-void App::HandleEvents(platform::World& world) {
-  (void)world;
-  window_.PollEvents(events_);
-  if (events_.quit) quit_ = true;
-  // Next: events_.pointers and events_.keys go to input.h here (touches, joystick keys).
+namespace {
+
+std::optional<platform::Key> GameKey(Key k) {
+  switch (k) {
+    case Key::W:
+      return platform::Key::W;
+    case Key::A:
+      return platform::Key::A;
+    case Key::S:
+      return platform::Key::S;
+    case Key::D:
+      return platform::Key::D;
+    case Key::Up:
+      return platform::Key::Up;
+    case Key::Down:
+      return platform::Key::Down;
+    case Key::Left:
+      return platform::Key::Left;
+    case Key::Right:
+      return platform::Key::Right;
+    case Key::Space:
+      return platform::Key::Space;
+    case Key::Escape:
+      return platform::Key::Escape;
+    default:
+      return std::nullopt;
+  }
 }
 
-ViewPose App::CurrentView(const platform::World& world) { return DefaultFollowView(world); }
+platform::TouchPhase GamePhase(PointerPhase p) {
+  switch (p) {
+    case PointerPhase::Began:
+      return platform::TouchPhase::Began;
+    case PointerPhase::Moved:
+      return platform::TouchPhase::Moved;
+    case PointerPhase::Ended:
+      return platform::TouchPhase::Ended;
+  }
+  return platform::TouchPhase::Canceled;
+}
 
-void App::DrawInterface(const platform::World& world) {
+}  // namespace
+
+void App::UpdateScreen(platform::World& world) {
+  auto& screen = world.Get<platform::Screen>();
+  float w = float(std::max(1, window_.drawableWidth())), h = float(std::max(1, window_.drawableHeight()));
+  if (screen.width() != w || screen.height() != h) screen.SetSize(w, h);
+  screen.SetDensity(window_.pixelScale());
+}
+
+void App::HandleEvents(platform::World& world) {
+  window_.PollEvents(events_);
+  if (events_.quit) quit_ = true;
+  afterFrame_.clear();
+  if (script_.loaded()) script_.Step(events_, window_.pixelScale(), afterFrame_);
+  UpdateScreen(world);
+
+  auto& input = world.Get<platform::Input>();
+  if (events_.focusLost) input.ReleaseAll();
+  const float height = float(window_.drawableHeight());
+  for (const PointerEvent& p : events_.pointers)
+    input.InjectTouch(GamePhase(p.phase), p.finger, {p.position.x, height - p.position.y});
+  for (const KeyEvent& k : events_.keys) {
+    if (k.repeat) continue;
+    if (auto key = GameKey(k.key)) input.InjectKey(*key, k.down);
+  }
+}
+
+ViewPose App::CurrentView(const platform::World& world) {
+  const auto* brain = world.TryGet<platform::CameraBrain>();
+  if (!brain || !brain->liveCamera()) return DefaultFollowView(world);
+  const platform::CameraPose& p = brain->output();
+  ViewPose v;
+  v.position = p.position;
+  v.rotation = p.rotation;
+  v.fovDegrees = std::clamp(p.fieldOfView, 1.0f, 170.0f);
+  if (const platform::Camera* cam = brain->outputCamera()) {
+    v.nearClip = std::max(cam->nearClip, 0.01f);
+    v.farClip = std::clamp(cam->farClip, v.nearClip + 1.0f, 1000.0f);
+  }
+  return v;
+}
+
+void App::DrawInterface(const platform::World& world, const ViewPose& view) {
   int w = window_.drawableWidth(), h = window_.drawableHeight();
   renderer2d_.Begin(w, h);
-  // Debug overlay: frame count and frames per second, in a pill at the top left.
-  float scale = window_.pixelScale();
-  float px = 14.0f * scale;
-  std::snprintf(overlayText_, sizeof overlayText_, "frame %llu  \xC2\xB7  %.0f fps",
-                static_cast<unsigned long long>(world.frameCount()), fps_);
-  TextMetrics m = renderer2d_.MeasureText(FontStyle::Regular, px, overlayText_);
-  Rect pill{8.0f * scale, 8.0f * scale, m.width + 20.0f * scale, m.height + 8.0f * scale};
-  renderer2d_.FillRoundedRect(pill, pill.h * 0.5f, {0.05f, 0.10f, 0.16f, 0.55f});
-  renderer2d_.DrawTextIn(FontStyle::Regular, px, overlayText_, pill, Align::Center, Align::Center,
-                         {1, 1, 1, 0.95f});
+  float aspect = h > 0 ? float(w) / float(h) : 1.0f;
+  interface_.Draw(world, renderer2d_, ProjectionMatrix(view, aspect) * ViewMatrix(view), w, h);
+  if (options_.overlay) {
+    // Debug overlay: frame count and frames per second, in a pill at the top left.
+    float scale = window_.pixelScale();
+    float px = 14.0f * scale;
+    std::snprintf(overlayText_, sizeof overlayText_, "frame %llu  \xC2\xB7  %.0f fps",
+                  static_cast<unsigned long long>(world.frameCount()), fps_);
+    TextMetrics m = renderer2d_.MeasureText(FontStyle::Regular, px, overlayText_);
+    Rect pill{8.0f * scale, 8.0f * scale, m.width + 20.0f * scale, m.height + 8.0f * scale};
+    renderer2d_.FillRoundedRect(pill, pill.h * 0.5f, {0.05f, 0.10f, 0.16f, 0.55f});
+    renderer2d_.DrawTextIn(FontStyle::Regular, px, overlayText_, pill, Align::Center, Align::Center,
+                           {1, 1, 1, 0.95f});
+  }
   renderer2d_.End();
+}
+
+void App::UpdateAudio(platform::World& world, float frameSeconds) {
+  if (!audio_.isOpen()) return;
+  const auto* mixer = world.TryGet<platform::AudioMixer>();
+  static const std::vector<platform::Voice> kNone;
+  audio_.Submit(mixer ? mixer->voices() : kNone, mixer ? mixer->masterVolume : 1.0f, frameSeconds);
+}
+
+bool App::RunAfterFrame(platform::World& world, const ViewPose& view) {
+  for (const ScriptCommand* c : afterFrame_) {
+    if (c->kind == ScriptCommand::Kind::Screenshot) {
+      Image image;
+      ReadFramebuffer(window_.drawableWidth(), window_.drawableHeight(), image);
+      if (std::string error = WritePng(c->text, image); !error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+      }
+    } else if (c->text == "player") {
+      // Where the player stands and where it is drawn (window pixels, origin top-left).
+      const platform::Node* player = world.Find("Player");
+      if (!player) {
+        std::printf("player none\n");
+        continue;
+      }
+      platform::Vec3 p = player->position();
+      int w = window_.drawableWidth(), h = window_.drawableHeight();
+      glm::vec4 clip =
+          ProjectionMatrix(view, h > 0 ? float(w) / float(h) : 1.0f) * ViewMatrix(view) * glm::vec4(p, 1.0f);
+      float sx = clip.w > 0 ? (clip.x / clip.w * 0.5f + 0.5f) * float(w) : -1.0f;
+      float sy = clip.w > 0 ? (0.5f - clip.y / clip.w * 0.5f) * float(h) : -1.0f;
+      std::printf("player %.3f %.3f %.3f screen %.1f %.1f\n", p.x, p.y, p.z, sx, sy);
+    } else if (c->text == "audio") {
+      // Whether a device plays, and the voices handed to it this frame.
+      const auto* mixer = world.TryGet<platform::AudioMixer>();
+      std::printf("audio device %d voices %zu", audio_.isOpen() ? 1 : 0, mixer ? mixer->voices().size() : 0);
+      if (mixer)
+        for (const platform::Voice& v : mixer->voices())
+          std::printf(" %.*s", int(v.clipName.size()), v.clipName.data());
+      std::printf("\n");
+    } else if (c->text == "joystick") {
+      const platform::Joystick* stick = world.FindObjectOfType<platform::Joystick>();
+      if (!stick) {
+        std::printf("joystick none\n");
+        continue;
+      }
+      platform::Vec2 b = stick->basePosition();
+      std::printf("joystick held %d base %.1f %.1f axes %.3f %.3f\n", stick->isHeld() ? 1 : 0, b.x,
+                  float(window_.drawableHeight()) - b.y, stick->Horizontal(), stick->Vertical());
+    }
+  }
+  std::fflush(stdout);
+  return true;
 }
 
 int App::Run(const SceneBuilder& buildScene) {
   const bool bench = options_.benchFrames > 0;
-  const bool fixedStep = bench || !options_.screenshotPath.empty();
+  if (!options_.scriptPath.empty()) {
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    if (!LoadScript(options_.scriptPath, commands, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 2;
+    }
+    script_.Load(std::move(commands));
+  }
+  const bool scripted = !options_.scriptPath.empty();
+  const bool fixedStep = bench || scripted || !options_.screenshotPath.empty();
   WindowOptions wo;
   wo.width = options_.width;
   wo.height = options_.height;
@@ -182,11 +338,17 @@ int App::Run(const SceneBuilder& buildScene) {
     return 1;
   }
 
+  // Every clip is synthesised before the device starts, so the mixing thread only ever reads the bank.
+  (void)platform::ClipBank::Shared();
+  if (std::string message; !audio_.Open(message)) std::fprintf(stderr, "%s\n", message.c_str());
+
   platform::WorldConfig config;
   config.seed = options_.seed;
   config.dataDir = options_.dataDir;
   platform::World world(config);
-  buildScene(world, options_);
+  UpdateScreen(world);          // the scene is laid out for the real screen from its first frame
+  buildScene(world, options_);  // a content error propagates to the caller, which names it
+  (void)world.Get<platform::Input>();
 
   const int frameLimit = bench ? options_.benchFrames : options_.frames;
   std::vector<double> frameMs;
@@ -202,12 +364,17 @@ int App::Run(const SceneBuilder& buildScene) {
     previous = frameStart;
 
     HandleEvents(world);
-    world.Step(fixedStep ? kFixedStep : std::clamp(measured, 0.0f, kLongestStep));
-    renderer3d_.Draw(world, CurrentView(world), window_.drawableWidth(), window_.drawableHeight());
-    DrawInterface(world);
-    UpdateAudio(world);
+    float dt = fixedStep ? kFixedStep : std::clamp(measured, 0.0f, kLongestStep);
+    world.Step(dt);
+    ViewPose view = CurrentView(world);
+    renderer3d_.Draw(world, view, window_.drawableWidth(), window_.drawableHeight());
+    DrawInterface(world, view);
+    UpdateAudio(world, dt);
+    if (!afterFrame_.empty() && !RunAfterFrame(world, view)) return 1;
 
-    bool last = frameLimit > 0 && frame >= frameLimit;
+    // A script ends the run when it is done, unless a number of frames was asked for (a benchmark of a
+    // scripted walk).
+    bool last = frameLimit > 0 ? frame >= frameLimit : scripted && script_.finished();
     if (last && !options_.screenshotPath.empty()) {
       Image image;
       ReadFramebuffer(window_.drawableWidth(), window_.drawableHeight(), image);

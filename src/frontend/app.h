@@ -1,13 +1,20 @@
 // app.h — the window app: its command line and its frame loop.
 //
 // Who calls it: app/parkline/main.cpp. The loop, per frame:
-//   1. window events  -> (next: input.h touches, joystick keys)       HandleEvents
-//   2. world.Step(dt) -- dt measured and clamped to 1/20 s; a fixed 1/60 s with --screenshot/--bench-frames
-//   3. the view        -> (next: the camera blender's output)          CurrentView
-//   4. Renderer3D draws the world; Renderer2D the interface             DrawInterface (next: ui.h)
-//   5. (next: audio.h sources are mixed)                               UpdateAudio
-//   6. swap; with --screenshot the last frame is saved first
+//   1. window (and --script) events -> input.h touches and keys; the Screen follows the drawable
+//                                                                      HandleEvents
+//   2. world.Step(dt) -- dt measured and clamped to 1/20 s; a fixed 1/60 s with --screenshot, --script and
+//      --bench-frames
+//   3. the view: the camera brain's output while a virtual camera lives, else the default follow view
+//                                                                      CurrentView
+//   4. Renderer3D draws the world; Renderer2D the interface (ui.h), the joystick and the debug overlay
+//                                                                      DrawInterface
+//   5. the sounding voices go to the audio device                     UpdateAudio
+//   6. swap; with --screenshot the last frame is saved first, with --script whenever it asks
 // The game never sees any of this: the same world runs headless in parkline-sim.
+//
+// Screen pixels: the window gives drawable pixels with the origin top-left and y down; the game's screen
+// (ui.h, input.h, camera.h) has its origin bottom-left and y up, so every position is flipped on the way in.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "frontend/audio_out.h"
+#include "frontend/interface.h"
 #include "frontend/renderer2d.h"
 #include "frontend/renderer3d.h"
+#include "frontend/script.h"
 #include "frontend/window.h"
 #include "platform/scene.h"
 
@@ -30,7 +40,10 @@ struct AppOptions {
   std::string screenshotPath;  // save the last frame as PNG and exit
   int frames = 0;              ///< frames to run before exiting; 0 = until closed (1 with --screenshot)
   int benchFrames = 0;         ///< frames to run as fast as possible, then print timings and exit
+  bool demo = false;           // the demo park instead of the game
   int demoCrowd = 0;           ///< extra walking figures in the demo scene (load tests) [Limit: 0..20000]
+  std::string scriptPath;      // hidden: drive the window from a script (script.h), then exit
+  bool overlay = true;         // the frame counter pill at the top left
 };
 
 enum class ParseOutcome { Run, Help, Error };
@@ -59,15 +72,21 @@ class App {
 
  private:
   void HandleEvents(platform::World& world);
+  void UpdateScreen(platform::World& world);
   ViewPose CurrentView(const platform::World& world);
-  void DrawInterface(const platform::World& world);
-  void UpdateAudio(platform::World& world) { (void)world; }
+  void DrawInterface(const platform::World& world, const ViewPose& view);
+  void UpdateAudio(platform::World& world, float frameSeconds);
+  bool RunAfterFrame(platform::World& world, const ViewPose& view);  // the script's screenshots, prints
 
   AppOptions options_;
   Window window_;
   WindowEvents events_;
   Renderer3D renderer3d_;
   Renderer2D renderer2d_;
+  InterfaceDrawer interface_;
+  AudioOutput audio_;
+  ScriptRunner script_;
+  std::vector<const ScriptCommand*> afterFrame_;
   bool quit_ = false;
   double fps_ = 0.0;
   char overlayText_[128] = {};

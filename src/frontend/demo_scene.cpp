@@ -1,10 +1,15 @@
 #include "frontend/demo_scene.h"
 
 #include <cmath>
+#include <cstdio>
 
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/input.h"
 #include "platform/mesh.h"
 #include "platform/random.h"
 #include "platform/time.h"
+#include "platform/ui.h"
 
 namespace frontend {
 
@@ -12,6 +17,7 @@ using platform::Color;
 using platform::MeshRenderer;
 using platform::Node;
 using platform::Shape;
+using platform::Vec2;
 using platform::Vec3;
 using platform::World;
 
@@ -101,6 +107,167 @@ void CashPile(World& w, Node* parent, Vec3 at, int columns, int layers) {
       Part(w, &pile, "Note", Shape::Box, l % 2 ? kNoteDark : kNote, {x, 0.06f + 0.13f * float(l), z},
            {0.56f, 0.12f, 0.30f});
     }
+}
+
+// Walks the player with the joystick (5 m/s at full deflection), turning to face the way it goes.
+class JoystickWalk : public platform::Component {
+ public:
+  platform::Ref<platform::Joystick> joystick;
+  float speed = 5.0f;  ///< world units per second
+
+  void Update() override {
+    if (!joystick) return;
+    Vec2 d = joystick->Direction();
+    if (glm::dot(d, d) < 1e-6f) return;
+    Vec3 step(d.x, 0.0f, d.y);
+    node().SetPosition(node().position() + step * speed * platform::Time::deltaTime());
+    node().SetLocalEulerAngles({0.0f, glm::degrees(std::atan2(d.x, d.y)), 0.0f});
+  }
+};
+
+// Runs an image's fill from 0 to 1 over `seconds`, again and again (the unlock spot being paid).
+class FillLoop : public platform::Component {
+ public:
+  platform::Ref<platform::Image> image;
+  float seconds = 4.0f;
+  void Update() override {
+    if (!image) return;
+    float f = image->fillAmount() + platform::Time::deltaTime() / seconds;
+    image->SetFillAmount(f > 1.0f ? 0.0f : f);
+  }
+};
+
+// Sweeps a shine across its widget every `period` seconds.
+class ShineLoop : public platform::Component {
+ public:
+  platform::Ref<platform::ShineEffect> shine;
+  float period = 2.0f;
+  void Update() override {
+    if (!shine) return;
+    float l = shine->location() + platform::Time::deltaTime() / period;
+    shine->SetLocation(l > 1.0f ? 0.0f : l);
+  }
+};
+
+platform::Image& AddImage(Node& n, Color c, const char* sprite = "") {
+  auto& img = n.AddComponent<platform::Image>();
+  img.SetColor(c);
+  img.sprite = sprite;
+  return img;
+}
+
+platform::Label& AddLabel(World& w, Node& parent, const char* name, const char* text, Vec2 at, Vec2 size,
+                          float fontSize, Color c = Color(1.0f)) {
+  Node& n = platform::CreateUiNode(w, name, parent, at, size);
+  auto& l = n.AddComponent<platform::Label>();
+  l.SetText(text);
+  l.fontSize = fontSize;
+  l.SetColor(c);
+  return l;
+}
+
+// The demo's interface: the wallet at the top, an experience bar, a button that sends coins to the wallet
+// and toggles a highlight around itself, the joystick, a price plate on the unlock spot and a label that
+// rides above the player.
+void BuildDemoInterface(World& world, Node& player, Node& spot) {
+  Node& canvasNode = world.CreateNode("DemoCanvas");
+  auto& canvas = canvasNode.AddComponent<platform::Canvas>();
+  canvas.scaleFactor = platform::Screen::Get().density();
+
+  Node& stickNode = world.CreateNode("Joystick", &canvasNode);
+  stickNode.AddComponent<platform::RectTransform>().Stretch();
+  auto& stick = stickNode.AddComponent<platform::Joystick>();
+  player.AddComponent<JoystickWalk>().joystick = &stick;
+
+  Node& bar = platform::CreateUiNode(world, "CashBar", canvasNode, {0, -56}, {230, 64}, {0.5f, 1.0f});
+  AddImage(bar, {0.08f, 0.12f, 0.20f, 0.65f}, "rounded");
+  Node& icon = platform::CreateUiNode(world, "CashIcon", bar, {-72, 0}, {58, 38});
+  AddImage(icon, kNote, "icon-cash");
+  AddLabel(world, bar, "CashText", "$1,250", {30, 0}, {150, 56}, 32.0f);
+
+  Node& xp = platform::CreateUiNode(world, "XpBar", canvasNode, {0, -112}, {260, 18}, {0.5f, 1.0f});
+  auto& slider = xp.AddComponent<platform::Slider>();
+  slider.SetValue(0.62f);
+
+  Node& overlayNode = world.CreateNode("Highlight", &canvasNode);
+  overlayNode.AddComponent<platform::RectTransform>().Stretch();
+  auto& overlay = overlayNode.AddComponent<platform::DimOverlay>();
+  overlay.raycastTarget = false;
+  overlayNode.SetActive(false);
+
+  Node& buttonNode =
+      platform::CreateUiNode(world, "DemoButton", canvasNode, {0, 150}, {240, 90}, {0.5f, 0.0f});
+  AddImage(buttonNode, kYellow, "rounded");
+  auto& button = buttonNode.AddComponent<platform::Button>();
+  auto& shine = buttonNode.AddComponent<platform::ShineEffect>();
+  buttonNode.AddComponent<ShineLoop>().shine = &shine;
+  AddLabel(world, buttonNode, "Text", "BOOST", {0, 0}, {240, 90}, 38.0f, {0.25f, 0.16f, 0.05f, 1});
+  auto& coins = buttonNode.AddComponent<platform::UiParticles>();
+  coins.sprite = "icon-coin";
+  coins.target = &icon;
+  coins.maxParticles = 24;
+  auto& click = buttonNode.AddComponent<platform::AudioSource>();
+  click.clip = "Btn";
+  platform::Ref<platform::UiParticles> coinsRef(&coins);
+  platform::Ref<platform::AudioSource> clickRef(&click);
+  platform::Ref<Node> overlayRef(&overlayNode);
+  platform::Ref<Node> buttonRef(&buttonNode);
+  button.AddListener([coinsRef, clickRef, overlayRef, buttonRef] {
+    std::printf("DemoButton pressed\n");
+    std::fflush(stdout);
+    if (coinsRef) coinsRef->Emit(12);
+    if (clickRef) clickRef->Play();
+    if (overlayRef && buttonRef) {
+      bool show = !overlayRef->activeSelf();
+      overlayRef->SetActive(show);
+      if (auto* o = overlayRef->GetComponent<platform::DimOverlay>(); o && show)
+        o->SetHoleOn(*buttonRef->GetComponent<platform::RectTransform>(), 30.0f);
+    }
+  });
+
+  // A price plate lying on the unlock spot, its fill ring running round.
+  Node& plate = world.CreateNode("PriceDisplay", &spot);
+  plate.SetLocalPosition({0.0f, 0.12f, 0.0f});
+  plate.SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+  auto& plateCanvas = plate.AddComponent<platform::Canvas>();
+  plateCanvas.renderMode = platform::Canvas::RenderMode::WorldSpace;
+  plateCanvas.worldUnitsPerUnit = 0.01f;
+  plate.AddComponent<platform::RectTransform>().sizeDelta = Vec2(260.0f);
+  Node& fillNode = world.CreateNode("Fill", &plate);
+  auto& fill = AddImage(fillNode, {0.18f, 0.68f, 0.70f, 0.95f}, "ring");
+  fill.type = platform::Image::Type::Filled;
+  fill.fillMethod = platform::Image::FillMethod::Radial360;
+  fill.fillOrigin = 2;
+  fill.SetFillAmount(0.3f);
+  fill.raycastTarget = false;
+  fillNode.AddComponent<FillLoop>().image = &fill;
+  AddLabel(world, plate, "Price", "$250", {0, 0}, {220, 80}, 56.0f, {0.15f, 0.15f, 0.15f, 1});
+
+  // A tag over the player's head, kept there as the camera moves.
+  Node& tag = platform::CreateUiNode(world, "PlayerTag", canvasNode, {0, 0}, {90, 34});
+  auto& tagRect = *tag.GetComponent<platform::RectTransform>();
+  tagRect.followWorldNode = &player;
+  tagRect.followWorldOffset = Vec3(0.0f, 3.4f, 0.0f);
+  AddImage(tag, {0.98f, 0.50f, 0.45f, 0.9f}, "rounded").raycastTarget = false;
+  AddLabel(world, tag, "Text", "MAX", {0, 0}, {90, 34}, 22.0f);
+
+  // The camera: behind and above the player, as the default view, gliding after him.
+  Node& cam = world.CreateNode("DemoCamera");
+  auto& v = cam.AddComponent<platform::VirtualCamera>();
+  v.follow = &player;
+  float pitch = glm::radians(50.0f);
+  v.followOffset = Vec3(0.0f, std::sin(pitch) * 20.0f + 1.0f, -std::cos(pitch) * 20.0f);
+  v.lookAt = &player;
+  v.fieldOfView = 50.0f;
+  v.followDamping = 0.12f;
+
+  // Music.
+  Node& music = world.CreateNode("Music");
+  auto& bg = music.AddComponent<platform::AudioSource>();
+  bg.clip = "BG-Park";
+  bg.loop = true;
+  bg.volume = 0.5f;
+  bg.playOnEnable = true;
 }
 
 }  // namespace
@@ -224,6 +391,8 @@ void BuildDemoScene(World& world, int crowd) {
   for (int i = 0; i < 9; ++i)
     Part(world, &stack, "Note", Shape::Box, i % 2 ? kNoteDark : kNote, {0, 0.07f + 0.13f * float(i), 0},
          {0.6f, 0.12f, 0.34f});
+
+  BuildDemoInterface(world, player, spot);
 
   // Extra walkers for load tests, on rings round the park's middle.
   auto& random = world.Get<platform::Random>();

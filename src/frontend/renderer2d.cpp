@@ -13,44 +13,108 @@ using platform::Vec2;
 namespace {
 
 const char* kVertex = R"(
-in vec2 aPos;
+in vec4 aPos;
 in vec2 aUv;
 in vec4 aColor;
 in vec2 aLocal;
 in vec4 aShape;
-uniform vec2 uScreen;
+in vec4 aParam;
 out vec2 vUv;
 out vec4 vColor;
 out vec2 vLocal;
 out vec4 vShape;
+out vec4 vParam;
 void main() {
   vUv = aUv;
   vColor = aColor;
   vLocal = aLocal;
   vShape = aShape;
-  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+  vParam = aParam;
+  gl_Position = aPos;
 }
 )";
 
+// Modes (vShape.w): 0 rounded rectangle, 1 texture, 2 glyph, 3 ellipse or ring, 4 dimming with a hole,
+// 5 shine band. Shapes 0 and 3 take a fill mask in vParam: (method, amount, origin code, ring inner); the
+// origin code is (origin + 1), negative for counter-clockwise. Local y runs down the rectangle.
 const char* kFragment = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
 in vec4 vShape;
+in vec4 vParam;
 uniform sampler2D uTexture;
 out vec4 fragColor;
+
+// Coverage of a signed distance (negative inside) with a one-pixel soft edge at any scale.
+float Coverage(float d) {
+  float aa = max(fwidth(d), 1e-5);
+  return clamp(0.5 - d / aa, 0.0, 1.0);
+}
+
+float RoundedRect(vec2 p, vec2 h, float r) {
+  vec2 q = abs(p) - h + vec2(r);
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+float FillMask(vec2 n) {  // n: -1..1 across the rectangle, y up
+  float method = vParam.x, amount = vParam.y;
+  if (method < 0.5 || amount >= 1.0) return 1.0;
+  int origin = int(abs(vParam.z) + 0.5) - 1;
+  float t;
+  if (method < 1.5) {
+    t = n.x * 0.5 + 0.5;
+    if (origin == 1) t = 1.0 - t;
+  } else if (method < 2.5) {
+    t = n.y * 0.5 + 0.5;
+    if (origin == 1) t = 1.0 - t;
+  } else {
+    const float TAU = 6.28318530718;
+    float start = origin == 0 ? -0.25 : origin == 1 ? 0.0 : origin == 2 ? 0.25 : 0.5;  // turns
+    float a = atan(n.y, n.x) / TAU;
+    t = vParam.z > 0.0 ? start - a : a - start;
+    t = fract(t);
+  }
+  return t <= amount ? 1.0 : 0.0;
+}
+
 void main() {
   vec4 c = vColor;
-  if (vShape.w > 1.5) {
+  float mode = vShape.w;
+  vec2 h = max(vShape.xy, vec2(1e-5));
+  if (mode > 1.5 && mode < 2.5) {
     c.w *= texture(uTexture, vUv).r;
-  } else if (vShape.w > 0.5) {
+  } else if (mode > 0.5 && mode < 1.5) {
     c *= texture(uTexture, vUv);
+  } else if (mode > 3.5 && mode < 4.5) {
+    vec2 r = max(vParam.zw, vec2(1e-5));
+    if (vParam.z > 0.0 && vParam.w > 0.0) {
+      float q = length((vLocal - vParam.xy) / r);
+      float s = vShape.z;
+      float a = s > 0.001 ? smoothstep(1.0 - s, 1.0, q) : clamp((q - 1.0) / max(fwidth(q), 1e-5) + 0.5, 0.0, 1.0);
+      c.w *= a;
+    }
   } else {
-    // Signed distance to a rounded rectangle; one pixel of soft edge.
-    vec2 q = abs(vLocal) - vShape.xy + vec2(vShape.z);
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-    c.w *= clamp(0.5 - d, 0.0, 1.0);
+    float d;
+    if (mode > 2.5 && mode < 3.5) {
+      float l = length(vLocal / h);
+      float m = min(h.x, h.y);
+      d = (l - 1.0) * m;
+      if (vParam.w > 0.0) d = max(d, (vParam.w - l) * m);
+    } else {
+      d = RoundedRect(vLocal, h, min(vShape.z, min(h.x, h.y)));
+    }
+    c.w *= Coverage(d);
+    vec2 n = vec2(vLocal.x / h.x, -vLocal.y / h.y);
+    if (mode > 4.5) {
+      // The band leans forward: its top runs ahead of its bottom.
+      float x = n.x * 0.5 + 0.5 + n.y * 0.15;
+      float along = abs(x - (vParam.x * 1.6 - 0.3)) / max(vParam.y * 0.5, 1e-3);
+      c.w *= 1.0 - smoothstep(0.0, 1.0, along);
+    } else {
+      c.w *= FillMask(n);
+    }
   }
   if (c.w <= 0.0) discard;
   fragColor = c;
@@ -73,8 +137,7 @@ Renderer2D::~Renderer2D() {
 
 bool Renderer2D::Init(const std::string& fontDir, std::string& error) {
   if (!atlas_.Load(fontDir + "/DejaVuSans.ttf", fontDir + "/DejaVuSans-Bold.ttf", error)) return false;
-  program_ = BuildProgram(kVertex, kFragment, {"aPos", "aUv", "aColor", "aLocal", "aShape"});
-  uScreen_ = glGetUniformLocation(program_, "uScreen");
+  program_ = BuildProgram(kVertex, kFragment, {"aPos", "aUv", "aColor", "aLocal", "aShape", "aParam"});
   uTexture_ = glGetUniformLocation(program_, "uTexture");
 
   glGenVertexArrays(1, &vao_);
@@ -95,7 +158,7 @@ bool Renderer2D::Init(const std::string& fontDir, std::string& error) {
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   const GLsizei stride = sizeof(Vertex);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, x));
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, cx));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, u));
   glEnableVertexAttribArray(2);
@@ -104,6 +167,8 @@ bool Renderer2D::Init(const std::string& fontDir, std::string& error) {
   glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, localX));
   glEnableVertexAttribArray(4);
   glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, halfW));
+  glEnableVertexAttribArray(5);
+  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, p0));
   glBindVertexArray(0);
 
   glGenTextures(1, &atlasTexture_);
@@ -141,24 +206,63 @@ void Renderer2D::Begin(int w, int h) {
   drawCalls_ = 0;
   vertices_.clear();
   batchTexture_ = 0;
+  toClip_ = PixelToClip();
+  transformed_ = false;
+  depthTest_ = false;
   atlas_.BeginFrame();
 }
 
-void Renderer2D::Quad(Rect r, Rect uv, Color c, float radius, float mode, TextureId texture) {
+LocalToClip Renderer2D::PixelToClip() const {
+  LocalToClip m(0.0f);
+  m[0] = glm::vec4(2.0f / float(width_), 0.0f, 0.0f, 0.0f);
+  m[1] = glm::vec4(0.0f, -2.0f / float(height_), 0.0f, 0.0f);
+  m[2] = glm::vec4(-1.0f, 1.0f, 0.0f, 1.0f);
+  return m;
+}
+
+void Renderer2D::SetTransform(const LocalToClip& localToClip, bool depthTest) {
+  if (depthTest != depthTest_) Flush();
+  depthTest_ = depthTest;
+  toClip_ = localToClip;
+  transformed_ = true;
+}
+
+void Renderer2D::ResetTransform() {
+  if (depthTest_) Flush();
+  depthTest_ = false;
+  toClip_ = PixelToClip();
+  transformed_ = false;
+}
+
+void Renderer2D::Quad(Rect r, Rect uv, Color c, float radius, float mode, TextureId texture,
+                      const float (&params)[4]) {
   GLuint t = mode == 2.0f ? atlasTexture_ : texture > 0 ? textures_[size_t(texture - 1)] : 0;
   if (t != 0 && batchTexture_ != 0 && t != batchTexture_) Flush();
   if (vertices_.size() >= size_t(kMaxQuads) * 4) Flush();
   if (t != 0) batchTexture_ = t;
 
   float hw = r.w * 0.5f, hh = r.h * 0.5f;
-  float grow = mode == 0.0f ? 1.0f : 0.0f;  // room for the soft edge outside the shape
+  // Room for the soft edge outside a shape: one pixel, in local units.
+  float grow = 0.0f;
+  if (mode != 1.0f && mode != 2.0f) {
+    glm::vec4 o = toClip_ * glm::vec3(r.x + hw, r.y + hh, 1.0f);
+    glm::vec4 dx = toClip_ * glm::vec3(1.0f, 0.0f, 0.0f), dy = toClip_ * glm::vec3(0.0f, 1.0f, 0.0f);
+    float w = std::max(std::abs(o.w), 1e-6f);
+    float px = std::max(std::hypot(dx.x * float(width_), dx.y * float(height_)),
+                        std::hypot(dy.x * float(width_), dy.y * float(height_))) *
+               0.5f / w;
+    grow = px > 1e-6f ? 1.0f / px : 0.0f;
+  }
   float x0 = r.x - grow, y0 = r.y - grow, x1 = r.x + r.w + grow, y1 = r.y + r.h + grow;
   float cx = r.x + hw, cy = r.y + hh;
   float du = uv.w / std::max(r.w, 1e-6f), dv = uv.h / std::max(r.h, 1e-6f);
   uint8_t rgba[4] = {Byte(c.x), Byte(c.y), Byte(c.z), Byte(c.w)};
   auto add = [&](float x, float y) {
-    Vertex v{x,
-             y,
+    glm::vec4 p = toClip_ * glm::vec3(x, y, 1.0f);
+    Vertex v{p.x,
+             p.y,
+             p.z,
+             p.w,
              uv.x + (x - r.x) * du,
              uv.y + (y - r.y) * dv,
              {rgba[0], rgba[1], rgba[2], rgba[3]},
@@ -167,7 +271,11 @@ void Renderer2D::Quad(Rect r, Rect uv, Color c, float radius, float mode, Textur
              hw,
              hh,
              radius,
-             mode};
+             mode,
+             params[0],
+             params[1],
+             params[2],
+             params[3]};
     vertices_.push_back(v);
   };
   add(x0, y0);
@@ -179,7 +287,37 @@ void Renderer2D::Quad(Rect r, Rect uv, Color c, float radius, float mode, Textur
 void Renderer2D::FillRoundedRect(Rect r, float radius, Color color) {
   if (r.w <= 0 || r.h <= 0 || color.w <= 0.0f) return;
   radius = std::clamp(radius, 0.0f, 0.5f * std::min(r.w, r.h));
-  Quad(r, {0, 0, 0, 0}, color, radius, 0.0f, 0);
+  Quad(r, {0, 0, 0, 0}, color, radius, 0.0f, 0, {0, 0, 0, 0});
+}
+
+void Renderer2D::FillShape(Rect r, const ShapeStyle& s, Color color) {
+  if (r.w <= 0 || r.h <= 0 || color.w <= 0.0f) return;
+  if (s.fill != ShapeStyle::Fill::None && s.fillAmount <= 0.0f) return;
+  float origin = float(std::clamp(s.fillOrigin, 0, 3) + 1) * (s.clockwise ? 1.0f : -1.0f);
+  float amount = s.fill == ShapeStyle::Fill::None ? 1.0f : std::clamp(s.fillAmount, 0.0f, 1.0f);
+  float params[4] = {float(int(s.fill)), amount, origin, 0.0f};
+  if (s.kind == ShapeStyle::Kind::Ellipse) {
+    params[3] = std::clamp(s.ringInner, 0.0f, 0.999f);
+    Quad(r, {0, 0, 0, 0}, color, 0.0f, 3.0f, 0, params);
+  } else {
+    float radius = std::clamp(s.cornerRadius, 0.0f, 0.5f * std::min(r.w, r.h));
+    Quad(r, {0, 0, 0, 0}, color, radius, 0.0f, 0, params);
+  }
+}
+
+void Renderer2D::FillWithHole(Rect r, Vec2 holeCentre, Vec2 holeRadius, float smoothness, Color color) {
+  if (r.w <= 0 || r.h <= 0 || color.w <= 0.0f) return;
+  float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+  float params[4] = {holeCentre.x - cx, holeCentre.y - cy, std::max(holeRadius.x, 0.0f),
+                     std::max(holeRadius.y, 0.0f)};
+  Quad(r, {0, 0, 0, 0}, color, std::clamp(smoothness, 0.0f, 1.0f), 4.0f, 0, params);
+}
+
+void Renderer2D::Shine(Rect r, float cornerRadius, float location, float width, Color color) {
+  if (r.w <= 0 || r.h <= 0 || color.w <= 0.0f || width <= 0.0f) return;
+  float radius = std::clamp(cornerRadius, 0.0f, 0.5f * std::min(r.w, r.h));
+  float params[4] = {location, width, 0.0f, 0.0f};
+  Quad(r, {0, 0, 0, 0}, color, radius, 5.0f, 0, params);
 }
 
 void Renderer2D::FillCircle(Vec2 c, float radius, Color color) {
@@ -188,7 +326,7 @@ void Renderer2D::FillCircle(Vec2 c, float radius, Color color) {
 
 void Renderer2D::DrawImage(TextureId texture, Rect r, Color tint, Rect uv) {
   if (texture <= 0 || size_t(texture) > textures_.size() || r.w <= 0 || r.h <= 0) return;
-  Quad(r, uv, tint, 0.0f, 1.0f, texture);
+  Quad(r, uv, tint, 0.0f, 1.0f, texture, {0, 0, 0, 0});
 }
 
 float Renderer2D::LineWidth(FontStyle style, float px, std::string_view line) {
@@ -198,8 +336,9 @@ float Renderer2D::LineWidth(FontStyle style, float px, std::string_view line) {
 void Renderer2D::DrawLine(FontStyle style, float px, std::string_view line, float x, float baseline,
                           Color color) {
   // Glyph quads start on whole pixels so the atlas is sampled texel for texel.
-  float pen = std::round(x);
-  baseline = std::round(baseline);
+  auto snap = [this](float v) { return transformed_ ? v : std::round(v); };
+  float pen = snap(x);
+  baseline = snap(baseline);
   const GlyphInfo* previous = nullptr;
   const float texel = 1.0f / float(GlyphAtlas::kSize);
   for (size_t i = 0; i < line.size();) {
@@ -208,9 +347,9 @@ void Renderer2D::DrawLine(FontStyle style, float px, std::string_view line, floa
     if (!g) continue;
     if (previous) pen += atlas_.Kerning(style, px, *previous, *g);
     if (g->width > 0) {
-      Rect r{std::round(pen + g->bearingX), baseline - g->bearingY, float(g->width), float(g->height)};
+      Rect r{snap(pen + g->bearingX), baseline - g->bearingY, float(g->width), float(g->height)};
       Rect uv{float(g->x) * texel, float(g->y) * texel, float(g->width) * texel, float(g->height) * texel};
-      Quad(r, uv, color, 0.0f, 2.0f, 0);
+      Quad(r, uv, color, 0.0f, 2.0f, 0, {0, 0, 0, 0});
     }
     pen += g->advance;
     previous = g;
@@ -259,13 +398,18 @@ void Renderer2D::UploadAtlas() {
 void Renderer2D::Flush() {
   if (vertices_.empty()) return;
   UploadAtlas();
-  glDisable(GL_DEPTH_TEST);
+  if (depthTest_) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glViewport(0, 0, width_, height_);
   glUseProgram(program_);
-  glUniform2f(uScreen_, float(width_), float(height_));
   glUniform1i(uTexture_, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_ : atlasTexture_);

@@ -1,7 +1,7 @@
 // view.h — where the 3D view is seen from, and the matrices that follow from it.
 //
-// Who calls it: the frame loop hands a ViewPose to Renderer3D each frame. Today the pose comes from
-// DefaultFollowView; the virtual-camera blender's output replaces it without any change to the renderer.
+// Who calls it: the frame loop hands a ViewPose to Renderer3D (and its matrix to the interface drawer) each
+// frame: the camera brain's output while a virtual camera lives, else DefaultFollowView.
 //
 // Conventions (the scene's own): +Y is up, a pose looks along its local +Z with +X to its right, like
 // Node::forward()/right(). The view matrix mirrors that into OpenGL's clip space.

@@ -148,6 +148,7 @@ int Window::FingerSlot(int64_t fingerId, bool claim) {
 void Window::PollEvents(WindowEvents& out) {
   out.quit = false;
   out.resized = false;
+  out.focusLost = false;
   out.pointers.clear();
   out.keys.clear();
   SDL_Event e;
@@ -160,6 +161,10 @@ void Window::PollEvents(WindowEvents& out) {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
           UpdateSizes();
           out.resized = true;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          out.focusLost = true;
+          mouseDown_ = false;
         }
         break;
       case SDL_KEYDOWN:

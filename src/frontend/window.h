@@ -43,8 +43,9 @@ struct KeyEvent {
 
 // One frame's events. Kept by the caller and cleared by PollEvents, so the vectors keep their capacity.
 struct WindowEvents {
-  bool quit = false;     // window closed or Escape pressed
-  bool resized = false;  // the drawable changed size
+  bool quit = false;       // window closed or Escape pressed
+  bool resized = false;    // the drawable changed size
+  bool focusLost = false;  // the window lost the keyboard focus (held keys and fingers are let go)
   std::vector<PointerEvent> pointers;
   std::vector<KeyEvent> keys;
 };

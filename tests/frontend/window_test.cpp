@@ -2,6 +2,7 @@
 // drew; without a display or with a wrong flag it says so in one line and fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,8 +91,8 @@ TEST_F(WindowApp, ScreenshotIsAValidImageOfTheRequestedSizeShowingTheScene) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     fs::path png = dir_ / "shot.png";
     Outcome r = Launch("xvfb-run -a -s '-screen 0 1024x1024x24'",
-                       "--size " + std::to_string(c.w) + "x" + std::to_string(c.h) + " --screenshot '" +
-                           png.string() + "' --frames 5");
+                       "--demo --size " + std::to_string(c.w) + "x" + std::to_string(c.h) +
+                           " --screenshot '" + png.string() + "' --frames 5");
     ASSERT_EQ(r.exitCode, 0) << r.err;
 #ifdef PARKLINE_WINDOW_PATH
     frontend::Image image;
@@ -121,6 +123,165 @@ TEST_F(WindowApp, ScreenshotIsAValidImageOfTheRequestedSizeShowingTheScene) {
   }
 }
 
+#ifdef PARKLINE_WINDOW_PATH
+// Reads "name a b c ..." lines of the window's stdout (its `print` lines) in order.
+std::vector<std::vector<std::string>> LinesStartingWith(const std::string& out, const std::string& name) {
+  std::vector<std::vector<std::string>> found;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (!w.empty() && w[0] == name) found.push_back(w);
+  }
+  return found;
+}
+
+size_t DifferentPixels(const frontend::Image& a, const frontend::Image& b) {
+  size_t n = 0;
+  for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
+    n += std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) +
+             std::abs(a.rgba[i + 2] - b.rgba[i + 2]) >
+         24;
+  return n;
+}
+
+const uint8_t* Pixel(const frontend::Image& img, int x, int y) {
+  return &img.rgba[(size_t(y) * img.width + x) * 4];
+}
+#endif
+
+// The game itself: a finger that lands outside the interface and slides right holds the floating joystick
+// to the right; for one second the player walks right through the park while the view follows, and the
+// joystick is drawn under the finger; lifting the finger lets it go. Meanwhile the park's music goes to the
+// audio device (SDL's silent driver, so the mixing thread runs as it would on a phone).
+TEST_F(WindowApp, HoldingTheJoystickRightWalksThePlayerThroughThePark) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (apt-get install xvfb): cannot open a window";
+#ifdef PARKLINE_WINDOW_PATH
+  fs::path before = dir_ / "before.png", after = dir_ / "after.png", script = dir_ / "walk.txt";
+  std::ofstream(script) << "wait 0.5\n"
+                           "print player\n"
+                           "screenshot "
+                        << before.string()
+                        << "\n"
+                           "touch down 270 600\n"
+                           "touch move 420 600\n"
+                           "wait 1\n"
+                           "print player\n"
+                           "print joystick\n"
+                           "screenshot "
+                        << after.string()
+                        << "\n"
+                           "touch up 420 600\n"
+                           "wait 0.1\n"
+                           "print joystick\n"
+                           "print audio\n";
+  Outcome r = Launch("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1024x1024x24'",
+                     "--no-overlay --script '" + script.string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  auto players = LinesStartingWith(r.out, "player");
+  auto sticks = LinesStartingWith(r.out, "joystick");
+  ASSERT_EQ(players.size(), 2u) << r.out;
+  ASSERT_EQ(sticks.size(), 2u) << r.out;
+  ASSERT_EQ(players[0].size(), 7u) << r.out;  // player X Y Z screen SX SY
+  float x0 = std::stof(players[0][1]), z0 = std::stof(players[0][3]);
+  float x1 = std::stof(players[1][1]), z1 = std::stof(players[1][3]);
+  EXPECT_GT(x1 - x0, 2.0f) << "the player did not walk right";
+  EXPECT_LT(std::abs(z1 - z0), 0.5f * (x1 - x0)) << "the player walked mostly sideways, not right";
+  // joystick held H base X Y axes AX AY
+  ASSERT_EQ(sticks[0].size(), 9u) << r.out;
+  EXPECT_EQ(sticks[0][2], "1");
+  EXPECT_NEAR(std::stof(sticks[0][4]), 270.0f, 1.0f);  // where the finger landed, window pixels
+  EXPECT_NEAR(std::stof(sticks[0][5]), 600.0f, 1.0f);
+  EXPECT_NEAR(std::stof(sticks[0][7]), 1.0f, 1e-3f);
+  EXPECT_NEAR(std::stof(sticks[0][8]), 0.0f, 1e-3f);
+  EXPECT_EQ(sticks[1][2], "0") << "the joystick kept the lifted finger";
+  EXPECT_EQ(r.err.find("no audio"), std::string::npos) << r.err;
+  auto audio = LinesStartingWith(r.out, "audio");
+  ASSERT_EQ(audio.size(), 1u) << r.out;
+  EXPECT_EQ(audio[0][2], "1") << "no audio device opened";
+  EXPECT_NE(std::find(audio[0].begin(), audio[0].end(), "BG-Park"), audio[0].end()) << r.out;
+
+  frontend::Image a, b;
+  ASSERT_EQ(frontend::ReadPng(before.string(), a), "");
+  ASSERT_EQ(frontend::ReadPng(after.string(), b), "");
+  ASSERT_EQ(a.width, 540);
+  ASSERT_EQ(a.height, 960);
+  ASSERT_EQ(b.width, 540);
+  ASSERT_EQ(b.height, 960);
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i + 3 < a.rgba.size(); i += 4)
+    colours.insert(uint32_t(a.rgba[i] >> 3) << 10 | uint32_t(a.rgba[i + 1] >> 3) << 5 |
+                   uint32_t(a.rgba[i + 2] >> 3));
+  EXPECT_GT(colours.size(), 40u) << "a blank frame";
+  // The park slid under the followed player: much of the picture changed.
+  EXPECT_GT(double(DifferentPixels(a, b)) / (540.0 * 960.0), 0.1);
+  // The knob sits a full travel right of where the finger landed: light over the lawn, and not there
+  // before the finger went down.
+  const uint8_t* knob = Pixel(b, 370, 600);
+  const uint8_t* was = Pixel(a, 370, 600);
+  EXPECT_GT(knob[0] + knob[1] + knob[2], 3 * 200) << "no joystick knob under the finger";
+  EXPECT_LT(was[0] + was[1] + was[2], knob[0] + knob[1] + knob[2] - 60);
+#endif
+}
+
+// A touch that goes down and up on a button's rectangle presses it (its listener prints a line); the same
+// touch at the mirrored height (where it would land without the flip from window to game coordinates)
+// presses nothing and takes the joystick instead; a touch on the button never takes the joystick. The
+// press switches on the highlight: the screen dims except a soft hole round the button.
+TEST_F(WindowApp, ATouchOnAButtonsRectanglePressesItAndOnlyThere) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (apt-get install xvfb): cannot open a window";
+#ifdef PARKLINE_WINDOW_PATH
+  // The demo's button: 240 x 90 px, its centre 150 px above the bottom edge's middle.
+  fs::path script = dir_ / "press.txt", before = dir_ / "before.png", after = dir_ / "after.png";
+  std::ofstream(script) << "wait 0.2\n"
+                           "screenshot "
+                        << before.string()
+                        << "\n"
+                           "touch down 270 150\n"
+                           "wait 0.1\n"
+                           "print joystick\n"
+                           "touch up 270 150\n"
+                           "wait 0.1\n"
+                           "touch down 160 790\n"
+                           "wait 0.1\n"
+                           "print joystick\n"
+                           "touch up 160 790\n"
+                           "wait 0.1\n"
+                           "screenshot "
+                        << after.string() << "\n";
+  Outcome r = Launch("xvfb-run -a -s '-screen 0 1024x1024x24'",
+                     "--demo --no-overlay --script '" + script.string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto presses = LinesStartingWith(r.out, "DemoButton");
+  auto sticks = LinesStartingWith(r.out, "joystick");
+  ASSERT_EQ(presses.size(), 1u) << r.out;
+  ASSERT_EQ(sticks.size(), 2u) << r.out;
+  EXPECT_EQ(sticks[0][2], "1") << "a touch on the open lawn did not take the joystick";
+  EXPECT_EQ(sticks[1][2], "0") << "a touch on the button took the joystick";
+  EXPECT_LT(r.out.find("joystick held 1"), r.out.find("DemoButton pressed")) << r.out;
+
+  frontend::Image a, b;
+  ASSERT_EQ(frontend::ReadPng(before.string(), a), "");
+  ASSERT_EQ(frontend::ReadPng(after.string(), b), "");
+  // The button is drawn where it is pressed: its yellow face near a corner, dark label strokes inside.
+  const uint8_t* face = Pixel(a, 160, 775);
+  EXPECT_GT(face[0], 220);
+  EXPECT_GT(face[1], 170);
+  EXPECT_LT(face[2], 140);
+  int dark = 0;
+  for (int y = 790; y < 830; ++y)
+    for (int x = 200; x < 340; ++x) dark += Pixel(a, x, y)[0] < 120;
+  EXPECT_GT(dark, 100) << "no label on the button";
+  // After the press: far from the button the screen is dimmed; on the button it is not.
+  auto sum = [](const uint8_t* p) { return p[0] + p[1] + p[2]; };
+  EXPECT_LT(sum(Pixel(b, 270, 300)), sum(Pixel(a, 270, 300)) * 2 / 3) << "no dimming away from the button";
+  EXPECT_GT(sum(Pixel(b, 160, 775)), sum(face) - 40)
+      << "the hole does not show the button";  // (the shine may brighten it)
+#endif
+}
+
 TEST_F(WindowApp, WithoutADisplayItSaysSoInOneLineAndFails) {
   Outcome r = Launch("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--frames 1");
   EXPECT_NE(r.exitCode, 0);
@@ -133,8 +294,12 @@ TEST_F(WindowApp, AWrongFlagIsNamedInOneLineWithExitCode2) {
     const char* args;
     const char* named;
   };
+  std::ofstream(dir_ / "bad.txt") << "wait 1\ntouch sideways 1 2\n";
+  const std::string badScript = "--script '" + (dir_ / "bad.txt").string() + "'";
   for (Case c : {Case{"--bogus", "'--bogus'"}, Case{"--size 12", "--size expects WxH"},
-                 Case{"--frames", "--frames expects"}, Case{"--seed -4", "--seed expects"}}) {
+                 Case{"--frames", "--frames expects"}, Case{"--seed -4", "--seed expects"},
+                 Case{badScript.c_str(), "bad.txt line 2: expected touch down|move|up"},
+                 Case{"--script /nonexistent/s.txt", "cannot read '/nonexistent/s.txt'"}}) {
     SCOPED_TRACE(c.args);
     Outcome r = Launch("env -u DISPLAY", c.args);
     EXPECT_EQ(r.exitCode, 2);

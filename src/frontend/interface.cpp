@@ -1,0 +1,314 @@
+#include "frontend/interface.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input.h"
+
+namespace frontend {
+
+using platform::Color;
+using platform::Vec2;
+
+namespace {
+
+Color WithAlpha(Color c, float alpha) { return {c.x, c.y, c.z, c.w * alpha}; }
+Color Darker(Color c, float f) { return {c.x * f, c.y * f, c.z * f, c.w}; }
+
+template <class T>
+const T* Enabled(const platform::Node& n) {
+  for (const auto& c : n.components())
+    if (!c->destroyed() && c->enabled())
+      if (const auto* t = dynamic_cast<const T*>(c.get())) return t;
+  return nullptr;
+}
+
+ShapeStyle FillOf(const platform::Image& img) {
+  ShapeStyle s;
+  if (img.type != platform::Image::Type::Filled) return s;
+  switch (img.fillMethod) {
+    case platform::Image::FillMethod::Horizontal:
+      s.fill = ShapeStyle::Fill::Horizontal;
+      break;
+    case platform::Image::FillMethod::Vertical:
+      s.fill = ShapeStyle::Fill::Vertical;
+      break;
+    case platform::Image::FillMethod::Radial360:
+      s.fill = ShapeStyle::Fill::Radial;
+      break;
+  }
+  s.fillAmount = img.fillAmount();
+  s.fillOrigin = img.fillOrigin;
+  s.clockwise = img.fillClockwise;
+  return s;
+}
+
+void LabelAlign(platform::Label::Align a, Align& h, Align& v) {
+  using A = platform::Label::Align;
+  switch (a) {
+    case A::TopLeft:
+      h = Align::Start, v = Align::Start;
+      return;
+    case A::Top:
+      h = Align::Center, v = Align::Start;
+      return;
+    case A::TopRight:
+      h = Align::End, v = Align::Start;
+      return;
+    case A::Left:
+      h = Align::Start, v = Align::Center;
+      return;
+    case A::Center:
+      h = Align::Center, v = Align::Center;
+      return;
+    case A::Right:
+      h = Align::End, v = Align::Center;
+      return;
+    case A::BottomLeft:
+      h = Align::Start, v = Align::End;
+      return;
+    case A::Bottom:
+      h = Align::Center, v = Align::End;
+      return;
+    case A::BottomRight:
+      h = Align::End, v = Align::End;
+      return;
+  }
+  h = v = Align::Center;
+}
+
+// A bar of `length` x `thickness` turned by `degrees` about the centre of `r`.
+void RotatedBar(Renderer2D& r2d, Rect r, float length, float thickness, float degrees, Color c) {
+  LocalToClip base = r2d.transform();
+  bool depth = r2d.depthTested(), was = r2d.transformed();
+  float a = glm::radians(degrees), cs = std::cos(a), sn = std::sin(a);
+  float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+  glm::mat3 turn(glm::vec3(cs, sn, 0.0f), glm::vec3(-sn, cs, 0.0f), glm::vec3(cx, cy, 1.0f));
+  r2d.SetTransform(base * turn, depth);
+  r2d.FillRoundedRect({-length * 0.5f, -thickness * 0.5f, length, thickness}, thickness * 0.5f, c);
+  if (was)
+    r2d.SetTransform(base, depth);
+  else
+    r2d.ResetTransform();
+}
+
+// Pixels covered by one local unit at the middle of a transform (for choosing a font's raster size).
+float PixelsPerUnit(const LocalToClip& m, Vec2 at, int width, int height) {
+  glm::vec4 o = m * glm::vec3(at, 1.0f);
+  if (o.w <= 1e-6f) return 0.0f;
+  auto len = [&](const glm::vec4& d) {
+    glm::vec4 p = o + d;
+    if (p.w <= 1e-6f) return 0.0f;
+    float dx = (p.x / p.w - o.x / o.w) * 0.5f * float(width);
+    float dy = (p.y / p.w - o.y / o.w) * 0.5f * float(height);
+    return std::hypot(dx, dy);
+  };
+  return 0.5f * (len(m[0]) + len(m[1]));
+}
+
+}  // namespace
+
+SpriteLook LookOfSprite(std::string_view s) {
+  if (s == "rounded") return SpriteLook::Rounded;
+  if (s == "circle") return SpriteLook::Circle;
+  if (s == "ring") return SpriteLook::Ring;
+  if (s == "cash" || s == "icon-cash") return SpriteLook::Cash;
+  if (s == "icon-coin") return SpriteLook::Coin;
+  if (s == "icon-person") return SpriteLook::Person;
+  if (s == "icon-close") return SpriteLook::Close;
+  return SpriteLook::Rect;
+}
+
+void DrawSprite(Renderer2D& r2d, SpriteLook look, Rect r, Color c, const ShapeStyle& fill) {
+  ShapeStyle s = fill;
+  float m = std::min(r.w, r.h);
+  switch (look) {
+    case SpriteLook::Rect:
+      r2d.FillShape(r, s, c);
+      return;
+    case SpriteLook::Rounded:
+      s.cornerRadius = 0.25f * m;
+      r2d.FillShape(r, s, c);
+      return;
+    case SpriteLook::Circle:
+      s.kind = ShapeStyle::Kind::Ellipse;
+      r2d.FillShape(r, s, c);
+      return;
+    case SpriteLook::Ring:
+      s.kind = ShapeStyle::Kind::Ellipse;
+      s.ringInner = 0.72f;
+      r2d.FillShape(r, s, c);
+      return;
+    case SpriteLook::Cash: {
+      s.cornerRadius = 0.14f * m;
+      r2d.FillShape(r, s, c);
+      ShapeStyle band;
+      float inset = 0.12f * m;
+      band.cornerRadius = 0.08f * m;
+      r2d.FillShape({r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset}, band,
+                    Color(1.0f, 1.0f, 1.0f, 0.22f * c.w));
+      ShapeStyle dot;
+      dot.kind = ShapeStyle::Kind::Ellipse;
+      float d = 0.46f * r.h;
+      r2d.FillShape({r.x + (r.w - d) * 0.5f, r.y + (r.h - d) * 0.5f, d, d}, dot, Darker(c, 0.72f));
+      return;
+    }
+    case SpriteLook::Coin: {
+      s.kind = ShapeStyle::Kind::Ellipse;
+      r2d.FillShape(r, s, c);
+      ShapeStyle rim;
+      rim.kind = ShapeStyle::Kind::Ellipse;
+      rim.ringInner = 0.78f;
+      float inset = 0.14f * m;
+      r2d.FillShape({r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset}, rim, Darker(c, 0.75f));
+      return;
+    }
+    case SpriteLook::Person: {
+      ShapeStyle head;
+      head.kind = ShapeStyle::Kind::Ellipse;
+      float hd = 0.42f * m;
+      r2d.FillShape({r.x + (r.w - hd) * 0.5f, r.y + 0.06f * r.h, hd, hd}, head, c);
+      ShapeStyle body;
+      float bw = 0.8f * m, bh = 0.42f * r.h;
+      body.cornerRadius = 0.45f * bh;
+      r2d.FillShape({r.x + (r.w - bw) * 0.5f, r.y + r.h - bh - 0.04f * r.h, bw, bh}, body, c);
+      return;
+    }
+    case SpriteLook::Close:
+      RotatedBar(r2d, r, 0.9f * m, 0.18f * m, 45.0f, c);
+      RotatedBar(r2d, r, 0.9f * m, 0.18f * m, -45.0f, c);
+      return;
+  }
+}
+
+void InterfaceDrawer::Draw(const platform::World& world, Renderer2D& r2d, const glm::mat4& viewProjection,
+                           int width, int height) {
+  auto* ui = world.TryGet<platform::Ui>();
+  if (!ui) return;
+  height_ = height;
+  elements_.clear();
+  ui->Walk([this](const platform::UiElement& e) { elements_.push_back(e); });
+
+  // Panels in the world first (they belong to the scene), each canvas through its own plane's transform.
+  const platform::Canvas* current = nullptr;
+  LocalToClip canvasToClip(0.0f);
+  bool visible = false;
+  float pixelsPerUnit = 1.0f;
+  for (const platform::UiElement& e : elements_) {
+    if (e.canvas->renderMode != platform::Canvas::RenderMode::WorldSpace) continue;
+    if (e.canvas != current) {
+      current = e.canvas;
+      // Canvas units (x right, y up) on the canvas node's plane; local y of the renderer runs down.
+      float u = e.canvas->worldUnitsPerUnit;
+      glm::mat4 m = viewProjection * e.canvas->node().localToWorld();
+      canvasToClip[0] = m * glm::vec4(u, 0.0f, 0.0f, 0.0f);
+      canvasToClip[1] = m * glm::vec4(0.0f, -u, 0.0f, 0.0f);
+      canvasToClip[2] = m * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+      visible = canvasToClip[2].w > 1e-4f;
+      pixelsPerUnit = visible ? PixelsPerUnit(canvasToClip, Vec2(0.0f), width, height) : 0.0f;
+      if (visible) r2d.SetTransform(canvasToClip, true);
+    }
+    if (!visible || pixelsPerUnit <= 0.0f) continue;
+    DrawElement(e, r2d, {e.rect.x, -(e.rect.y + e.rect.height), e.rect.width, e.rect.height}, pixelsPerUnit,
+                true);
+  }
+  r2d.ResetTransform();
+
+  for (const platform::UiElement& e : elements_) {
+    if (e.canvas->renderMode != platform::Canvas::RenderMode::ScreenSpace) continue;
+    DrawElement(e, r2d, {e.rect.x, float(height) - (e.rect.y + e.rect.height), e.rect.width, e.rect.height},
+                1.0f, false);
+  }
+}
+
+void InterfaceDrawer::DrawElement(const platform::UiElement& e, Renderer2D& r2d, Rect r, float textScale,
+                                  bool inWorld) {
+  const platform::Node& n = *e.node;
+  const float alpha = e.alpha;
+  // Scaled to nothing (a popup before it opens): its own look is not drawn; particles and the joystick
+  // live in screen pixels and still are.
+  const bool flat = r.w <= 0.0f || r.h <= 0.0f;
+  float corner = 0.0f;
+  Color imageColor{1.0f};
+  bool hasImage = false;
+  for (const auto& c : n.components()) {
+    if (c->destroyed() || !c->enabled()) continue;
+    const platform::Component* comp = c.get();
+    if (flat && !dynamic_cast<const platform::UiParticles*>(comp) &&
+        !dynamic_cast<const platform::Joystick*>(comp))
+      continue;
+    if (const auto* overlay = dynamic_cast<const platform::DimOverlay*>(comp)) {
+      Color col = WithAlpha(overlay->color(), alpha);
+      if (inWorld) {
+        r2d.FillRect(r, col);
+      } else {
+        Vec2 centre(overlay->holeCenter.x, float(height_) - overlay->holeCenter.y);
+        r2d.FillWithHole(r, centre, overlay->holeRadius, overlay->smoothness(), col);
+      }
+    } else if (const auto* label = dynamic_cast<const platform::Label*>(comp)) {
+      if (label->text.empty()) continue;
+      Align h, v;
+      LabelAlign(label->alignment, h, v);
+      Color col = WithAlpha(label->color(), alpha);
+      float size = label->fontSize * std::abs(e.scale.y);
+      if (size * textScale < 1.0f) continue;
+      if (!inWorld) {
+        r2d.DrawTextIn(FontStyle::Bold, std::clamp(size, 1.0f, 400.0f), label->text, r, h, v, col);
+      } else {
+        // Rasterised at about the size it covers on screen, then laid back onto the canvas plane.
+        float px = std::clamp(std::round(size * textScale), 4.0f, 200.0f);
+        float k = px / std::max(size, 1e-4f);
+        LocalToClip base = r2d.transform();
+        glm::mat3 shrink(glm::vec3(1.0f / k, 0, 0), glm::vec3(0, 1.0f / k, 0), glm::vec3(0, 0, 1));
+        r2d.SetTransform(base * shrink, true);
+        r2d.DrawTextIn(FontStyle::Bold, px, label->text, {r.x * k, r.y * k, r.w * k, r.h * k}, h, v, col);
+        r2d.SetTransform(base, true);
+      }
+    } else if (const auto* image = dynamic_cast<const platform::Image*>(comp)) {
+      SpriteLook look = LookOfSprite(image->sprite);
+      if (look == SpriteLook::Rounded) corner = 0.25f * std::min(r.w, r.h);
+      if (look == SpriteLook::Cash) corner = 0.14f * std::min(r.w, r.h);
+      imageColor = image->color();
+      hasImage = true;
+      DrawSprite(r2d, look, r, WithAlpha(image->color(), alpha), FillOf(*image));
+    } else if (const auto* graphic = dynamic_cast<const platform::Graphic*>(comp)) {
+      r2d.FillRect(r, WithAlpha(graphic->color(), alpha));
+    } else if (const auto* slider = dynamic_cast<const platform::Slider*>(comp)) {
+      float rad = 0.5f * std::min(r.w, r.h);
+      if (!hasImage) r2d.FillRoundedRect(r, rad, {0.05f, 0.07f, 0.12f, 0.45f * alpha});
+      ShapeStyle fill;
+      fill.cornerRadius = rad;
+      fill.fill = ShapeStyle::Fill::Horizontal;
+      fill.fillAmount = slider->normalizedValue();
+      r2d.FillShape(r, fill, {1.0f, 0.78f, 0.22f, alpha});
+    } else if (const auto* shine = dynamic_cast<const platform::ShineEffect*>(comp)) {
+      r2d.Shine(r, corner, shine->location(), shine->width, {1.0f, 1.0f, 1.0f, 0.55f * alpha});
+    } else if (const auto* particles = dynamic_cast<const platform::UiParticles*>(comp)) {
+      if (inWorld || particles->particles().empty()) continue;
+      SpriteLook look = LookOfSprite(particles->sprite);
+      Color base = hasImage ? imageColor : Color(1.0f, 0.84f, 0.3f, 1.0f);
+      float size = 36.0f * std::abs(e.scale.x);
+      for (const auto& p : particles->particles()) {
+        float life = std::max(particles->lifetime, 1e-3f);
+        float fade = std::clamp((life - p.age) / (life / 3.0f), 0.0f, 1.0f);
+        Rect pr{p.position.x - size * 0.5f, float(height_) - p.position.y - size * 0.5f, size, size};
+        DrawSprite(r2d, look == SpriteLook::Rect ? SpriteLook::Coin : look, pr, WithAlpha(base, alpha * fade),
+                   {});
+      }
+    } else if (const auto* stick = dynamic_cast<const platform::Joystick*>(comp)) {
+      if (inWorld || !stick->isShown() || !stick->isHeld()) continue;
+      float travel = stick->travel();
+      Vec2 b = stick->basePosition(), k = stick->knobPosition();
+      Vec2 base(b.x, float(height_) - b.y), knob(k.x, float(height_) - k.y);
+      r2d.FillCircle(base, travel * 1.15f, {0.05f, 0.08f, 0.14f, 0.28f * alpha});
+      ShapeStyle rim;
+      rim.kind = ShapeStyle::Kind::Ellipse;
+      rim.ringInner = 0.9f;
+      float rr = travel * 1.15f;
+      r2d.FillShape({base.x - rr, base.y - rr, 2 * rr, 2 * rr}, rim, {1.0f, 1.0f, 1.0f, 0.55f * alpha});
+      r2d.FillCircle(knob, travel * 0.48f, {1.0f, 1.0f, 1.0f, 0.85f * alpha});
+    }
+  }
+}
+
+}  // namespace frontend
