@@ -188,6 +188,12 @@ void BuildGround(World& w, Node& root, const ParkDef& park) {
   Vec2 half = park.ground.size * 0.5f;
   AddMesh(w, ground, "Grass", platform::Shape::Plane, Vec3(0.0f),
           Vec3(park.ground.size.x, 1.0f, park.ground.size.y), park.ground.color);
+  // Walkways lie a hair above the grass so the two never fight for the same pixels.
+  for (size_t i = 0; i < park.paths.size(); ++i) {
+    const PathDef& p = park.paths[i];
+    AddMesh(w, ground, "Path" + std::to_string(i), platform::Shape::Plane, OnGround(p.at, 0.004f),
+            Vec3(p.size.x, 1.0f, p.size.y), p.color);
+  }
   const WallsDef& d = park.walls;
   float t = d.thickness * 0.5f;
   AddWall(w, ground, d, "WallNorth", {-half.x - t, half.y + t}, {half.x + t, half.y + t});
@@ -511,6 +517,8 @@ void BuildPark(World& w, const ParkOptions& options) {
   BuildSpots(w, root, c);
   BuildHelpers(w, root, c);
   BuildDoors(w, root, c.def);
+  Node& scenery = w.CreateNode("Scenery", &root);
+  for (const SceneryDef& d : c.def.scenery) BuildFigure(w, scenery, c.def.Figure(d.figure), OnGround(d.at), d.facing);
   BuildCamera(w, root, c.def, c.player->node());
   // The managers wake first: the hub, the mode and the wallet are published before anything reads them.
   Node& managers = Inactive(w, "Managers", nullptr);

@@ -1,5 +1,7 @@
 #include "content/park_def.h"
 
+#include <cmath>
+
 #include <set>
 
 #include "content/reader.h"
@@ -250,6 +252,32 @@ ParkDef ParsePark(const nlohmann::json& document, const std::string& file) {
       d.color = r.Color("color");
       r.Done();
       park.doors.push_back(std::move(d));
+    }
+  }
+
+  if (auto paths = doc.Find("paths")) {
+    for (size_t i = 0; i < paths->Size(); ++i) {
+      Reader r = paths->At(i);
+      PathDef d;
+      d.at = r.Vec2("at");
+      d.size = r.Vec2("size");
+      if (d.size.x <= 0.0f || d.size.y <= 0.0f) r.At("size").Fail("expected [width, depth], each above 0");
+      d.color = r.Color("color");
+      r.Done();
+      park.paths.push_back(d);
+    }
+  }
+
+  if (auto scenery = doc.Find("scenery")) {
+    for (size_t i = 0; i < scenery->Size(); ++i) {
+      Reader r = scenery->At(i);
+      SceneryDef d;
+      d.figure = figure(r, "figure", "");
+      d.at = r.Vec2("at");
+      if (std::abs(d.at.x) > kFar || std::abs(d.at.y) > kFar) r.At("at").Fail("expected [x, z] within 1000");
+      d.facing = r.Float("facing", 0.0f, -360.0f, 360.0f);
+      r.Done();
+      park.scenery.push_back(std::move(d));
     }
   }
 

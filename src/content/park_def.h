@@ -19,6 +19,8 @@
 //                                                the unlock spots in build order; item is a figure name
 //   helpers    [{name, at, adsCount, useForReward?, fileName?, figure?}]
 //   doors      [{name, at, facing?, size [w, h, d], openingScale [x, y, z], delay, color}]
+//   paths      [{at [x, z], size [w, d], color}]   flat walkways drawn on the ground (no collision)
+//   scenery    [{figure, at [x, z], facing?}]     decoration that is always there, inside or outside the walls
 //   figures    {NAME: [part, ...]}               templates of primitives: {shape?, name?, at [x, y, z],
 //                                                size [x, y, z], rot? [x, y, z] degrees, color}; a part
 //                                                without a shape is an empty anchor node
@@ -120,6 +122,18 @@ struct DoorDef {
   platform::Color color{0.7f, 0.35f, 0.25f, 1.0f};
 };
 
+struct PathDef {
+  platform::Vec2 at{0.0f};    ///< centre, [x, z]
+  platform::Vec2 size{1.0f};  ///< [units, > 0] width (x) and depth (z)
+  platform::Color color{0.95f, 0.9f, 0.75f, 1.0f};
+};
+
+struct SceneryDef {
+  std::string figure;
+  platform::Vec2 at{0.0f};
+  float facing = 0.0f;  ///< degrees about the vertical
+};
+
 struct TuningPaths {
   std::string playerSpeed = "tuning/player_speed";
   std::string cashOffset = "tuning/cash_offset";
@@ -143,6 +157,8 @@ struct ParkDef {
   std::vector<SpotDef> spots;  ///< build order
   std::vector<HelperDef> helpers;
   std::vector<DoorDef> doors;
+  std::vector<PathDef> paths;
+  std::vector<SceneryDef> scenery;
   std::map<std::string, FigureDef, std::less<>> figures;
 
   const FigureDef& Figure(const std::string& name) const { return figures.find(name)->second; }
