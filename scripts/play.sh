@@ -5,8 +5,9 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
-if [ -x build/release/parkline ]; then
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/release/parkline "$@"
 fi
-# Until the window exists: run the park headless for a while and print its state.
-printf 'step 600\ndump\n' | exec build/release/parkline-sim "$@"
+# No display to open a window on: walk the park headless for a few seconds and print its state.
+echo "play.sh: no display (DISPLAY is not set); running the park in the simulator instead" >&2
+printf 'joystick 0 1\nwait 2\njoystick off\nwait 2\ndump\n' | exec build/release/parkline-sim "$@"
