@@ -369,7 +369,8 @@ void SeedPile(const PileDef& d) {
   if (d.seedUnits <= 0 || d.dontSave) return;
   std::string notesKey = Scripts::PrefKeys::Cash(d.prefsId);
   std::string unitsKey = Scripts::PrefKeys::CashAmount(d.prefsId);
-  if (platform::PlayerPrefs::HasKey(notesKey) || platform::PlayerPrefs::HasKey(unitsKey)) return;
+  // The units key is written last and alone decides: a kill between the two writes seeds again.
+  if (platform::PlayerPrefs::HasKey(unitsKey)) return;
   int notes =
       d.seedUnits <= kMaxNotesShown ? d.seedUnits : (d.amountToGive > 0 ? d.amountToGive : kMaxNotesShown);
   platform::PlayerPrefs::SetInt(notesKey, notes);

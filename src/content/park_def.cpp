@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include <set>
+#include <stdexcept>
 
 #include "content/reader.h"
+#include "platform/savefile.h"
 
 namespace content {
 
@@ -189,8 +191,15 @@ ParkDef ParsePark(const nlohmann::json& document, const std::string& file) {
 
   std::set<std::string> files;
   auto claimFile = [&files](const Reader& entry, const std::string& name) {
-    if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
-      entry.FailAt(entry.ChildPath("fileName"), "expected a plain file name, got \"" + name + "\"");
+    // The save store's own rule, so a name it would refuse stops start-up here with its field.
+    try {
+      platform::SaveFileStore::PathFor(name);
+    } catch (const std::invalid_argument& e) {
+      std::string why = e.what();
+      size_t at = why.find("refused: ");
+      entry.FailAt(entry.ChildPath("fileName"),
+                   "expected a plain file name (" + (at == std::string::npos ? why : why.substr(at + 9)) + ")");
+    }
     if (!files.insert(name).second)
       entry.FailAt(entry.ChildPath("fileName"),
                    "expected a save file name not used by another spot, got \"" + name + "\"");

@@ -136,7 +136,7 @@ void CashGenerationSystem::AddCashStack(platform::Node& spawnPos) {
 }
 
 void CashGenerationSystem::Save() {
-  if (dontSave) return;
+  if (dontSave || _holdSaves) return;
   PlayerPrefs::SetInt(_cashKey, static_cast<int>(cashMade.size()));
   PlayerPrefs::SetInt(_amountKey, curCashAmount);
 }
@@ -159,7 +159,11 @@ void CashGenerationSystem::PickByPlayer(CollisionForCash& player) {
   const int len = curCashAmount;
   if (len != 0)
     if (auto* audio = Managers::AudioManager::Instance.get()) audio->PlaySound("Hit");
+  // The store keeps the pile as it was until the money has landed in the wallet 0.75 s from now: a kill in
+  // between gives the pile back rather than losing it.
+  _holdSaves = len != 0;
   ClearAllTheCash();
+  _holdSaves = false;
   if (len == 0) return;
 
   Player::HapticPulse();
@@ -167,9 +171,11 @@ void CashGenerationSystem::PickByPlayer(CollisionForCash& player) {
     fx->PlayCashPickVfx(node().position() + Vec3(0.0f, 1.0f, 0.0f), len,
                         stack->spawnPos ? *stack->spawnPos : stack->node());
   // The receiver owns the payment: it still lands if this pile goes away meanwhile.
-  platform::DelayedCalls::After(*stack, kPayDelay, [ref = platform::Ref<CashStackingSystem>(stack), len] {
-    if (CashStackingSystem* s = ref.get()) s->StackCashOnPlayer(len);
-  });
+  platform::DelayedCalls::After(*stack, kPayDelay,
+                                [ref = platform::Ref<CashStackingSystem>(stack), pile = platform::Ref<CashGenerationSystem>(this), len] {
+                                  if (CashStackingSystem* s = ref.get()) s->StackCashOnPlayer(len);
+                                  if (CashGenerationSystem* p = pile.get()) p->Save();
+                                });
 }
 
 void CashGenerationSystem::OnTriggerEnter(platform::Collider& other) {

@@ -65,6 +65,7 @@ class CashGenerationSystem : public platform::Component {
   void AdvanceCursor();
   void StepCursorBack();
   void Save();
+  bool _holdSaves = false;  ///< a pick-up in flight: the store keeps the pile until the money has landed
   float _yOffset = 0, _xOffset = 0, _zOffset = 0, _maxXVal = 0, _maxZVal = 0;
   std::string _cashKey, _amountKey;  ///< built once: "cash" / "cashAmount" + prefsId
 };

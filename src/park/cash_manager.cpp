@@ -23,6 +23,8 @@ void CashManager::Awake() {
     PlayerPrefs::SetInt(PrefKeys::TotalCash, totalCash);
   if (PlayerPrefs::GetInt(PrefKeys::Added, 0) == 0) {
     SetWallet(static_cast<long long>(totalCash) + startingCash);
+    // The wallet first: a kill between the two writes must not mark the starting cash as given.
+    PlayerPrefs::SetInt(PrefKeys::TotalCash, totalCash);
     PlayerPrefs::SetInt(PrefKeys::Added, 1);
   }
   SetWallet(totalCash);  // a damaged store could hold a negative wallet

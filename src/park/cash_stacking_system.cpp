@@ -90,6 +90,8 @@ void CashStackingSystem::OnDisable() {
 }
 
 void CashStackingSystem::SpawnRestoredNotes(int count) {
+  // Never past the capacity, whatever a damaged store or the configured record asks for.
+  count = std::clamp(count, 0, std::max(0, stackLimit - notesHeld()));
   platform::Node* pivot = stackingPivot ? stackingPivot : &node();
   for (int i = 0; i < count; ++i) {
     platform::Node& note = utility ? utility->SpawnCashAt(node())

@@ -27,6 +27,12 @@ void TriggerHandler::OnDisable() {
   EventsManager::OnReturnToNormal.Remove(this, &TriggerHandler::StopColliding);
   EventsManager::OnReward.Remove(this, &TriggerHandler::StopCollision);
   platform::StopRoutine(_driftRoutine);
+  // Switched off with the player on the spot: he leaves it now (the leave notices that may follow find no
+  // contact left), so he is never left marked as standing in a trigger.
+  if (_playerContacts > 0 && _player) {
+    _playerContacts = 0;
+    ReleasePlayer(*_player);
+  }
   _playerContacts = 0;
 }
 
@@ -72,10 +78,14 @@ void TriggerHandler::OnTriggerExit(platform::Collider& other) {
   if (!player) return;
   if (_playerContacts == 0 || --_playerContacts > 0) return;
   _player = player;
+  ReleasePlayer(*player);
+}
+
+void TriggerHandler::ReleasePlayer(PlayerMovement& player) {
   ResetMarker();
-  player->isInATrigger = false;
+  player.isInATrigger = false;
   EventsManager::PlayerInTrigger(false);
-  player->curTriggerTarget = nullptr;
+  player.curTriggerTarget = nullptr;
 }
 
 void TriggerHandler::ResetMarker() {

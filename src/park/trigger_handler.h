@@ -57,6 +57,7 @@ class TriggerHandler : public platform::Component {
  private:
   platform::Routine DriftRoutine();
   void ResetMarker();  ///< tweens, routine, colour, size; the booth stops
+  void ReleasePlayer(Scripts::Systems::Player::PlayerMovement& player);  ///< the leaving part for the player
 
   Scripts::Interfaces::IReception* _receptionProfile = nullptr;
   platform::Ref<Scripts::Systems::Player::PlayerMovement> _player;

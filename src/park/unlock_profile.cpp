@@ -133,7 +133,10 @@ platform::Routine UnlockProfile::PayingRoutine() {
 
     int amount = _itemPrice / kInstallments;
     if (wallet->totalCash < amount) amount = wallet->totalCash;
+    // The spot counts the installment before the wallet gives it: a kill between the two errs toward the
+    // player, never against.
     _curRemainingPrice -= amount;
+    if (_curRemainingPrice > 0) Save(platform::SaveFileStore::Durability::Fast);
     wallet->RemoveCash(amount);
     UpdatePriceDisplay();
     SpawnFlyingNote();
@@ -141,9 +144,6 @@ platform::Routine UnlockProfile::PayingRoutine() {
     if (_stack) _stack->RemoveItemsBasedOnCash();
 
     if (_curRemainingPrice > 0) {
-      // The wallet was written through at once; the record goes with it, so a kill between two
-      // installments never takes cash that the spot has not counted.
-      Save();
       co_await platform::NextFrame();
       continue;
     }
@@ -234,13 +234,13 @@ void UnlockProfile::Report(const std::string& name) {
   Scripts::Managers::AnalyticsReport::NamedEvent(name);
 }
 
-void UnlockProfile::Save() {
+void UnlockProfile::Save(platform::SaveFileStore::Durability durability) {
   if (!unlockData || _filePath.empty()) return;
   unlockData->isUnlocked = _isUnlocked;
   unlockData->remainingPrice = _curRemainingPrice;
   unlockData->price = _itemPrice;
   platform::SaveFile::SaveCached(unlockData->name, *unlockData, _filePath);
-  platform::SaveFile::StoreCachedFile(_filePath);
+  platform::SaveFile::StoreCachedFile(_filePath, durability);
 }
 
 }  // namespace Scripts::Profiles::Purchase

@@ -19,6 +19,7 @@
 #include "core/interfaces.h"
 #include "park/purchase_base.h"
 #include "platform/routine.h"
+#include "platform/savefile.h"
 #include "platform/scene.h"
 
 namespace platform {
@@ -84,7 +85,8 @@ class UnlockProfile : public PurchaseBase, public Scripts::Interfaces::IPurchase
   void SlidePlayer();
   void UpdatePriceDisplay();
   void SpawnFlyingNote();
-  void Save();
+  // Writes the record through the cache to its file; Fast between installments (several a second).
+  void Save(platform::SaveFileStore::Durability durability = platform::SaveFileStore::Durability::Durable);
   void Report(const std::string& name);
 
   int _itemPrice = 0;

@@ -41,19 +41,26 @@ void UpgradeProfile::OnDisable() {
 int UpgradeProfile::adsNeeded() const { return upgradeData ? upgradeData->adsCount : 0; }
 
 void UpgradeProfile::StartPurchasing(Scripts::Systems::Player::CashStackingSystem& /*cashPos*/) {
+  _playerOnSpot = true;
   if (_isUpgraded) return;
+  OfferThePanel();
+}
+
+void UpgradeProfile::StopPurchasing() {
+  _playerOnSpot = false;
+  if (HiringPanel* panel = HiringPanel::Instance) panel->CloseThePanel();
+}
+
+void UpgradeProfile::OfferThePanel() {
   HiringPanel* panel = HiringPanel::Instance;
   if (!panel) return;
   panel->PopulateThePanel(adsNeeded(), _curAdsWatched, useForReward);
   if (!panel->adBtn) return;
+  panel->adBtn->RemoveListeners(*this);
   if (useForReward)
     panel->adBtn->AddListener(*this, [this] { RewardHelper(); });
   else
     panel->adBtn->AddListener(*this, [this] { WatchTheAd(); });
-}
-
-void UpgradeProfile::StopPurchasing() {
-  if (HiringPanel* panel = HiringPanel::Instance) panel->CloseThePanel();
 }
 
 void UpgradeProfile::WatchTheAd() {
@@ -73,8 +80,10 @@ void UpgradeProfile::RewardHelper() {
   if (_isUpgraded) return;
   ++_curAdsWatched;
   HiringPanel* panel = HiringPanel::Instance;
-  if (panel) panel->PopulateThePanel(adsNeeded(), _curAdsWatched, useForReward);
   if (_curAdsWatched < adsNeeded()) {
+    // Offered again with the new count and a live button, but only to a player still on the spot: one who
+    // walked off during the video gets no panel left hanging on the screen.
+    if (_playerOnSpot) OfferThePanel();
     Save();
     return;
   }

@@ -62,8 +62,10 @@ class UpgradeProfile : public PurchaseBase, public Scripts::Interfaces::IPurchas
  private:
   void Save();
   void AdjustGraphics();
+  void OfferThePanel();  ///< the hiring panel with this spot's count, its button bound to this spot
 
   bool _isUpgraded = false;
+  bool _playerOnSpot = false;  ///< between StartPurchasing and StopPurchasing
   int _curAdsWatched = 0;
   std::string _filePath;
 };

@@ -65,7 +65,7 @@ ReadResult ReadWholeFile(const fs::path& path, std::string& out, std::string& er
 
 // Temp file in the target's folder, fsync, rename over the target, fsync the folder: the rename is the one
 // step a reader can observe, so a kill leaves the old file or the new one.
-bool WriteFileAtomic(const fs::path& target, const std::string& data, std::string& error) {
+bool WriteFileAtomic(const fs::path& target, const std::string& data, bool sync, std::string& error) {
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
   if (ec) {
@@ -97,13 +97,14 @@ bool WriteFileAtomic(const fs::path& target, const std::string& data, std::strin
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (fsync(fd) != 0) return fail("fsync");
+  if (sync && fsync(fd) != 0) return fail("fsync");
   if (close(fd) != 0) {
     fd = -1;
     return fail("close");
   }
   fd = -1;
   if (rename(tmp.c_str(), target.c_str()) != 0) return fail("rename");
+  if (!sync) return true;
   int dir = open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
   if (dir >= 0) {
     fsync(dir);
@@ -223,7 +224,7 @@ json SaveFileStore::ReadObject(std::string_view file, bool* unreadable) {
   return json::object();
 }
 
-void SaveFileStore::WriteObject(std::string_view file, const json& object) {
+void SaveFileStore::WriteObject(std::string_view file, const json& object, Durability durability) {
   std::string text = object.dump(2);
   text.push_back('\n');
   if (root_.empty()) {
@@ -232,7 +233,7 @@ void SaveFileStore::WriteObject(std::string_view file, const json& object) {
   }
   fs::path path = fs::path(root_) / std::string(file);
   std::string error;
-  if (!WriteFileAtomic(path, text, error))
+  if (!WriteFileAtomic(path, text, durability == Durability::Durable, error))
     Log::Warning("save file " + path.string() + " cannot be written (" + error + "); the change is lost");
 }
 
@@ -293,7 +294,7 @@ void SaveFileStore::SaveCached(std::string_view key, const json& value, std::str
   CachedObject(file)[std::string(key)] = value;
 }
 
-void SaveFileStore::StoreCachedFile(std::string_view file) {
+void SaveFileStore::StoreCachedFile(std::string_view file, Durability durability) {
   CheckFile(file);
   auto it = cache_.find(file);
   if (it == cache_.end()) return;
@@ -311,7 +312,7 @@ void SaveFileStore::StoreCachedFile(std::string_view file) {
     it->second = std::move(merged);
     unreadableCached_.erase(std::string(file));
   }
-  WriteObject(file, it->second);
+  WriteObject(file, it->second, durability);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -65,8 +65,11 @@ class SaveFileStore {
   // Against the cached copy; a file that is not cached yet is cached first.
   std::optional<json> LoadCached(std::string_view key, std::string_view file);
   void SaveCached(std::string_view key, const json& value, std::string_view file);
-  // Writes the cached copy back to its file; does nothing for a file that is not cached.
-  void StoreCachedFile(std::string_view file);
+  // Writes the cached copy back to its file; does nothing for a file that is not cached. Every write is an
+  // atomic replace. Durable (the default) also syncs it to the disk; Fast leaves that to the kernel, which
+  // still survives a kill of the process, for a record that changes every frame for a moment.
+  enum class Durability { Durable, Fast };
+  void StoreCachedFile(std::string_view file, Durability durability = Durability::Durable);
 
   // The data dir, or empty when files live in memory.
   const std::string& root() const { return root_; }
@@ -75,7 +78,7 @@ class SaveFileStore {
   // The file's object; an empty one when it is missing or damaged (set aside). A file that exists but cannot
   // be read sets `unreadable`: writing the object back would wipe its other keys.
   json ReadObject(std::string_view file, bool* unreadable = nullptr);
-  void WriteObject(std::string_view file, const json& object);
+  void WriteObject(std::string_view file, const json& object, Durability durability = Durability::Durable);
   json& CachedObject(std::string_view file);
 
   std::string root_;
@@ -113,7 +116,10 @@ class SaveFile {
   static void SaveCached(std::string_view key, const T& value, std::string_view file) {
     Store().SaveCached(key, ToJson(value), file);
   }
-  static void StoreCachedFile(std::string_view file) { Store().StoreCachedFile(file); }
+  static void StoreCachedFile(std::string_view file,
+                              SaveFileStore::Durability durability = SaveFileStore::Durability::Durable) {
+    Store().StoreCachedFile(file, durability);
+  }
 
   // Loads into an existing (shared) object, which keeps its identity; a missing key leaves it as it is.
   template <class T>

@@ -22,6 +22,7 @@ constexpr float kResumeSeconds = 0.15f;     // how long it takes to come back
 }  // namespace
 
 void AudioManager::Awake() {
+  _clipPicks = world().config().seed ^ 0xA0D10C11ull;
   Instance = this;
   // One source per entry, so one entry plays one sound at a time.
   for (Sounds& s : sounds) {
@@ -103,7 +104,7 @@ void AudioManager::PlayOneShot(std::string_view sound) {
   s->source->loop = s->loop;
   if (!s->clip.empty()) {
     size_t i = s->useRandomClip
-                   ? static_cast<size_t>(platform::Random::Range(0, static_cast<int>(s->clip.size())))
+                   ? static_cast<size_t>(platform::SplitMix64(_clipPicks) % s->clip.size())
                    : 0;
     s->source->clip = s->clip[i];
   }

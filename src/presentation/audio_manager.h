@@ -2,6 +2,7 @@
 // short effects; lowers the background under effects and mutes it by the "Sound" setting.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,7 @@ class AudioManager : public platform::Component {
   const Sounds* Find(std::string_view name) const;
   void SuppressAndResumeTheBg();
   bool _inPark = true;
+  uint64_t _clipPicks = 0;  ///< its own stream, seeded from the world's seed: a sound never shifts a gameplay draw
   bool _suppressed = false;  // an effect has lowered the background and it has not come back yet
   float _bgVolume = 0.5f;    // the background's volume from before the effects lowered it
   platform::Tween _resume;

@@ -82,16 +82,17 @@ TEST_F(CashPileTest, PickingUpPaysFiveCashPerUnitThreeQuartersOfASecondLater) {
   StepSeconds(0.6f);
   PlacePlayerAt({10, 0, 0});
   Step();
-  // The notes vanish at once; the pile is stored empty.
+  // The notes vanish at once; the store keeps the pile until the money has landed.
   EXPECT_TRUE(pile.cashMade.empty());
   EXPECT_EQ(pile.curCashAmount, 0);
-  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::CashAmount(4), -1), 0);
-  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Cash(4), -1), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::CashAmount(4), -1), 300);
   EXPECT_EQ(Pulses(), 1);
   StepSeconds(0.7f);
   EXPECT_EQ(wallet->totalCash, 0);
   StepSeconds(0.1f);
   EXPECT_EQ(wallet->totalCash, 1500);
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::CashAmount(4), -1), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Cash(4), -1), 0);
   EXPECT_EQ(player.stack->notesHeld(), 500);  // more than 60 at once: the tower fills to its capacity
 }
 
@@ -141,6 +142,24 @@ TEST_F(CashPileTest, APileIsTheSameAfterARestart) {
   Visit(again);
   StepSeconds(1.0f);
   EXPECT_EQ(wallet->totalCash, 5 * 312);
+}
+
+// Killed between the pick-up and the payment: the pile is back, so the cash is paid once, later.
+TEST_F(CashPileTest, AKillBeforeThePaymentLandsLosesNothing) {
+  UseDataDir();
+  Build();
+  auto& pile = MakePile(3, {10, 0, 0});
+  pile.AddWithoutDelay(30);
+  PlacePlayerAt({10, 0, 0});
+  Step();
+  StepSeconds(0.3f);
+  Restart();
+  auto& again = MakePile(3, {10, 0, 0});
+  EXPECT_EQ(again.curCashAmount, 30);
+  EXPECT_EQ(wallet->totalCash, 0);
+  Visit(again);
+  StepSeconds(1.0f);
+  EXPECT_EQ(wallet->totalCash, 150);
 }
 
 TEST_F(CashPileTest, TheVipCueFiresOnTheSecondPickUpOfCashOnly) {

@@ -136,6 +136,31 @@ TEST_F(TriggerHandlerTest, LeavingWithinHalfASecondDriftsNobody) {
   EXPECT_TRUE(Near(player->node().position(), {10, 0, 0}));
 }
 
+// A booth switched off under the player lets him go, whatever the order of its components.
+TEST_F(TriggerHandlerTest, ABoothSwitchedOffUnderThePlayerReleasesHim) {
+  // This booth's handler comes before its volume: it stops running before the volume tells of the leave.
+  spot->node().SetActive(false);
+  listener->heard.clear();
+  Node& other = world().CreateNode("OtherBooth");
+  other.SetActive(false);
+  other.AddComponent<BoothDouble>();
+  spot = &other.AddComponent<TriggerHandler>();
+  other.AddComponent<BoxCollider>(Vec3(2.0f, 2.0f, 2.0f));
+  spot->playerDriftPos = &world().CreateNode("OtherMark", &other);
+  other.SetActive(true);
+  Step();
+  Enter();
+  Step(40);  // drifted onto his mark
+  ASSERT_TRUE(player->isInATrigger);
+  spot->node().SetActive(false);
+  EXPECT_FALSE(player->isInATrigger);
+  EXPECT_FALSE(player->curTriggerTarget);
+  EXPECT_EQ(listener->heard, (std::vector<bool>{true, false}));
+  spot->node().SetActive(true);
+  Step();
+  EXPECT_EQ(listener->heard, (std::vector<bool>{true, false, true}));  // still there: he is on the spot again
+}
+
 // Only a helper granted to the balloon shop lets the player go; every other reward leaves the spot alone.
 TEST_F(TriggerHandlerTest, OnlyTheBalloonHelperRewardReleasesThePlayer) {
   spot->moveOutPos = &world().CreateNode("Out");

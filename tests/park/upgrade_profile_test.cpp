@@ -149,12 +149,17 @@ TEST_F(UpgradeProfileTest, AHelperNeedsAsManyCompletedVideosAsConfigured) {
   EXPECT_EQ(SaveFile::Load<UpgradeData>("Helper1Data", "GameData/Helper1.json", UpgradeData()).curAdsCount,
             1);
 
-  // The button acts again only once the player has entered the spot again.
+  // The panel comes back with a live button while the player stays on the spot.
   Step(31);
+  EXPECT_EQ(panel->adBtn->listenerCount(), 1u);
+  // One who walks off during the video gets the count, and no panel left on the screen.
+  panel->adBtn->Invoke();
   spot.StopPurchasing();
-  spot.StartPurchasing(*stack);
-  WatchOneVideo();
+  ASSERT_TRUE(video->Complete());
+  Step(31);
   EXPECT_EQ(spot.curAdsWatched(), 2);
+  EXPECT_EQ(panel->canvasGroup->alpha(), 0.0f);
+  EXPECT_EQ(panel->adBtn->listenerCount(), 0u);
   EXPECT_TRUE(listener->unlocked.empty());
   spot.StartPurchasing(*stack);
   WatchOneVideo();
