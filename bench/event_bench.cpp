@@ -21,7 +21,8 @@ void RaiseLoop(benchmark::State& state, F raise) {
     benchmark::ClobberMemory();
   }
   state.counters["allocs_per_raise"] =
-      static_cast<double>(static_cast<long>(bench::AllocationCount()) - before) / static_cast<double>(state.iterations());
+      static_cast<double>(static_cast<long>(bench::AllocationCount()) - before) /
+      static_cast<double>(state.iterations());
 }
 
 struct PlainListener {

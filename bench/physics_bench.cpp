@@ -74,7 +74,8 @@ void BM_PhysicsPairDiff(benchmark::State& state) {
   double frames = static_cast<double>(state.iterations());
   state.counters["pairs"] = static_cast<double>(physics.pairCount());
   state.counters["notices/frame"] = (notices - noticesBefore) / frames;
-  state.counters["allocs/frame"] = static_cast<double>(static_cast<long>(bench::AllocationCount()) - allocsBefore) / frames;
+  state.counters["allocs/frame"] =
+      static_cast<double>(static_cast<long>(bench::AllocationCount()) - allocsBefore) / frames;
 }
 BENCHMARK(BM_PhysicsPairDiff)->Arg(200)->Arg(100)->Unit(benchmark::kMicrosecond);
 

@@ -519,7 +519,8 @@ void BuildPark(World& w, const ParkOptions& options) {
   BuildHelpers(w, root, c);
   BuildDoors(w, root, c.def);
   Node& scenery = w.CreateNode("Scenery", &root);
-  for (const SceneryDef& d : c.def.scenery) BuildFigure(w, scenery, c.def.Figure(d.figure), OnGround(d.at), d.facing);
+  for (const SceneryDef& d : c.def.scenery)
+    BuildFigure(w, scenery, c.def.Figure(d.figure), OnGround(d.at), d.facing);
   BuildCamera(w, root, c.def, c.player->node());
   // The managers wake first: the hub, the mode and the wallet are published before anything reads them.
   Node& managers = Inactive(w, "Managers", nullptr);

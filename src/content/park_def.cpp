@@ -197,8 +197,9 @@ ParkDef ParsePark(const nlohmann::json& document, const std::string& file) {
     } catch (const std::invalid_argument& e) {
       std::string why = e.what();
       size_t at = why.find("refused: ");
-      entry.FailAt(entry.ChildPath("fileName"),
-                   "expected a plain file name (" + (at == std::string::npos ? why : why.substr(at + 9)) + ")");
+      entry.FailAt(
+          entry.ChildPath("fileName"),
+          "expected a plain file name (" + (at == std::string::npos ? why : why.substr(at + 9)) + ")");
     }
     if (!files.insert(name).second)
       entry.FailAt(entry.ChildPath("fileName"),

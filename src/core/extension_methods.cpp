@@ -85,7 +85,9 @@ void ExtensionMethods::ScaleUIWithEase(platform::Node& widget, bool toScale, flo
   platform::Tweens::ScaleX(widget, toScale ? 1.0f : 0.0f, scaleDelay).SetEase(ease);
 }
 
-void ExtensionMethods::SetFloatingPoint(int cashPrice, platform::Label& label) { label.SetText(CashText(cashPrice)); }
+void ExtensionMethods::SetFloatingPoint(int cashPrice, platform::Label& label) {
+  label.SetText(CashText(cashPrice));
+}
 
 void ExtensionMethods::CountDownTimer(float timeToDisplay, platform::Label& label) {
   label.SetText(CountDownText(timeToDisplay));

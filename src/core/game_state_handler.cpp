@@ -1,7 +1,7 @@
 #include "core/game_state_handler.h"
 
-#include "core/pref_keys.h"
 #include "core/events_manager.h"
+#include "core/pref_keys.h"
 #include "platform/invoke.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
@@ -10,8 +10,8 @@ namespace Scripts::Managers {
 
 void GameStateHandler::Awake() {
   Instance = this;
-  curState =
-      platform::PlayerPrefs::GetInt(PrefKeys::CurState, 0) == 0 ? GameState::DrivingState : GameState::ParkState;
+  curState = platform::PlayerPrefs::GetInt(PrefKeys::CurState, 0) == 0 ? GameState::DrivingState
+                                                                       : GameState::ParkState;
   if (useOverride) curState = overrideId != 0 ? GameState::DrivingState : GameState::ParkState;
 }
 
@@ -49,7 +49,8 @@ void GameStateHandler::SaveTheState(GameState state) {
 }
 
 void GameStateHandler::ShowPopup(bool val) {
-  if (platform::PlayerPrefs::GetInt(PrefKeys::CurLevelCount, 1) <= 2 || curState == GameState::DrivingState) return;
+  if (platform::PlayerPrefs::GetInt(PrefKeys::CurLevelCount, 1) <= 2 || curState == GameState::DrivingState)
+    return;
   if (!val) {
     if (departMenu) departMenu->Hide();
     return;

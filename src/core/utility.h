@@ -16,13 +16,13 @@ namespace Scripts::Scriptables {
 
 class Utility {
  public:
-  std::string cashNote = "CashNote";                 ///< pooled
-  std::string bottle = "Bottle";                     ///< pooled
-  std::vector<std::string> customerTemplates;        ///< people: visitor and passenger parts
-  std::vector<std::string> vipCustomerTemplates;     ///< VIP visitors
-  std::vector<std::string> happyEffects;             ///< pooled particle effects (ParticlePool names)
-  std::string balloonItem = "BalloonItem";           ///< pooled
-  std::string giftItem = "GiftItem";                 ///< pooled
+  std::string cashNote = "CashNote";              ///< pooled
+  std::string bottle = "Bottle";                  ///< pooled
+  std::vector<std::string> customerTemplates;     ///< people: visitor and passenger parts
+  std::vector<std::string> vipCustomerTemplates;  ///< VIP visitors
+  std::vector<std::string> happyEffects;          ///< pooled particle effects (ParticlePool names)
+  std::string balloonItem = "BalloonItem";        ///< pooled
+  std::string giftItem = "GiftItem";              ///< pooled
 
   // A cash note from the pool at the node's position and rotation.
   platform::Node& SpawnCashAt(const platform::Node& at) const;

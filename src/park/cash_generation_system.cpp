@@ -172,7 +172,8 @@ void CashGenerationSystem::PickByPlayer(CollisionForCash& player) {
                         stack->spawnPos ? *stack->spawnPos : stack->node());
   // The receiver owns the payment: it still lands if this pile goes away meanwhile.
   platform::DelayedCalls::After(*stack, kPayDelay,
-                                [ref = platform::Ref<CashStackingSystem>(stack), pile = platform::Ref<CashGenerationSystem>(this), len] {
+                                [ref = platform::Ref<CashStackingSystem>(stack),
+                                 pile = platform::Ref<CashGenerationSystem>(this), len] {
                                   if (CashStackingSystem* s = ref.get()) s->StackCashOnPlayer(len);
                                   if (CashGenerationSystem* p = pile.get()) p->Save();
                                 });

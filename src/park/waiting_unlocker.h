@@ -12,7 +12,7 @@ class UpgradeProfile;
 namespace Scripts::Scriptables {
 
 struct WaitingUnlocker {
-  platform::Ref<platform::Node> line;                        ///< the waiting line's scene object
+  platform::Ref<platform::Node> line;                                ///< the waiting line's scene object
   platform::Ref<Profiles::Purchase::UpgradeProfile> helperUnlocker;  ///< hires a helper for it
   platform::Ref<Profiles::Purchase::UnlockProfile> lineUnlocker;     ///< buys the line
 };

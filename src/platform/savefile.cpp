@@ -303,7 +303,8 @@ void SaveFileStore::StoreCachedFile(std::string_view file, Durability durability
     bool unreadable = false;
     json onDisk = ReadObject(file, &unreadable);
     if (unreadable) {
-      Log::Warning("save file " + std::string(file) + " is not written: it could not be read, and the cached "
+      Log::Warning("save file " + std::string(file) +
+                   " is not written: it could not be read, and the cached "
                    "copy lacks its other values");
       return;
     }

@@ -190,8 +190,8 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
     Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
-    localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                       ps.z != 0 ? ws.z / ps.z : ws.z);
+    localScale_ =
+        Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
   }
   bool after = activeInHierarchy();
   if (before != after) PropagateActivation(after);
@@ -232,7 +232,8 @@ World::~World() {
       // Free everything without running a single lifecycle step.
       for (auto& n : nodes_) n->destroyed_ = true;
       for (Component* c : components_) c->destroyed_ = true;
-      RunStage(Stage::EndOfFrame);  // services drop what refers to the objects (routine frames) before they go
+      RunStage(
+          Stage::EndOfFrame);  // services drop what refers to the objects (routine frames) before they go
       components_.clear();
       roots_.clear();
       for (auto& n : nodes_) n->components_.clear();
@@ -240,7 +241,8 @@ World::~World() {
     } else {
       std::vector<Node*> roots = roots_;
       for (Node* r : roots) Destroy(*r);
-      RunStage(Stage::EndOfFrame);  // as at the end of every frame: just before the destroyed objects are freed
+      RunStage(
+          Stage::EndOfFrame);  // as at the end of every frame: just before the destroyed objects are freed
       FreeDestroyed();
       for (auto& check : teardownChecks_) check();
     }

@@ -268,8 +268,8 @@ using Template = std::function<Node&(World&, Node& parent)>;
 
 struct WorldConfig {
   uint64_t seed = 1;
-  std::string dataDir;      // where prefs.db and GameData/ live; empty = nothing is written to disk
-  std::string assetsDir;    // where content is read from; empty = the source tree's assets/
+  std::string dataDir;    // where prefs.db and GameData/ live; empty = nothing is written to disk
+  std::string assetsDir;  // where content is read from; empty = the source tree's assets/
   float fixedDeltaTime = 1.0f / 60.0f;
 };
 
@@ -330,7 +330,9 @@ class World {
   template <class T>
   T* TryGet() const;
   void AddStageHook(Stage stage, std::function<void()> hook);
-  class Time& time() { return *time_; }
+  class Time& time() {
+    return *time_;
+  }
 
   // Runs when the world is torn down, after every node has been destroyed and before services go.
   void AddTeardownCheck(std::function<void()> check) { teardownChecks_.push_back(std::move(check)); }
@@ -411,11 +413,7 @@ class WorldStatic {
     get() = v;
     return *this;
   }
-  T& operator->() const
-    requires std::is_pointer_v<T>
-  {
-    return get();
-  }
+  T& operator->() const requires std::is_pointer_v<T> { return get(); }
 };
 
 // ---------------------------------------------------------------------------------------------------------

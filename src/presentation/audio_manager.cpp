@@ -103,9 +103,7 @@ void AudioManager::PlayOneShot(std::string_view sound) {
   }
   s->source->loop = s->loop;
   if (!s->clip.empty()) {
-    size_t i = s->useRandomClip
-                   ? static_cast<size_t>(platform::SplitMix64(_clipPicks) % s->clip.size())
-                   : 0;
+    size_t i = s->useRandomClip ? static_cast<size_t>(platform::SplitMix64(_clipPicks) % s->clip.size()) : 0;
     s->source->clip = s->clip[i];
   }
   s->source->volume = s->volume;

@@ -19,11 +19,11 @@ namespace Scripts::Managers {
 
 // One entry of the sound table.
 struct Sounds {
-  std::string name;               ///< the key of play and stop calls
-  std::vector<std::string> clip;  ///< clip names of the clip bank
+  std::string name;                         ///< the key of play and stop calls
+  std::vector<std::string> clip;            ///< clip names of the clip bank
   platform::AudioSource* source = nullptr;  ///< filled at start-up
-  float volume = 0.5f;            ///< [0, 1]
-  float pitch = 1.0f;             ///< [> 0]
+  float volume = 0.5f;                      ///< [0, 1]
+  float pitch = 1.0f;                       ///< [> 0]
   bool loop = false;
   bool useRandomClip = false;
 };
@@ -56,7 +56,8 @@ class AudioManager : public platform::Component {
   const Sounds* Find(std::string_view name) const;
   void SuppressAndResumeTheBg();
   bool _inPark = true;
-  uint64_t _clipPicks = 0;  ///< its own stream, seeded from the world's seed: a sound never shifts a gameplay draw
+  uint64_t _clipPicks =
+      0;  ///< its own stream, seeded from the world's seed: a sound never shifts a gameplay draw
   bool _suppressed = false;  // an effect has lowered the background and it has not come back yet
   float _bgVolume = 0.5f;    // the background's volume from before the effects lowered it
   platform::Tween _resume;

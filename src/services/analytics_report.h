@@ -12,7 +12,7 @@
 namespace Scripts::Managers {
 
 struct AnalyticsRecord {
-  std::string kind;  ///< "progression", "ad", "event", "error"
+  std::string kind;        ///< "progression", "ad", "event", "error"
   std::string a, b, c, d;  ///< progression: status, name; ad: action, adType, network, placement; event: name
 };
 

@@ -71,8 +71,11 @@ TEST(ContentErrors, BadParkFilesNameFileAndField) {
        "expected the name of a figure"},
       {"save file name the store refuses", [](json& j) { j["spots"][1]["fileName"] = ".hidden"; },
        "spots[1].fileName", "expected a plain file name"},
-      {"flat path", [](json& j) { j["paths"][1]["size"] = json::array({4, 0}); }, "paths[1].size",
-       "each above 0"},
+      {"flat path",
+       [](json& j) {
+         j["paths"][1]["size"] = json::array({4, 0});
+       },
+       "paths[1].size", "each above 0"},
       {"misspelt field", [](json& j) { j["spots"][0]["colour"] = "#ffffff"; }, "spots[0].colour",
        "no such field"},
       {"missing section", [](json& j) { j.erase("wallet"); }, "wallet", "found none"},

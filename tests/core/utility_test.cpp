@@ -13,7 +13,8 @@ namespace {
 
 void RegisterFixtureTemplates(World& world) {
   for (const char* name : {"CashNote", "Bottle", "Kid", "Dad"})
-    world.RegisterTemplate(name, [name](World& w, Node& parent) -> Node& { return w.CreateNode(name, &parent); });
+    world.RegisterTemplate(name,
+                           [name](World& w, Node& parent) -> Node& { return w.CreateNode(name, &parent); });
 }
 
 TEST(Utility, PooledPiecesTakeTheirPlacementAndComeBack) {

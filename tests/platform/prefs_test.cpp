@@ -35,7 +35,6 @@ void WriteBytes(const fs::path& p, const std::string& bytes) {
   test_support::WriteBytes(p, bytes);
 }
 
-
 }  // namespace
 
 TEST(Prefs, ValuesSurviveReopenAndAKilledWorld) {

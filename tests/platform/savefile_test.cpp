@@ -1,7 +1,7 @@
-#include <chrono>
+#include "platform/savefile.h"
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include "platform/savefile.h"
+#include <chrono>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -37,7 +37,6 @@ void WriteBytes(const fs::path& p, const std::string& bytes) {
   fs::create_directories(p.parent_path());
   test_support::WriteBytes(p, bytes);
 }
-
 
 std::set<std::string> Listing(const fs::path& dir) {
   std::set<std::string> names;
@@ -121,7 +120,8 @@ TEST(SaveFile, AtomicReplaceLeavesNoTempFiles) {
   EXPECT_EQ(Listing(folder), (std::set<std::string>{"Other.json", "Spots.json"}));
   const std::string before = ReadBytes(folder / "Spots.json");
   WriteBytes(folder / ".Spots.json.tmp-abc123", "{\"k0\": 99");  // half a write, long ago
-  fs::last_write_time(folder / ".Spots.json.tmp-abc123", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  fs::last_write_time(folder / ".Spots.json.tmp-abc123",
+                      fs::file_time_type::clock::now() - std::chrono::hours(1));
   WriteBytes(folder / ".Other.json.tmp-def456", "{");  // another world's write in flight
   World w(At(dir.path));
   w.Get<SaveFileStore>();

@@ -10,7 +10,8 @@ TEST(UiTween, PropertiesReachTheirEndsAndDieWithTheWidget) {
   Node& n = world.CreateNode("panel");
   auto& group = n.AddComponent<CanvasGroup>();
   auto& img = n.AddComponent<Image>();
-  auto& rt = n.GetComponent<RectTransform>() ? *n.GetComponent<RectTransform>() : n.AddComponent<RectTransform>();
+  auto& rt =
+      n.GetComponent<RectTransform>() ? *n.GetComponent<RectTransform>() : n.AddComponent<RectTransform>();
   group.SetAlpha(0.0f);
   FadeTo(group, 1.0f, 0.25f);
   FillTo(img, 0.5f, 0.25f);

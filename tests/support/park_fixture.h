@@ -100,10 +100,10 @@ class ParkFixture : public test_support::WorldFixture {
   Scriptables::Data::RewardData rewards{{{1, 100}, {5, 500}, {10, 1000}}};
   Scriptables::Data::PlayerStackData stackData{"PlayerStack"};
   Scriptables::Utility utility{};  ///< the spawn catalogue (its cash note is "CashNote")
-  int configuredWallet = 0;  ///< the wallet's configured value (a first run's wallet)
-  int startingCash = 0;      ///< given once on the first run
-  int stackLimit = 500;      ///< [notes]
-  float pickRadius = 1.0f;   ///< [units] the pick-up capsule's configured radius
+  int configuredWallet = 0;        ///< the wallet's configured value (a first run's wallet)
+  int startingCash = 0;            ///< given once on the first run
+  int stackLimit = 500;            ///< [notes]
+  float pickRadius = 1.0f;         ///< [units] the pick-up capsule's configured radius
   State defaultState = State::ByFoot;
   bool withModeHandler = true;  ///< a GameStateHandler forced to the park mode
   bool withStateAdjusters = true;
