@@ -11,11 +11,11 @@
 
 #include "content/park_def.h"
 #include "content/tuning.h"
+#include "core/reward_data.h"
 #include "core/save_data.h"
 #include "core/utility.h"
 #include "park/park_data.h"
 #include "platform/scene.h"
-#include "progression/reward_data.h"
 
 namespace platform {
 class Joystick;

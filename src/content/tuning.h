@@ -20,8 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/reward_data.h"
 #include "park/park_data.h"
-#include "progression/reward_data.h"
 
 namespace content {
 

@@ -329,7 +329,7 @@ int App::Run(const SceneBuilder& buildScene) {
   try {
     renderer3d_.Init();
     std::string error;
-    if (!renderer2d_.Init(PARKLINE_FONT_DIR, error)) {
+    if (!renderer2d_.Init(FindFontDir(), error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }

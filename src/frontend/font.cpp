@@ -3,10 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include <filesystem>
+#include <system_error>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "platform/data_dir.h"
+
 namespace frontend {
+
+std::string FindFontDir() {
+  constexpr const char* kSystemDejaVu = "/usr/share/fonts/truetype/dejavu";
+  std::string shipped = platform::FindShippedDir("fonts");
+  std::error_code ec;
+  if (!shipped.empty() && std::filesystem::exists(shipped + "/DejaVuSans-Bold.ttf", ec)) return shipped;
+  return kSystemDejaVu;
+}
 
 struct GlyphAtlas::Face {
   FT_Face face = nullptr;

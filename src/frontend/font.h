@@ -18,6 +18,11 @@ namespace frontend {
 
 enum class FontStyle { Regular, Bold };
 
+// The folder holding DejaVuSans.ttf and DejaVuSans-Bold.ttf: the program's shipped "fonts" folder
+// (platform/data_dir.h: beside the program, or share/parkline/fonts of an install), else the system's
+// DejaVu folder (Debian's fonts-dejavu-core).
+std::string FindFontDir();
+
 struct GlyphInfo {
   int x = 0, y = 0, width = 0, height = 0;  // atlas pixels
   float bearingX = 0.0f;                    // pen to the bitmap's left edge, pixels

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/pref_keys.h"
+#include "core/presentation_links.h"
+#include "core/progression_links.h"
 #include "park/cash_stacking_system.h"
 #include "park/park_data.h"
 #include "platform/invoke.h"
@@ -10,9 +12,6 @@
 #include "platform/pool.h"
 #include "platform/prefs.h"
 #include "platform/tween.h"
-#include "presentation/audio_manager.h"
-#include "presentation/particles_manager.h"
-#include "progression/progression_links.h"
 
 namespace Scripts::Systems {
 
@@ -158,7 +157,7 @@ void CashGenerationSystem::PickByPlayer(CollisionForCash& player) {
   if (!stack) return;  // nobody to pay: the pile stays
   const int len = curCashAmount;
   if (len != 0)
-    if (auto* audio = Managers::AudioManager::Instance.get()) audio->PlaySound("Hit");
+    if (auto* audio = Managers::IAudioManager::Instance.get()) audio->PlaySound("Hit");
   // The store keeps the pile as it was until the money has landed in the wallet 0.75 s from now: a kill in
   // between gives the pile back rather than losing it.
   _holdSaves = len != 0;
@@ -167,7 +166,7 @@ void CashGenerationSystem::PickByPlayer(CollisionForCash& player) {
   if (len == 0) return;
 
   Player::HapticPulse();
-  if (auto* fx = Managers::ParticlesManager::Instance.get())
+  if (auto* fx = Managers::IParticlesManager::Instance.get())
     fx->PlayCashPickVfx(node().position() + Vec3(0.0f, 1.0f, 0.0f), len,
                         stack->spawnPos ? *stack->spawnPos : stack->node());
   // The receiver owns the payment: it still lands if this pile goes away meanwhile.

@@ -5,6 +5,8 @@
 
 #include "core/events_manager.h"
 #include "core/pref_keys.h"
+#include "core/presentation_links.h"
+#include "core/reward_data.h"
 #include "core/save_data.h"
 #include "core/utility.h"
 #include "park/cash_generation_system.h"
@@ -15,9 +17,6 @@
 #include "platform/prefs.h"
 #include "platform/time.h"
 #include "platform/tween.h"
-#include "presentation/audio_manager.h"
-#include "presentation/particles_manager.h"
-#include "progression/reward_data.h"
 
 namespace Scripts::Systems::Player {
 
@@ -105,7 +104,7 @@ void CashStackingSystem::SpawnRestoredNotes(int count) {
 
 void CashStackingSystem::PlayPopIn() {
   ++_popInCount;
-  if (auto* audio = Managers::AudioManager::Instance.get()) audio->PlayOneShot("PopIn");
+  if (auto* audio = Managers::IAudioManager::Instance.get()) audio->PlayOneShot("PopIn");
 }
 
 void CashStackingSystem::StackCashOnPlayer(int len) {
@@ -255,7 +254,7 @@ Vec3 CashStackingSystem::PlayerPosition() const {
 }
 
 void CashStackingSystem::PlayRewardEffects(int count) {
-  auto* fx = Managers::ParticlesManager::Instance.get();
+  auto* fx = Managers::IParticlesManager::Instance.get();
   if (!fx) return;
   const Vec3 at = PlayerPosition() + Vec3(0.0f, 1.0f, 0.0f);
   fx->PlayCashPickVfx(at, count, spawnPos ? *spawnPos : node());

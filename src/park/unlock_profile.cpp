@@ -2,8 +2,11 @@
 
 #include <stdexcept>
 
+#include "core/analytics_report.h"
 #include "core/events_manager.h"
 #include "core/extension_methods.h"
+#include "core/presentation_links.h"
+#include "core/progression_links.h"
 #include "core/save_data.h"
 #include "core/utility.h"
 #include "park/cash_manager.h"
@@ -16,10 +19,6 @@
 #include "platform/savefile.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "presentation/audio_manager.h"
-#include "presentation/particles_manager.h"
-#include "progression/progression_links.h"
-#include "services/analytics_report.h"
 
 namespace Scripts::Profiles::Purchase {
 
@@ -140,7 +139,7 @@ platform::Routine UnlockProfile::PayingRoutine() {
     wallet->RemoveCash(amount);
     UpdatePriceDisplay();
     SpawnFlyingNote();
-    if (auto* audio = Scripts::Managers::AudioManager::Instance.get()) audio->PlayOneShot("PopOut");
+    if (auto* audio = Scripts::Managers::IAudioManager::Instance.get()) audio->PlayOneShot("PopOut");
     if (_stack) _stack->RemoveItemsBasedOnCash();
 
     if (_curRemainingPrice > 0) {
@@ -218,7 +217,7 @@ void UnlockProfile::UnlockTheCounter() {
       Report("WaitingLineUnlocked" + std::string(EnumName(*style)) + "-" + itemName);
     Save();
   } else if (swing) {
-    if (auto* vfx = Scripts::Managers::ParticlesManager::Instance.get())
+    if (auto* vfx = Scripts::Managers::IParticlesManager::Instance.get())
       vfx->PlayUnlockVfxAt(node().position());
     if (auto* xp = Scripts::Managers::IXpGain::Instance.get()) xp->IncreaseXpAmount(xpAmount);
     Report("SwingUnlocked" + std::string(EnumName(swing->UnlockStyle())));

@@ -2,20 +2,19 @@
 
 #include <stdexcept>
 
+#include "core/analytics_report.h"
 #include "core/events_manager.h"
+#include "core/presentation_links.h"
+#include "core/reward_links.h"
 #include "core/save_data.h"
 #include "platform/physics.h"
 #include "platform/savefile.h"
 #include "platform/ui.h"
-#include "presentation/hiring_panel.h"
-#include "rewards/ads_caller.h"
-#include "rewards/callbacks.h"
-#include "services/analytics_report.h"
 
 namespace Scripts::Profiles::Purchase {
 
 using Scripts::Managers::EventsManager;
-using Scripts::Profiles::Panel::HiringPanel;
+using Scripts::Profiles::Panel::IHiringPanel;
 
 void UpgradeProfile::Awake() {
   col = node().GetComponent<platform::Collider>();
@@ -48,27 +47,28 @@ void UpgradeProfile::StartPurchasing(Scripts::Systems::Player::CashStackingSyste
 
 void UpgradeProfile::StopPurchasing() {
   _playerOnSpot = false;
-  if (HiringPanel* panel = HiringPanel::Instance) panel->CloseThePanel();
+  if (IHiringPanel* panel = IHiringPanel::Instance) panel->CloseThePanel();
 }
 
 void UpgradeProfile::OfferThePanel() {
-  HiringPanel* panel = HiringPanel::Instance;
+  IHiringPanel* panel = IHiringPanel::Instance;
   if (!panel) return;
   panel->PopulateThePanel(adsNeeded(), _curAdsWatched, useForReward);
-  if (!panel->adBtn) return;
-  panel->adBtn->RemoveListeners(*this);
+  platform::Button* button = panel->adButton();
+  if (!button) return;
+  button->RemoveListeners(*this);
   if (useForReward)
-    panel->adBtn->AddListener(*this, [this] { RewardHelper(); });
+    button->AddListener(*this, [this] { RewardHelper(); });
   else
-    panel->adBtn->AddListener(*this, [this] { WatchTheAd(); });
+    button->AddListener(*this, [this] { WatchTheAd(); });
 }
 
 void UpgradeProfile::WatchTheAd() {
-  if (HiringPanel* panel = HiringPanel::Instance) panel->CloseThePanel();
-  Scripts::Systems::Rewards::Callbacks::rewardedType =
-      Scripts::Systems::Rewards::Callbacks::RewardedType::RewardHelper;
-  Scripts::Systems::Rewards::Callbacks::HelperData = platform::Ref<UpgradeProfile>(this);
-  if (auto* ads = Scripts::Managers::AdsCaller::Instance.get()) ads->ShowRewardedAd();
+  using Scripts::Systems::Rewards::RewardedRequest;
+  if (IHiringPanel* panel = IHiringPanel::Instance) panel->CloseThePanel();
+  RewardedRequest::rewardedType = RewardedRequest::RewardedType::RewardHelper;
+  RewardedRequest::HelperData = platform::Ref<UpgradeProfile>(this);
+  if (auto* ads = Scripts::Managers::IAdsCaller::Instance.get()) ads->ShowRewardedAd();
 }
 
 void UpgradeProfile::CheckForRewarded(UpgradeProfile& helper) {
@@ -79,7 +79,7 @@ void UpgradeProfile::RewardHelper() {
   // A video that completes after the helper was hired (a second request in flight) hires nobody twice.
   if (_isUpgraded) return;
   ++_curAdsWatched;
-  HiringPanel* panel = HiringPanel::Instance;
+  IHiringPanel* panel = IHiringPanel::Instance;
   if (_curAdsWatched < adsNeeded()) {
     // Offered again with the new count and a live button, but only to a player still on the spot: one who
     // walked off during the video gets no panel left hanging on the screen.

@@ -24,10 +24,6 @@ namespace Scripts::Scriptables::Data {
 class UpgradeData;
 }
 
-namespace Scripts::Profiles::Panel {
-class HiringPanel;
-}
-
 namespace Scripts::Profiles::Purchase {
 
 class UpgradeProfile : public PurchaseBase, public Scripts::Interfaces::IPurchase {

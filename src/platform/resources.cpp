@@ -4,12 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "content/content_error.h"
+#include "platform/data_dir.h"
 #include "platform/scene.h"
-
-#ifndef PARKLINE_ASSETS_DIR
-#define PARKLINE_ASSETS_DIR "assets"
-#endif
 
 namespace platform {
 
@@ -36,24 +32,30 @@ bool IsPlainRelative(std::string_view path) {
 }  // namespace
 
 ResourceCache::ResourceCache(World& w)
-    : assetsDir_(w.config().assetsDir.empty() ? std::string(PARKLINE_ASSETS_DIR) : w.config().assetsDir) {}
+    : assetsDir_(w.config().assetsDir.empty() ? FindShippedDir("assets") : w.config().assetsDir) {}
 
 ResourceCache::Handle ResourceCache::Load(std::string_view path) {
   if (auto it = cache_.find(path); it != cache_.end()) return it->second;
 
+  if (assetsDir_.empty()) {
+    std::string looked;
+    for (const std::string& c : ShippedDirCandidates("assets")) looked += (looked.empty() ? "" : ", ") + c;
+    throw AssetError("assets", "(dir)",
+                     "expected the game's assets folder (looked in " + (looked.empty() ? "none" : looked) +
+                         "); give --assets DIR");
+  }
   std::string file = (fs::path(assetsDir_) / (std::string(path) + std::string(kExtension))).string();
   if (!IsPlainRelative(path))
-    throw content::ContentError(std::string(path), "(path)",
-                                "expected a relative path inside the assets dir");
+    throw AssetError(std::string(path), "(path)", "expected a relative path inside the assets dir");
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw content::ContentError(file, "(file)", "expected a readable JSON file, found none");
+  if (!in) throw AssetError(file, "(file)", "expected a readable JSON file, found none");
   std::ostringstream text;
   text << in.rdbuf();
   json doc;
   try {
     doc = json::parse(std::move(text).str());
   } catch (const json::parse_error& e) {
-    throw content::ContentError(file, "(document)", std::string("expected valid JSON: ") + e.what());
+    throw AssetError(file, "(document)", std::string("expected valid JSON: ") + e.what());
   }
   Handle handle = std::make_shared<const json>(std::move(doc));
   cache_.emplace(std::string(path), handle);

@@ -5,15 +5,17 @@
 //
 // Resources::Load("Levels/Level_3") reads <assets dir>/Levels/Level_3.json once and hands out a shared,
 // read-only handle; later loads of the same path return the same document. UnloadUnusedAssets drops the
-// documents no one holds a handle to. The assets dir is WorldConfig::assetsDir, or the source tree's
-// assets/ when that is empty.
+// documents no one holds a handle to. The assets dir is WorldConfig::assetsDir, or the shipped assets/
+// found next to the program (data_dir.h) when that is empty.
 //
-// A missing file, invalid JSON or a path that leaves the assets dir throws content::ContentError: content
-// errors stop start-up (unlike the player's data, which falls back to defaults).
+// A missing file, invalid JSON, a path that leaves the assets dir or no assets dir at all throws AssetError:
+// broken content stops start-up (unlike the player's data, which falls back to defaults). The content
+// builders raise the same error for a wrong field, so a program catches one type and prints one line.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,19 @@
 namespace platform {
 
 class World;
+
+// A broken asset: one line naming the file, the field and what was expected, as
+//   assets/park.json: spots[2].price: expected an integer of at least 40, got 12
+class AssetError : public std::runtime_error {
+ public:
+  AssetError(const std::string& file, const std::string& field, const std::string& expected)
+      : std::runtime_error(file + ": " + field + ": " + expected), file_(file), field_(field) {}
+  const std::string& file() const { return file_; }
+  const std::string& field() const { return field_; }
+
+ private:
+  std::string file_, field_;
+};
 
 // Static spelling for game code: the current world's cache.
 class Resources {

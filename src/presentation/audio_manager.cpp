@@ -10,8 +10,6 @@
 
 namespace Scripts::Managers {
 
-platform::WorldStatic<AudioManager*> AudioManager::Instance;
-
 namespace {
 constexpr std::string_view kBgPark = "BG-Park";
 constexpr std::string_view kBgTrain = "BG-Train";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/enums.h"
+#include "core/presentation_links.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
 
@@ -28,16 +29,15 @@ struct Sounds {
   bool useRandomClip = false;
 };
 
-class AudioManager : public platform::Component {
+// Published as IAudioManager::Instance (AudioManager::Instance names the same slot).
+class AudioManager : public platform::Component, public IAudioManager {
  public:
-  static platform::WorldStatic<AudioManager*> Instance;
-
   std::vector<Sounds> sounds;
 
-  void PlaySound(std::string_view sound);    ///< from its start, even if playing
-  void PlayOneShot(std::string_view sound);  ///< only if not already playing
+  void PlaySound(std::string_view sound) override;    ///< from its start, even if playing
+  void PlayOneShot(std::string_view sound) override;  ///< only if not already playing
   void PlayBg(std::string_view sound);
-  void StopSound(std::string_view sound);
+  void StopSound(std::string_view sound) override;
   void MuteSound(std::string_view sound, bool toMute);
   bool GetSound(std::string_view sound) const;  ///< is it playing
 

@@ -11,8 +11,6 @@ namespace Scripts::Profiles::Panel {
 
 using Scripts::Helpers::ExtensionMethods;
 
-platform::WorldStatic<HiringPanel*> HiringPanel::Instance;
-
 namespace {
 
 void SetActive(platform::Node* n, bool value) {

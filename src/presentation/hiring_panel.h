@@ -7,6 +7,7 @@
 // Who calls it: the helper spots (UpgradeProfile) and the content builders (the fields, before activation).
 #pragma once
 
+#include "core/presentation_links.h"
 #include "platform/scene.h"
 
 namespace platform {
@@ -18,10 +19,9 @@ class Label;
 
 namespace Scripts::Profiles::Panel {
 
-class HiringPanel : public platform::Component {
+// Published as IHiringPanel::Instance (HiringPanel::Instance names the same slot).
+class HiringPanel : public platform::Component, public IHiringPanel {
  public:
-  static platform::WorldStatic<HiringPanel*> Instance;
-
   static constexpr float kFadeSeconds = 0.25f;         ///< [s] panel fade and overlay sharpening
   static constexpr float kOverlaySmoothness = 0.015f;  ///< [0, 1] the hole's edge once sharpened
 
@@ -33,8 +33,9 @@ class HiringPanel : public platform::Component {
   platform::DimOverlay* tutorialFadeImage = nullptr;  ///< dims the screen around the panel
   platform::Button* adBtn = nullptr;
 
-  void PopulateThePanel(int adsCount, int curAdsCount, bool giveReward);
-  void CloseThePanel();
+  void PopulateThePanel(int adsCount, int curAdsCount, bool giveReward) override;
+  void CloseThePanel() override;
+  platform::Button* adButton() override { return adBtn; }
 
   void Awake() override;  ///< publish Instance, hide
   void OnDestroy() override;

@@ -11,8 +11,6 @@
 
 namespace Scripts::Managers {
 
-platform::WorldStatic<ParticlesManager*> ParticlesManager::Instance;
-
 namespace {
 
 constexpr float kFollowAfter = 0.5f;   // [s] the notes hang in the air, then fly to the target

@@ -2,6 +2,7 @@
 // that flies to a target.
 #pragma once
 
+#include "core/presentation_links.h"
 #include "platform/scene.h"
 
 namespace platform {
@@ -10,20 +11,19 @@ class ParticleEmitter;
 
 namespace Scripts::Managers {
 
-class ParticlesManager : public platform::Component {
+// Published as IParticlesManager::Instance (ParticlesManager::Instance names the same slot).
+class ParticlesManager : public platform::Component, public IParticlesManager {
  public:
-  static platform::WorldStatic<ParticlesManager*> Instance;
-
   platform::ParticleEmitter* unlockVfx = nullptr;
   platform::ParticleEmitter* upgradeVfx = nullptr;
   platform::ParticleEmitter* rewardedCashVfx = nullptr;
   std::string attractorSpherical = "CashAttractor";  ///< pooled template with a ParticleAttractorSpherical
   int emissionCountLimit = 20;                       ///< [particles, > 0] most one cash-pick burst emits
 
-  void PlayUnlockVfxAt(platform::Vec3 position);
-  void PlayUpgradeVfxAt(platform::Vec3 position);
-  void PlayRewardedCashVfxAt(platform::Vec3 position);
-  void PlayCashPickVfx(platform::Vec3 position, int emissionCount, platform::Node& target);
+  void PlayUnlockVfxAt(platform::Vec3 position) override;
+  void PlayUpgradeVfxAt(platform::Vec3 position) override;
+  void PlayRewardedCashVfxAt(platform::Vec3 position) override;
+  void PlayCashPickVfx(platform::Vec3 position, int emissionCount, platform::Node& target) override;
 
   void Awake() override;
   void OnDestroy() override;

@@ -2,15 +2,13 @@
 
 #include <string>
 
+#include "core/analytics_report.h"
 #include "platform/ads.h"
 #include "platform/animation.h"
 #include "platform/invoke.h"
 #include "rewards/callbacks.h"
-#include "services/analytics_report.h"
 
 namespace Scripts::Managers {
-
-platform::WorldStatic<AdsCaller*> AdsCaller::Instance;
 
 namespace {
 

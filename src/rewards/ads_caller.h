@@ -10,6 +10,7 @@
 
 #include <string_view>
 
+#include "core/reward_links.h"
 #include "platform/scene.h"
 
 namespace platform {
@@ -18,19 +19,18 @@ class Animator;
 
 namespace Scripts::Managers {
 
-class AdsCaller : public platform::Component {
+// Published as IAdsCaller::Instance (AdsCaller::Instance names the same slot).
+class AdsCaller : public platform::Component, public IAdsCaller {
  public:
-  static platform::WorldStatic<AdsCaller*> Instance;
-
   static constexpr float kDoubleTapGuard = 0.5f;  ///< [s] requests inside this window are dropped
 
   // Editor-set: the no-video pop-up, a small panel scaled to 0 at start that plays its "Show" animation.
   platform::Node* noVideoPopup = nullptr;
   platform::Animator* noVideoAnimator = nullptr;
 
-  bool IsRewardedAvailable();
-  void ShowRewardedAd();
-  void ShowNoVideoPopup();
+  bool IsRewardedAvailable() override;
+  void ShowRewardedAd() override;
+  void ShowNoVideoPopup() override;
 
   bool isRewardedAdCall() const { return _isRewardedAdCall; }
 

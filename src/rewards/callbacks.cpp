@@ -3,22 +3,18 @@
 #include <array>
 #include <string>
 
+#include "core/analytics_report.h"
 #include "core/enums.h"
 #include "core/events_manager.h"
-#include "park/upgrade_profile.h"
 #include "platform/ads.h"
 #include "platform/log.h"
 #include "rewards/ads_caller.h"
-#include "services/analytics_report.h"
 
 namespace Scripts::Systems::Rewards {
 
 using Scripts::Managers::AnalyticsReport;
 using Scripts::Managers::EventsManager;
 using Payload = Scripts::Helpers::Enum::RewardedType;
-
-platform::WorldStatic<Callbacks::RewardedType> Callbacks::rewardedType;
-platform::WorldStatic<platform::Ref<Scripts::Profiles::Purchase::UpgradeProfile>> Callbacks::HelperData;
 
 namespace {
 

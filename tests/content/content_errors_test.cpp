@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 json ReadAsset(const std::string& rel) {
-  std::ifstream in(fs::path(PARKLINE_ASSETS_DIR) / rel);
+  std::ifstream in(fs::path(PARKLINE_SOURCE_ASSETS_DIR) / rel);
   return json::parse(in);
 }
 
@@ -177,7 +177,7 @@ class AssetsCopy : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = fs::path(temp.path) / "assets";
-    fs::copy(PARKLINE_ASSETS_DIR, dir, fs::copy_options::recursive);
+    fs::copy(PARKLINE_SOURCE_ASSETS_DIR, dir, fs::copy_options::recursive);
   }
 
   // Builds the park from the copy; returns the error line, or "" when it built.

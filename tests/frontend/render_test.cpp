@@ -127,9 +127,8 @@ TEST(DrawList, GathersWhatIsVisibleWithWorldTransforms) {
 TEST(Text, MeasuresWithTheRealFont) {
   frontend::GlyphAtlas atlas;
   std::string error;
-  ASSERT_TRUE(
-      atlas.Load(PARKLINE_FONT_DIR "/DejaVuSans.ttf", PARKLINE_FONT_DIR "/DejaVuSans-Bold.ttf", error))
-      << error;
+  const std::string dir = frontend::FindFontDir();
+  ASSERT_TRUE(atlas.Load(dir + "/DejaVuSans.ttf", dir + "/DejaVuSans-Bold.ttf", error)) << error;
   using frontend::FontStyle;
   auto width = [&](FontStyle s, float px, const char* text) { return atlas.Measure(s, px, text).width; };
   EXPECT_GT(width(FontStyle::Regular, 20, "WWW"), 2.0f * width(FontStyle::Regular, 20, "iii"));

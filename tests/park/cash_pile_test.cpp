@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/pref_keys.h"
-#include "progression/progression_links.h"
+#include "core/progression_links.h"
 #include "support/park_fixture.h"
 
 namespace park_test {

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/analytics_report.h"
 #include "core/events_manager.h"
+#include "core/progression_links.h"
 #include "core/save_data.h"
 #include "core/utility.h"
 #include "park/cash_manager.h"
@@ -20,8 +22,6 @@
 #include "platform/pool.h"
 #include "platform/savefile.h"
 #include "platform/ui.h"
-#include "progression/progression_links.h"
-#include "services/analytics_report.h"
 #include "support/park_fixture.h"
 
 using namespace platform;

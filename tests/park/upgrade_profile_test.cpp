@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/analytics_report.h"
 #include "core/events_manager.h"
 #include "core/save_data.h"
 #include "park/cash_stacking_system.h"
@@ -17,7 +18,6 @@
 #include "presentation/hiring_panel.h"
 #include "rewards/ads_caller.h"
 #include "rewards/callbacks.h"
-#include "services/analytics_report.h"
 #include "support/temp_dir.h"
 #include "support/world_fixture.h"
 

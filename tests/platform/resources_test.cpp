@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "content/content_error.h"
+#include "platform/data_dir.h"
 #include "platform/scene.h"
 
 using namespace platform;
@@ -79,7 +79,7 @@ TEST_F(AssetsFixture, BrokenContentThrowsNamingTheFile) {
     try {
       Resources::Load(c.path);
       ADD_FAILURE() << "loaded";
-    } catch (const content::ContentError& e) {
+    } catch (const AssetError& e) {
       EXPECT_NE(e.file().find(c.fileFragment), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.what), std::string::npos) << e.what();
     }
@@ -87,7 +87,9 @@ TEST_F(AssetsFixture, BrokenContentThrowsNamingTheFile) {
   EXPECT_EQ(w.Get<ResourceCache>().cachedCount(), 0u);
 }
 
-TEST(Resources, EmptyAssetsDirIsTheSourceTree) {
+// The build tree is laid out as an install: the programs (this test too) find assets/ beside them.
+TEST(Resources, EmptyAssetsDirIsTheShippedOneBesideTheProgram) {
   World w;
-  EXPECT_EQ(w.Get<ResourceCache>().assetsDir(), PARKLINE_ASSETS_DIR);
+  EXPECT_EQ(w.Get<ResourceCache>().assetsDir(), ProgramDir() + "/assets");
+  EXPECT_TRUE(fs::exists(w.Get<ResourceCache>().assetsDir() + "/park.json"));
 }

@@ -24,7 +24,7 @@ class ParticlesTest : public test_support::WorldFixture {
  protected:
   void SetUp() override {
     WorldFixture::SetUp();
-    std::ifstream in(std::string(PARKLINE_ASSETS_DIR) + "/park.json");
+    std::ifstream in(std::string(PARKLINE_SOURCE_ASSETS_DIR) + "/park.json");
     content::RegisterParkTemplates(world(), content::ParsePark(nlohmann::json::parse(in), "park.json"));
     platform::Node& n = world().CreateNode("Effects");
     manager = &n.AddComponent<ParticlesManager>();

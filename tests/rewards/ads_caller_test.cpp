@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/analytics_report.h"
 #include "core/events_manager.h"
 #include "platform/ads.h"
 #include "platform/animation.h"
 #include "rewards/callbacks.h"
-#include "services/analytics_report.h"
 #include "support/world_fixture.h"
 
 using namespace platform;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/analytics_report.h"
 #include "core/events_manager.h"
 #include "park/upgrade_profile.h"
 #include "platform/log.h"
-#include "services/analytics_report.h"
 #include "support/world_fixture.h"
 
 using namespace platform;

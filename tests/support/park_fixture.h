@@ -33,6 +33,7 @@
 
 #include "core/events_manager.h"
 #include "core/game_state_handler.h"
+#include "core/reward_data.h"
 #include "core/save_data.h"
 #include "core/utility.h"
 #include "park/cash_generation_system.h"
@@ -53,7 +54,6 @@
 #include "platform/scene.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "progression/reward_data.h"
 #include "support/temp_dir.h"
 #include "support/world_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "progression/reward_data.h"
+#include "core/reward_data.h"
 
 namespace Scripts::Scriptables::Data {
 

@@ -1,6 +1,6 @@
 // Every report lands in the current world's record list; the analytics services, once they exist, read it
 // from there. Reports made with no world running (a teardown) are dropped.
-#include "services/analytics_report.h"
+#include "core/analytics_report.h"
 
 namespace Scripts::Managers {
 

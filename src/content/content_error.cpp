@@ -1,1 +1,0 @@
-#include "content/content_error.h"

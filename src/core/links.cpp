@@ -1,0 +1,26 @@
+// The storage of the seams between subsystems (progression_links.h, presentation_links.h,
+// reward_links.h): until a manager publishes itself, its slot stays empty and callers skip their step.
+#include "core/presentation_links.h"
+#include "core/progression_links.h"
+#include "core/reward_links.h"
+
+namespace Scripts::OnBoarding {
+platform::WorldStatic<ITutorialProgress*> ITutorialProgress::Instance;
+platform::WorldStatic<bool> ITutorialProgress::TutorialComplete;
+}  // namespace Scripts::OnBoarding
+
+namespace Scripts::Managers {
+platform::WorldStatic<IXpGain*> IXpGain::Instance;
+platform::WorldStatic<IAudioManager*> IAudioManager::Instance;
+platform::WorldStatic<IParticlesManager*> IParticlesManager::Instance;
+platform::WorldStatic<IAdsCaller*> IAdsCaller::Instance;
+}  // namespace Scripts::Managers
+
+namespace Scripts::Profiles::Panel {
+platform::WorldStatic<IHiringPanel*> IHiringPanel::Instance;
+}
+
+namespace Scripts::Systems::Rewards {
+platform::WorldStatic<RewardedRequest::RewardedType> RewardedRequest::rewardedType;
+platform::WorldStatic<platform::Ref<Scripts::Profiles::Purchase::UpgradeProfile>> RewardedRequest::HelperData;
+}  // namespace Scripts::Systems::Rewards

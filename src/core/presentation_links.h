@@ -1,0 +1,53 @@
+// presentation_links.h — what the game's subsystems ask of the presentation: sounds, one-shot effects and
+// the hiring panel.
+//
+// The audio manager, the particles manager and the hiring panel implement these and publish themselves in
+// Instance; until one is published (a test world without it, a scene being torn down) callers skip the
+// step, as they do for any manager not yet published.
+#pragma once
+
+#include "platform/scene.h"
+
+namespace platform {
+class Button;
+}
+
+namespace Scripts::Managers {
+
+// Plays the game's sounds by their name in the sound table ("Hit", "PopIn", "Serve", ...).
+class IAudioManager {
+ public:
+  static platform::WorldStatic<IAudioManager*> Instance;
+  virtual ~IAudioManager() = default;
+  virtual void PlaySound(std::string_view sound) = 0;    ///< from its start, even if playing
+  virtual void PlayOneShot(std::string_view sound) = 0;  ///< only if not already playing
+  virtual void StopSound(std::string_view sound) = 0;
+};
+
+// One-shot visual effects at a point of the world.
+class IParticlesManager {
+ public:
+  static platform::WorldStatic<IParticlesManager*> Instance;
+  virtual ~IParticlesManager() = default;
+  virtual void PlayUnlockVfxAt(platform::Vec3 position) = 0;
+  virtual void PlayUpgradeVfxAt(platform::Vec3 position) = 0;
+  virtual void PlayRewardedCashVfxAt(platform::Vec3 position) = 0;
+  // A burst of up to `emissionCount` notes from `position` that flies to `target`.
+  virtual void PlayCashPickVfx(platform::Vec3 position, int emissionCount, platform::Node& target) = 0;
+};
+
+}  // namespace Scripts::Managers
+
+namespace Scripts::Profiles::Panel {
+
+// The panel a helper spot opens: "watched / needed" with a video button, or a reward bar.
+class IHiringPanel {
+ public:
+  static platform::WorldStatic<IHiringPanel*> Instance;
+  virtual ~IHiringPanel() = default;
+  virtual void PopulateThePanel(int adsCount, int curAdsWatched, bool giveReward) = 0;
+  virtual void CloseThePanel() = 0;          ///< also detaches every action of the button
+  virtual platform::Button* adButton() = 0;  ///< the button a spot attaches its one action to; may be null
+};
+
+}  // namespace Scripts::Profiles::Panel
