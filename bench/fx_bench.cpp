@@ -1,14 +1,15 @@
 #include <benchmark/benchmark.h>
 
+#include "content/sound_bank.h"
 #include "platform/audio.h"
 #include "platform/audio_synth.h"
 #include "platform/particles.h"
 #include "platform/scene.h"
 
-// The whole clip bank, as the window builds it at start-up (target: under 50 ms).
+// The game's whole clip bank, as the window builds it at start-up (target: under 50 ms).
 static void BM_ClipBankSynthesis(benchmark::State& state) {
   for (auto _ : state) {
-    platform::ClipBank bank;
+    platform::ClipBank bank(content::GameClipRecipes());
     benchmark::DoNotOptimize(bank.clips().data());
   }
 }
@@ -16,6 +17,7 @@ BENCHMARK(BM_ClipBankSynthesis)->Unit(benchmark::kMillisecond);
 
 // A frame of a busy park's sound: 40 sources, some looping, with overlapping one-shots.
 static void BM_AudioFrame(benchmark::State& state) {
+  content::InstallGameSounds();
   platform::World world;
   std::vector<platform::AudioSource*> sources;
   for (int i = 0; i < 40; ++i) {

@@ -1,1 +1,1 @@
-#filled below
+# Installation rules come with the installable game.

@@ -5,6 +5,7 @@
 
 #include "content/content_error.h"
 #include "content/park_builder.h"
+#include "content/sound_bank.h"
 #include "frontend/app.h"
 #include "frontend/demo_scene.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     case frontend::ParseOutcome::Run:
       break;
   }
+  content::InstallGameSounds();  // the window synthesises the bank before it builds the scene
   frontend::App app(options);
   try {
     return app.Run([](platform::World& world, const frontend::AppOptions& o) {

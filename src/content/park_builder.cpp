@@ -7,6 +7,7 @@
 #include "content/park_content.h"
 #include "content/park_def.h"
 #include "content/park_ui.h"
+#include "content/sound_bank.h"
 #include "content/tuning.h"
 #include "core/data_manager.h"
 #include "core/events_manager.h"
@@ -495,6 +496,7 @@ void BuildDoors(World& w, Node& root, const ParkDef& park) {
 }  // namespace
 
 void BuildPark(World& w, const ParkOptions& options) {
+  InstallGameSounds();
   platform::World::Scope scope(w);
   ParkContent& c = w.Get<ParkContent>();
   ReadEverything(c, options);

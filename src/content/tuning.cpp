@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "content/reader.h"
-#include "platform/audio_synth.h"
+#include "content/sound_bank.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 
@@ -100,7 +100,7 @@ const std::vector<std::string_view>& RequiredSoundNames() {
 std::vector<SoundDef> ReadSounds(const nlohmann::json& document, const std::string& file) {
   Reader r(document, file);
   Reader sounds = r.At("sounds");
-  const auto bank = platform::ClipBank::Names();
+  const auto bank = GameClipRecipes();
   std::vector<SoundDef> out;
   for (size_t i = 0; i < sounds.Size(); ++i) {
     Reader s = sounds.At(i);
@@ -112,7 +112,8 @@ std::vector<SoundDef> ReadSounds(const nlohmann::json& document, const std::stri
     if (clips.Size() == 0) clips.Fail("expected at least one clip name");
     for (size_t c = 0; c < clips.Size(); ++c) {
       std::string clip = clips.At(c).AsString();
-      if (std::find(bank.begin(), bank.end(), clip) == bank.end())
+      if (std::none_of(bank.begin(), bank.end(),
+                       [&](const platform::ClipRecipe& r) { return r.name == clip; }))
         clips.At(c).Fail("expected a clip of the clip bank");
       d.clips.push_back(std::move(clip));
     }

@@ -5,10 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#include "content/sound_bank.h"
 #include "frontend/audio_out.h"
 #include "platform/audio_synth.h"
 
 namespace {
+
+const bool kGameSounds = (content::InstallGameSounds(), true);  // the clips the game plays by name
 
 using platform::ClipBank;
 using platform::Voice;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,11 +18,24 @@ using namespace platform;
 
 namespace {
 
-// Every clip the game asks for by name: the sound table, the booths' serve sound, the VIP car's horn and the
-// variants a random-clip entry can pick from.
-const char* const kGameClips[] = {"BG-Park",  "BG-Train", "Arrival", "Btn",     "SmallDamage", "BigDamage",
-                                  "CheckIn",  "Hit",      "PopIn",   "PopOut",  "WallDrop",    "BlowAir",
-                                  "GiftOpen", "Serve",    "Happy",   "Happy-2", "Happy-3",     "Horn"};
+// The engine's tests play clips of their own; the game's bank is content (tests/content/sound_bank_test.cpp).
+void Tone(synth::Buffer& b) {
+  synth::AddNote(b, {0, 0.12f, 520, 1250, 1.0f, synth::Wave::Sine, 0.003f, 0.035f});
+}
+void Chime(synth::Buffer& b) { synth::Bell(b, 0, 1.0f, synth::Midi(84), 1.0f, 0.3f); }
+void Hiss(synth::Buffer& b) { synth::AddNoise(b, synth::Noise{0, 0.3f, 1.0f, 200, 4000, 0.01f, 0.1f, 0, 7}); }
+void Pad(synth::Buffer& b) {
+  for (int n : {60, 64, 67})
+    synth::AddNote(b, {0, 4.0f, synth::Midi(n), 0, 0.3f, synth::Wave::Triangle, 0.05f, 2.0f, 0.05f});
+}
+
+constexpr ClipRecipe kTestRecipes[] = {
+    {"Click", 0.06f, false, 0.7f, Tone}, {"Pop", 0.12f, false, 0.8f, Tone},
+    {"Ding", 0.3f, false, 0.75f, Hiss},  {"Fanfare", 1.3f, false, 0.8f, Chime},
+    {"Crash", 1.0f, false, 0.9f, Hiss},  {"LoopA", 4.0f, true, 0.55f, Pad},
+    {"LoopB", 4.0f, true, 0.5f, Pad},    {"Honk", 0.6f, false, 0.8f, Chime},
+};
+const bool kInstalled = (ClipBank::Install(kTestRecipes), true);
 
 float Rms(const std::vector<float>& s) {
   double sum = 0;
@@ -27,48 +43,37 @@ float Rms(const std::vector<float>& s) {
   return s.empty() ? 0.0f : static_cast<float>(std::sqrt(sum / s.size()));
 }
 
-TEST(ClipBank, HoldsEveryClipTheGameUsesAsAudibleFinitePcm) {
+TEST(ClipBank, BuildsEveryRecipeAsFiniteNormalisedPcmOfItsLength) {
+  ASSERT_TRUE(kInstalled);
   const ClipBank& bank = ClipBank::Shared();
-  EXPECT_EQ(bank.clips().size(), std::size(kGameClips));
-  for (const char* name : kGameClips) {
-    SCOPED_TRACE(name);
-    const AudioClip* c = bank.Find(name);
+  ASSERT_EQ(bank.clips().size(), std::size(kTestRecipes));
+  for (const ClipRecipe& r : kTestRecipes) {
+    SCOPED_TRACE(std::string(r.name));
+    const AudioClip* c = bank.Find(r.name);
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->name, name);
-    EXPECT_EQ(bank.IndexOf(name), c->index);
-    EXPECT_GT(c->length, 0.03f);
-    EXPECT_NEAR(c->length * kAudioSampleRate, static_cast<float>(c->samples.size()), 1.0f);
-    EXPECT_GT(Rms(c->samples), 0.02f);
-    bool finiteAndInRange = true;
-    for (float v : c->samples) finiteAndInRange &= std::isfinite(v) && std::abs(v) <= 1.0f;
-    EXPECT_TRUE(finiteAndInRange);
-    // Clips end at rest, so a stop or a loop never clicks.
-    EXPECT_LT(std::abs(c->samples.back()), 0.01f);
+    EXPECT_EQ(bank.IndexOf(r.name), c->index);
+    EXPECT_NEAR(c->length, r.seconds, 1.0f / kAudioSampleRate);
+    EXPECT_EQ(c->loopable, r.loopable);
+    EXPECT_GT(Rms(c->samples), 0.01f);
+    float peak = 0.0f;
+    bool finite = true;
+    for (float v : c->samples) {
+      finite &= std::isfinite(v);
+      peak = std::max(peak, std::abs(v));
+    }
+    EXPECT_TRUE(finite);
+    EXPECT_NEAR(peak, r.peak, 1e-4f);
+    EXPECT_EQ(SynthesiseClip(r), c->samples);  // deterministic
   }
   EXPECT_EQ(bank.Find("NoSuchSound"), nullptr);
   EXPECT_EQ(bank.IndexOf("NoSuchSound"), -1);
 }
 
-TEST(ClipBank, BackgroundTracksLoopAndLastSecondsEffectsAreShort) {
-  const ClipBank& bank = ClipBank::Shared();
-  for (const char* bg : {"BG-Park", "BG-Train"}) {
-    SCOPED_TRACE(bg);
-    EXPECT_TRUE(bank.Find(bg)->loopable);
-    EXPECT_GE(bank.Find(bg)->length, 2.0f);
-    EXPECT_LT(std::abs(bank.Find(bg)->samples.front()), 0.01f);  // starts at rest: the seam is silent
-  }
-  for (const char* fx : {"PopIn", "PopOut", "Btn", "Hit"}) EXPECT_LE(bank.Find(fx)->length, 0.35f) << fx;
-}
-
-TEST(ClipBank, SynthesisIsDeterministicAndClipsAreDistinct) {
-  const ClipBank& bank = ClipBank::Shared();
-  EXPECT_EQ(SynthesiseClip("PopIn"), bank.Find("PopIn")->samples);
-  EXPECT_EQ(SynthesiseClip("BigDamage"), bank.Find("BigDamage")->samples);
-  EXPECT_TRUE(SynthesiseClip("NoSuchSound").empty());
-  const auto& clips = bank.clips();
-  for (size_t i = 0; i < clips.size(); ++i)
-    for (size_t j = i + 1; j < clips.size(); ++j)
-      EXPECT_NE(clips[i].samples, clips[j].samples) << clips[i].name << " " << clips[j].name;
+TEST(ClipBank, InstallingTheSameTableAgainIsANoOpAnotherOneOnceBuiltIsRefused) {
+  (void)ClipBank::Shared();
+  EXPECT_NO_THROW(ClipBank::Install(kTestRecipes));
+  EXPECT_THROW(ClipBank::Install(std::span<const ClipRecipe>(kTestRecipes, 2)), std::logic_error);
+  EXPECT_EQ(ClipBank::Shared().clips().size(), std::size(kTestRecipes));
 }
 
 struct AudioFixture : ::testing::Test {
@@ -91,7 +96,7 @@ TEST_F(AudioFixture, NonLoopingClipsEndAfterTheirLengthLoopingOnesDoNot) {
   struct Case {
     const char* clip;
     float pitch;
-  } cases[] = {{"PopIn", 1.0f}, {"Arrival", 1.0f}, {"Arrival", 2.0f}, {"BigDamage", 0.5f}};
+  } cases[] = {{"Pop", 1.0f}, {"Fanfare", 1.0f}, {"Fanfare", 2.0f}, {"Crash", 0.5f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.clip) + " at pitch " + std::to_string(c.pitch));
     source.clip = c.clip;
@@ -103,7 +108,7 @@ TEST_F(AudioFixture, NonLoopingClipsEndAfterTheirLengthLoopingOnesDoNot) {
     EXPECT_EQ(mixer.voices().size(), 0u);
   }
 
-  source.clip = "BG-Park";
+  source.clip = "LoopA";
   source.pitch = 1.0f;
   source.loop = true;
   source.Play();
@@ -111,7 +116,7 @@ TEST_F(AudioFixture, NonLoopingClipsEndAfterTheirLengthLoopingOnesDoNot) {
   EXPECT_TRUE(source.isPlaying());
   EXPECT_NEAR(source.time(), 2.0f, 0.05f);
   ASSERT_EQ(mixer.voices().size(), 1u);
-  EXPECT_EQ(mixer.voices()[0].clipName, "BG-Park");
+  EXPECT_EQ(mixer.voices()[0].clipName, "LoopA");
   EXPECT_TRUE(mixer.voices()[0].loop);
   // Clearing the loop flag lets the track end at its next pass.
   source.loop = false;
@@ -119,7 +124,7 @@ TEST_F(AudioFixture, NonLoopingClipsEndAfterTheirLengthLoopingOnesDoNot) {
 }
 
 TEST_F(AudioFixture, PlaybackUsesUnscaledTime) {
-  source.clip = "Arrival";
+  source.clip = "Fanfare";
   source.Play();
   Time::SetTimeScale(0.0f);  // a paused game still finishes its sounds
   world.Step();
@@ -128,7 +133,7 @@ TEST_F(AudioFixture, PlaybackUsesUnscaledTime) {
 }
 
 TEST_F(AudioFixture, VolumePitchAndMuteAreReadLiveIntoTheVoice) {
-  source.clip = "BG-Train";
+  source.clip = "LoopB";
   source.loop = true;
   source.volume = 0.4f;
   source.pitch = 1.5f;
@@ -156,7 +161,7 @@ TEST_F(AudioFixture, VolumePitchAndMuteAreReadLiveIntoTheVoice) {
 
 TEST_F(AudioFixture, PlayRestartsWhilePlayingOneShotsOverlap) {
   // Two quick button presses: the second restarts the clip.
-  source.clip = "Btn";
+  source.clip = "Click";
   source.Play();
   world.Step();
   world.Step();
@@ -167,11 +172,11 @@ TEST_F(AudioFixture, PlayRestartsWhilePlayingOneShotsOverlap) {
 
   // Two notes landing on the stack a frame apart: both sound, each from its own start.
   source.Stop();
-  source.PlayOneShot("PopIn");
+  source.PlayOneShot("Pop");
   world.Step();
-  source.PlayOneShot("PopIn", 0.5f);
+  source.PlayOneShot("Pop", 0.5f);
   world.Step();
-  ASSERT_EQ(mixer.CountVoices("PopIn"), 2u);
+  ASSERT_EQ(mixer.CountVoices("Pop"), 2u);
   const Voice& first = mixer.voices()[0];
   const Voice& second = mixer.voices()[1];
   EXPECT_NE(first.id, second.id);
@@ -183,7 +188,7 @@ TEST_F(AudioFixture, PlayRestartsWhilePlayingOneShotsOverlap) {
   EXPECT_EQ(source.oneShotCount(), 2);
 
   // A burst beyond the per-source limit drops the oldest voices, never grows without bound.
-  for (int i = 0; i < 12; ++i) source.PlayOneShot("Hit");
+  for (int i = 0; i < 12; ++i) source.PlayOneShot("Ding");
   EXPECT_EQ(source.activeOneShots(), AudioSource::kMaxOneShots);
   source.Stop();
   EXPECT_EQ(source.activeOneShots(), 0u);
@@ -195,7 +200,7 @@ TEST_F(AudioFixture, UnknownClipsAndInactiveSourcesPlayNothing) {
   EXPECT_FALSE(source.isPlaying());
   EXPECT_TRUE(world.Get<LogCapture>().Contains("NoSuchSound"));
 
-  source.clip = "BG-Park";
+  source.clip = "LoopA";
   source.loop = true;
   source.Play();
   source.node().SetActive(false);  // a source switched off stops
@@ -211,7 +216,7 @@ TEST_F(AudioFixture, UnknownClipsAndInactiveSourcesPlayNothing) {
 }
 
 TEST_F(AudioFixture, DestroyedSourcesLeaveTheMix) {
-  source.clip = "Horn";
+  source.clip = "Honk";
   source.Play();
   world.Step();
   EXPECT_EQ(mixer.voices().size(), 1u);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/sound_bank.h"
 #include "core/events_manager.h"
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -10,6 +11,8 @@
 #include "support/world_fixture.h"
 
 namespace {
+
+const bool kGameSounds = (content::InstallGameSounds(), true);  // the clips the game plays by name
 
 using Scripts::GameState;
 using Scripts::Managers::AudioManager;
