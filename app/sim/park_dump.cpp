@@ -19,7 +19,7 @@ namespace sim {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using State = Scripts::Systems::Player::PlayerMovement::PlayerState;
+using State = Scripts::PlayerState;
 
 // A float as the double with the same shortest decimal form, so 0.1f dumps as 0.1.
 double Number(float x) {

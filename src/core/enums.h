@@ -18,6 +18,15 @@ enum class GameState : int { ParkState = 0, DrivingState = 1 };
 
 enum class ObstacleType : int { SingleDamage = 0, WholeDamage = 1 };
 
+// How the player moves in the park: on foot or on one of the four vehicles (PlayerMovement::PlayerState).
+enum class PlayerState : int {
+  ByFoot = 0,
+  RidingChopper = 1,
+  RidingSkateboard = 2,
+  RidingOneWheelCycle = 3,
+  RidingHoverboard = 4,
+};
+
 enum class SwingStyle : int {
   MerryGoRound = 0,
   FerrisWheel = 1,
@@ -106,6 +115,8 @@ struct EnumInfo;
 
 PARKLINE_ENUM_INFO(GameState, "ParkState", "DrivingState");
 PARKLINE_ENUM_INFO(ObstacleType, "SingleDamage", "WholeDamage");
+PARKLINE_ENUM_INFO(PlayerState, "ByFoot", "RidingChopper", "RidingSkateboard", "RidingOneWheelCycle",
+                   "RidingHoverboard");
 PARKLINE_ENUM_INFO(SwingStyle, "MerryGoRound", "FerrisWheel", "BumpingCars", "CupRide", "Train", "PirateShip",
                    "BalloonShop", "GiftShop", "BottleShop", "KingRide", "HangoverRide", "PlaneRide",
                    "PlaneRound", "UfoSwing", "TowerRide");

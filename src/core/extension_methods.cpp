@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/pref_keys.h"
+#include "platform/haptics.h"
+#include "platform/prefs.h"
 #include "platform/ui.h"
 #include "platform/ui_tween.h"
 
@@ -91,6 +94,10 @@ void ExtensionMethods::SetFloatingPoint(int cashPrice, platform::Label& label) {
 
 void ExtensionMethods::CountDownTimer(float timeToDisplay, platform::Label& label) {
   label.SetText(CountDownText(timeToDisplay));
+}
+
+void HapticPulse() {
+  if (platform::PlayerPrefs::GetInt(Scripts::PrefKeys::Vibration, 0) == 0) platform::Haptics::Pulse();
 }
 
 }  // namespace Scripts::Helpers

@@ -1,5 +1,5 @@
 // extension_methods.h — the shared helpers every screen uses: show and hide panels at once or over 0.25 s,
-// pop widgets in and out, money and countdown text.
+// pop widgets in and out, money and countdown text; and the haptic pulse that respects the setting.
 //
 // Who calls it: the panels and labels of every subsystem (cash labels, prices, boost and offer countdowns).
 //
@@ -50,5 +50,9 @@ class ExtensionMethods {
   // The reward buttons' countdown: the same text as CountDownText.
   static std::string DisplayTimeText(float timeToDisplay) { return CountDownText(timeToDisplay); }
 };
+
+// One short vibration, unless the player switched vibration off ("Vibration" 1). Every pulse of the game
+// goes through here (a pile paying out, a note landing, a hit on the bus).
+void HapticPulse();
 
 }  // namespace Scripts::Helpers

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/extension_methods.h"
 #include "core/pref_keys.h"
 #include "core/presentation_links.h"
 #include "core/progression_links.h"
@@ -165,7 +166,7 @@ void CashGenerationSystem::PickByPlayer(CollisionForCash& player) {
   _holdSaves = false;
   if (len == 0) return;
 
-  Player::HapticPulse();
+  Scripts::Helpers::HapticPulse();
   if (auto* fx = Managers::IParticlesManager::Instance.get())
     fx->PlayCashPickVfx(node().position() + Vec3(0.0f, 1.0f, 0.0f), len,
                         stack->spawnPos ? *stack->spawnPos : stack->node());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/events_manager.h"
+#include "core/extension_methods.h"
 #include "core/pref_keys.h"
 #include "core/presentation_links.h"
 #include "core/reward_data.h"
@@ -11,8 +12,10 @@
 #include "core/utility.h"
 #include "park/cash_generation_system.h"
 #include "park/cash_manager.h"
+#include "park/player_movement.h"
 #include "platform/haptics.h"
 #include "platform/invoke.h"
+#include "platform/motion.h"
 #include "platform/pool.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
@@ -34,28 +37,6 @@ constexpr int kBucksVfxCount = 5;
 constexpr int kVipTipNotes = 20;
 const Quat kIdentity(1.0f, 0.0f, 0.0f, 0.0f);
 }  // namespace
-
-void HapticPulse() {
-  if (PlayerPrefs::GetInt(PrefKeys::Vibration, 0) == 0) platform::Haptics::Pulse();
-}
-
-Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime) {
-  if (deltaTime <= 0.0f) return current;
-  smoothTime = std::max(0.0001f, smoothTime);
-  const float omega = 2.0f / smoothTime;
-  const float x = omega * deltaTime;
-  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-  const Vec3 change = current - target;
-  const Vec3 temp = (velocity + omega * change) * deltaTime;
-  velocity = (velocity - omega * temp) * decay;
-  Vec3 out = target + (change + temp) * decay;
-  // Never past the target: arriving stops there.
-  if (glm::dot(target - current, out - target) > 0.0f) {
-    out = target;
-    velocity = Vec3(0.0f);
-  }
-  return out;
-}
 
 // ----- lifecycle ------------------------------------------------------------------------------------------
 
@@ -108,7 +89,7 @@ void CashStackingSystem::PlayPopIn() {
 }
 
 void CashStackingSystem::StackCashOnPlayer(int len) {
-  HapticPulse();
+  Scripts::Helpers::HapticPulse();
   PlayPopIn();
   if (auto* wallet = CashManager::Instance.get()) wallet->AddCash(kCashPerNote * len);
   AddNotes(len);
@@ -219,7 +200,7 @@ void CashStackingSystem::SetSmoothness(bool toIncrease) {
 
 void CashStackingSystem::LateUpdate() {
   if (_stop) return;
-  const bool onFoot = _curPlayerState == PlayerMovement::PlayerState::ByFoot;
+  const bool onFoot = _curPlayerState == Scripts::PlayerState::ByFoot;
   if (backPack) backPack->SetActive(!onFoot);
   if (stackedItems.empty()) {
     if (moneyStackedInBackpack) moneyStackedInBackpack->SetActive(false);
@@ -239,7 +220,7 @@ void CashStackingSystem::LateUpdate() {
     if (!note) continue;
     if (!first) targetPos += _followOffset;
     first = false;
-    const Vec3 pos = SmoothDamp(note->position(), targetPos, _velocity, curSmoothness * dt, dt);
+    const Vec3 pos = platform::SmoothDamp(note->position(), targetPos, _velocity, curSmoothness * dt, dt);
     note->SetPosition(pos);
     note->SetRotation(glm::slerp(note->rotation(), targetRot, turn));
     targetPos = pos;

@@ -10,7 +10,6 @@
 
 #include "core/enums.h"
 #include "core/interfaces.h"
-#include "park/player_movement.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
 
@@ -34,13 +33,7 @@ class CashGenerationSystem;
 namespace Scripts::Systems::Player {
 
 class CollisionForCash;
-
-// One short vibration, unless the player switched vibration off ("Vibration" 1).
-void HapticPulse();
-
-// Critically damped approach of `target` (no overshoot); `velocity` carries over between calls.
-platform::Vec3 SmoothDamp(platform::Vec3 current, platform::Vec3 target, platform::Vec3& velocity,
-                          float smoothTime, float deltaTime);
+class PlayerMovement;
 
 class CashStackingSystem : public platform::Component, public Scripts::Interfaces::IEnabler {
  public:
@@ -79,7 +72,7 @@ class CashStackingSystem : public platform::Component, public Scripts::Interface
   void RemoveItemsBasedOnCash();  ///< trim the tower to the wallet
   void RemoveItemFromStack();     ///< the top note; nothing if empty
   void SetSmoothness(bool toIncrease);
-  void SetPlayerState(PlayerMovement::PlayerState state) { _curPlayerState = state; }
+  void SetPlayerState(Scripts::PlayerState state) { _curPlayerState = state; }
   int notesHeld() const { return static_cast<int>(stackedItems.size()); }
   bool stopped() const { return _stop; }
   // "PopIn" sounds asked for so far (the audio manager may drop one that is still playing).
@@ -115,7 +108,7 @@ class CashStackingSystem : public platform::Component, public Scripts::Interface
   platform::Vec3 _velocity{0.0f};
   bool _stop = false;
   int _popInCount = 0;
-  PlayerMovement::PlayerState _curPlayerState = PlayerMovement::PlayerState::ByFoot;
+  Scripts::PlayerState _curPlayerState = Scripts::PlayerState::ByFoot;
 };
 
 }  // namespace Scripts::Systems::Player

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/enums.h"
-#include "park/player_movement.h"
 #include "platform/scene.h"
 
 namespace Scripts::Scriptables::Data {
@@ -33,8 +32,7 @@ struct CashOffsetData {
 
 // One vehicle a reward can give (the vehicle reward panel shows it).
 struct PlayerRideData {
-  Scripts::Systems::Player::PlayerMovement::PlayerState stateToGive =
-      Scripts::Systems::Player::PlayerMovement::PlayerState::RidingChopper;
+  Scripts::PlayerState stateToGive = Scripts::PlayerState::RidingChopper;
   std::string renderToShow;                ///< sprite name of the picture in the reward panel
   platform::Node* objectToShow = nullptr;  ///< display model
 };

@@ -8,7 +8,7 @@
 namespace Scripts::Systems::Player {
 
 using Managers::EventsManager;
-using State = PlayerMovement::PlayerState;
+using State = Scripts::PlayerState;
 
 namespace {
 const int kMoveBlend = platform::Animator::StringToHash("MoveBlend");

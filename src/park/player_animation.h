@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "park/player_movement.h"
+#include "core/enums.h"
 #include "platform/scene.h"
 
 namespace platform {
@@ -26,8 +26,8 @@ class PlayerAnimation : public platform::Component {
 
   void PlayStrafeAnim(float value);  ///< "MoveBlend"
   void SetIk(bool toEnable);
-  void SetRideAnimations(PlayerMovement::PlayerState state);
-  PlayerMovement::PlayerState currentState() const { return _curState; }
+  void SetRideAnimations(Scripts::PlayerState state);
+  Scripts::PlayerState currentState() const { return _curState; }
 
   // Event handlers.
   void PlayServeAnim();               ///< the "Serve" trigger
@@ -38,7 +38,7 @@ class PlayerAnimation : public platform::Component {
 
  private:
   platform::Animator* Ik() const { return ikSetter ? ikSetter : playerAnim; }
-  PlayerMovement::PlayerState _curState = PlayerMovement::PlayerState::ByFoot;
+  Scripts::PlayerState _curState = Scripts::PlayerState::ByFoot;
 };
 
 }  // namespace Scripts::Systems::Player

@@ -12,6 +12,7 @@
 #include "park/player_animation.h"
 #include "park/ride_enabler.h"
 #include "platform/input.h"
+#include "platform/motion.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
@@ -33,14 +34,6 @@ constexpr float kSlowBlend = 0.3f;
 const Scriptables::Data::PlayerSpeedData& SpeedsOf(const Scriptables::Data::PlayerSpeedData* data) {
   static const Scriptables::Data::PlayerSpeedData kBuiltIn{};
   return data ? *data : kBuiltIn;
-}
-
-// Turns `from` toward `to` by at most maxDegrees (the shorter way).
-Quat RotateTowards(Quat from, Quat to, float maxDegrees) {
-  float d = std::min(1.0f, std::abs(glm::dot(from, to)));
-  float angle = glm::degrees(2.0f * std::acos(d));
-  if (angle <= maxDegrees || angle <= 1e-4f) return to;
-  return glm::slerp(from, to, maxDegrees / angle);
 }
 
 }  // namespace
@@ -142,7 +135,7 @@ void PlayerMovement::Update() {
   platform::Node& self = node();
   if (m > 0.0f) {
     Quat look = glm::angleAxis(std::atan2(_input.x, _input.z), Vec3(0, 1, 0));
-    self.SetRotation(RotateTowards(self.rotation(), look, _curRotSpeed * dt));
+    self.SetRotation(platform::RotateTowards(self.rotation(), look, _curRotSpeed * dt));
   }
 
   // 3. Move along the facing, never sideways; the character stays on its local ground.

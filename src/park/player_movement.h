@@ -32,13 +32,7 @@ using IRideable = Scripts::Interfaces::IRideable;
 
 class PlayerMovement : public platform::Component, public Scripts::Interfaces::IEnabler {
  public:
-  enum class PlayerState {
-    ByFoot = 0,
-    RidingChopper = 1,
-    RidingSkateboard = 2,
-    RidingOneWheelCycle = 3,
-    RidingHoverboard = 4
-  };
+  using PlayerState = Scripts::PlayerState;  // shared in core/enums.h, so users need not include this file
 
   // Editor-set references.
   const Scripts::Scriptables::Data::PlayerSpeedData* playerSpeedData = nullptr;  ///< none: built-in speeds

@@ -8,7 +8,7 @@
 namespace Scripts::Systems::Player {
 
 using Managers::EventsManager;
-using State = PlayerMovement::PlayerState;
+using State = Scripts::PlayerState;
 
 void RideEnabler::OnEnable() { EventsManager::OnPlayerTrigger.Add(this, &RideEnabler::SetRideDuringTrigger); }
 

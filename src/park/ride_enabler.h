@@ -2,7 +2,7 @@
 // hands that model to the movement; on a service spot the vehicle shrinks away and comes back on leaving.
 #pragma once
 
-#include "park/player_movement.h"
+#include "core/enums.h"
 #include "park/vehicle_rides.h"
 #include "platform/scene.h"
 
@@ -17,9 +17,9 @@ class RideEnabler : public platform::Component {
   platform::Node* walkingVfx = nullptr;
   float rideScaleSeconds = 0.25f;  ///< [s] vehicle shrinking on a service spot
 
-  void EnableTheRide(PlayerMovement::PlayerState curState);
+  void EnableTheRide(Scripts::PlayerState curState);
   IRideable* GetCurrentRide() const { return _curRide; }
-  PlayerMovement::PlayerState currentState() const { return _curState; }
+  Scripts::PlayerState currentState() const { return _curState; }
 
   // Event handler.
   void SetRideDuringTrigger(bool isIn);
@@ -28,11 +28,11 @@ class RideEnabler : public platform::Component {
   void OnDisable() override;
 
  private:
-  platform::Component* ModelOf(PlayerMovement::PlayerState state) const;
+  platform::Component* ModelOf(Scripts::PlayerState state) const;
 
   IRideable* _curRide = nullptr;
   platform::Ref<platform::Node> _curRideNode;
-  PlayerMovement::PlayerState _curState = PlayerMovement::PlayerState::ByFoot;
+  Scripts::PlayerState _curState = Scripts::PlayerState::ByFoot;
 };
 
 }  // namespace Scripts::Systems::Player

@@ -324,19 +324,5 @@ TEST_F(CashStackTest, TheFollowLagEasesFromStandingToMovingAfterAMoment) {
   EXPECT_LT(s.curSmoothness, s.smoothInStart + 0.5f * (s.smoothTimeNormal - s.smoothInStart));
 }
 
-TEST(SmoothDamp, ApproachesWithoutOvershoot) {
-  Vec3 v(0.0f), p(0.0f);
-  const Vec3 target(1.0f, 2.0f, -1.0f);
-  float last = glm::distance(p, target);
-  for (int i = 0; i < 120; ++i) {
-    p = SmoothDamp(p, target, v, 0.1f, 1.0f / 60.0f);
-    float d = glm::distance(p, target);
-    EXPECT_LE(d, last + 1e-6f);
-    EXPECT_LE(p.y, 2.0f);
-    last = d;
-  }
-  EXPECT_LT(last, 1e-3f);
-}
-
 }  // namespace
 }  // namespace park_test

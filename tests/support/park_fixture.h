@@ -64,7 +64,7 @@ using namespace Scripts::Systems;
 using namespace Scripts::Systems::Player;
 using Scripts::Managers::CashManager;
 using Scripts::Managers::GameStateHandler;
-using State = Scripts::Systems::Player::PlayerMovement::PlayerState;
+using State = Scripts::PlayerState;
 
 // The player and his parts, as built by ParkFixture::Build.
 struct PlayerRig {
