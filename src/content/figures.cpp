@@ -100,4 +100,13 @@ void RegisterParkTemplates(platform::World& world, const ParkDef& park) {
                          });
 }
 
+platform::Node& AddMesh(platform::World& w, platform::Node& parent, std::string name, platform::Shape shape,
+                        platform::Vec3 at, platform::Vec3 size, platform::Color color) {
+  platform::Node& n = w.CreateNode(std::move(name), &parent);
+  n.SetLocalPosition(at);
+  n.SetLocalScale(size);
+  n.AddComponent<platform::MeshRenderer>(shape, color);
+  return n;
+}
+
 }  // namespace content

@@ -9,12 +9,18 @@
 // MeshRenderer-free node casts no shadow itself; the first part with a shape does.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "content/park_def.h"
+#include "platform/mesh.h"
 #include "platform/scene.h"
 
 namespace content {
+
+// One primitive node of `size` at local `at` under `parent`.
+platform::Node& AddMesh(platform::World& w, platform::Node& parent, std::string name, platform::Shape shape,
+                        platform::Vec3 at, platform::Vec3 size, platform::Color color);
 
 // Builds the figure under `parent` at local position `at` turned `facing` degrees about the vertical axis.
 platform::Node& BuildFigure(platform::World& world, platform::Node& parent, const FigureDef& figure,

@@ -7,6 +7,7 @@
 #include "content/park_content.h"
 #include "content/park_def.h"
 #include "content/park_ui.h"
+#include "content/player_builder.h"
 #include "content/sound_bank.h"
 #include "content/tuning.h"
 #include "core/data_manager.h"
@@ -55,9 +56,7 @@ namespace {
 
 constexpr float kSpotSize = 2.6f;  // [units] pad and trigger of an unlock or helper spot
 constexpr float kSpotTriggerHeight = 1.0f;
-constexpr float kPileTrigger = 1.6f;   // [units] side of a pile's trigger box
-constexpr float kPlayerRadius = 0.4f;  // [units] the character controller (his contact volume)
-constexpr float kPlayerHeight = 1.8f;
+constexpr float kPileTrigger = 1.6f;     // [units] side of a pile's trigger box
 constexpr float kForecourtDepth = 6.0f;  // [units] fenced ground outside the gate
 constexpr int kMaxNotesShown = 250;      // a pile shows at most this many notes for one payment
 
@@ -69,13 +68,6 @@ Node& Inactive(World& w, std::string name, Node* parent) {
   Node& n = w.CreateNode(std::move(name), parent);
   n.SetActive(false);
   return n;
-}
-
-void AddMesh(World& w, Node& parent, std::string name, platform::Shape shape, Vec3 at, Vec3 size, Color c) {
-  Node& n = w.CreateNode(std::move(name), &parent);
-  n.SetLocalPosition(at);
-  n.SetLocalScale(size);
-  n.AddComponent<platform::MeshRenderer>(shape, c);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -238,126 +230,23 @@ void BuildCamera(World& w, Node& root, const ParkDef& park, Node& player) {
 // Player
 // ---------------------------------------------------------------------------------------------------------
 
-template <class Ride>
-Ride& MakeRide(World& w, Node& parent, const char* name, Color color, Vec3 deck) {
-  Node& n = w.CreateNode(name, &parent);
-  AddMesh(w, n, "Deck", platform::Shape::Box, Vec3(0.0f, deck.y * 0.5f + 0.1f, 0.0f), deck, color);
-  auto& ride = n.AddComponent<Ride>();
-  n.SetActive(false);
-  return ride;
-}
-
-Node& Wheel(World& w, Node& ride, const char* name, Vec3 at) {
-  Node& n = w.CreateNode(name, &ride);
-  n.SetLocalPosition(at);
-  AddMesh(w, n, "Tyre", platform::Shape::Cylinder, Vec3(0.0f), Vec3(0.35f, 0.12f, 0.35f),
-          Color(0.15f, 0.15f, 0.15f, 1.0f));
-  n.FindChild("Tyre")->SetLocalEulerAngles(Vec3(0.0f, 0.0f, 90.0f));
-  return n;
-}
-
 void BuildPlayer(World& w, Node& root, ParkContent& c, const ParkInterface& ui) {
   const ParkDef& park = c.def;
-  const PlayerStackTuning& t = c.stackTuning;
-
-  Node& pivot = w.CreateNode("StackPivot", &root);  // the tower's notes: world space, lagging behind
-
-  Node& p = w.CreateNode("Player", &root);
-  p.SetTag("Player");
-  p.SetLocalPosition(OnGround(park.player.at));
-  p.SetLocalRotation(Facing(park.player.facing));
-
-  Node& figure = BuildFigure(w, p, park.Figure(park.player.figure));
-  figure.SetName("Figure");
-
-  auto& controller = p.AddComponent<platform::CharacterController>(kPlayerRadius, kPlayerHeight);
-  auto& animator = p.AddComponent<platform::Animator>();
-  auto& animation = p.AddComponent<Player::PlayerAnimation>();
-  animation.playerAnim = &animator;
-  auto& rides = p.AddComponent<Player::RideEnabler>();
-  auto& contact = p.AddComponent<Player::PlayerCollisionDetection>();
-  contact.contactVolume = &controller;
-  auto& movement = p.AddComponent<Player::PlayerMovement>();
-
-  // The four vehicles a reward can give, hidden until then.
-  namespace Rides = Player::PlayerRides;
-  auto& chopper =
-      MakeRide<Rides::ChopperRide>(w, p, "Chopper", Color(0.85f, 0.2f, 0.2f, 1.0f), Vec3(0.5f, 0.3f, 1.4f));
-  chopper.frontTire = &Wheel(w, chopper.node(), "FrontTire", Vec3(0.0f, 0.18f, 0.6f));
-  chopper.backTire = &Wheel(w, chopper.node(), "BackTire", Vec3(0.0f, 0.18f, -0.6f));
-  auto& skate =
-      MakeRide<Rides::BoardRide>(w, p, "Skateboard", Color(0.95f, 0.6f, 0.1f, 1.0f), Vec3(0.4f, 0.06f, 1.1f));
-  skate.wheel = &Wheel(w, skate.node(), "Wheel", Vec3(0.0f, 0.08f, 0.4f));
-  auto& cycle =
-      MakeRide<Rides::CycleRide>(w, p, "Cycle", Color(0.3f, 0.3f, 0.35f, 1.0f), Vec3(0.15f, 0.5f, 0.3f));
-  cycle.wheel = &Wheel(w, cycle.node(), "Wheel", Vec3(0.0f, 0.25f, 0.0f));
-  auto& hover =
-      MakeRide<Rides::BoardRide>(w, p, "Hoverboard", Color(0.3f, 0.8f, 0.95f, 1.0f), Vec3(0.9f, 0.1f, 0.4f));
-  hover.wheel = &Wheel(w, hover.node(), "Wheel", Vec3(0.0f, 0.08f, 0.0f));
-  rides.chopperRide = &chopper;
-  rides.skateboardRide = &skate;
-  rides.cycleRide = &cycle;
-  rides.hoverBoardRide = &hover;
-  rides.walkingVfx = &w.CreateNode("WalkingVfx", &p);
-
-  // The carried tower.
-  Node& stackNode = w.CreateNode("Stack", &p);
-  auto& stack = stackNode.AddComponent<Player::CashStackingSystem>();
-  stack.stackData = c.stackData.get();
-  stack.mover = &movement;
-  stack.moneyStackedInBackpack = &FigurePart(figure, "MoneyInBackpack", c.file);
-  stack.backPack = &FigurePart(figure, "Backpack", c.file);
-  stack.stackingPos = &FigurePart(figure, "StackingPos", c.file);
-  stack.stackingPivot = &pivot;
-  stack.spawnPos = &FigurePart(figure, "SpawnPos", c.file);
-  stack.rewardData = &c.rewards;
-  stack.cashPrefab = std::string(kCashNoteTemplate);
-  stack.stackLimit = t.stackLimit;
-  stack.yOffset = t.yOffset;
-  stack.smoothTimeNormal = t.smoothTimeNormal;
-  stack.smoothInStart = t.smoothInStart;
-  stack.tweenDelay = t.tweenDelay;
-  stack.jumpPower = t.jumpPower;
-  stack.stackFollowSpeed = t.stackFollowSpeed;
-  contact.cashStackingSystem = &stack;
-
-  // The pick-up capsule: cash piles meet only this; spots and doors meet the controller.
-  Node& pickNode = w.CreateNode("PickUp", &p);
-  auto& pickVolume =
-      pickNode.AddComponent<platform::CapsuleCollider>(t.pickRadius, 2.0f, Vec3(0.0f, 1.0f, 0.0f));
-  auto& pick = pickNode.AddComponent<Player::CollisionForCash>();
-  pick.myCollider = &pickVolume;
-  pick.cashStackingSystem = &stack;
-  pick.radiusIncrementPercent = t.radiusIncrementPercent;
-  pick.maxRadius = t.maxRadius;
-  stack.col = &pick;
-
-  // His own pile: the VIP tip lands there and is picked up at once. Never saved, no trigger.
-  Node& ownPile = w.CreateNode("OwnPile", &p);
-  Node& ownOrigin = w.CreateNode("CashStackPos", &ownPile);
-  auto& own = ownPile.AddComponent<Scripts::Systems::CashGenerationSystem>();
-  own.prefsId = park.playerPileId;
-  own.dontSave = true;
-  own.offsetData = &c.cashOffset;
-  own.cashStackPos = &ownOrigin;
-  own.cashPrefab = std::string(kCashNoteTemplate);
-  stack.myCashSystem = &own;
-
-  movement.playerSpeedData = &c.playerSpeed;
-  movement.controller = &controller;
-  movement.rideEnabler = &rides;
-  movement.playerAnimation = &animation;
-  movement.joystick = ui.joystick;
-  movement.cashStackingSystem = &stack;
-  movement.speedIncrementPercent = park.player.speedIncrementPercent;
-  movement.maxSpeedOnFoot = park.player.maxSpeedOnFoot;
-  movement.animLerpSpeed = park.player.animLerpSpeed;
-
-  p.AddComponent<Scripts::Systems::StateAdjuster>().relevantState = Scripts::GameState::ParkState;
-  stackNode.AddComponent<Scripts::Systems::StateAdjuster>().relevantState = Scripts::GameState::ParkState;
-
-  c.player = &movement;
-  c.stack = &stack;
+  PlayerRigConfig config;
+  config.speeds = &c.playerSpeed;
+  config.stackData = c.stackData.get();
+  config.offsets = &c.cashOffset;
+  config.rewards = &c.rewards;
+  config.figure = &park.Figure(park.player.figure);
+  config.figureFile = c.file;
+  config.joystick = ui.joystick;
+  config.player = park.player;
+  config.stack = c.stackTuning;
+  config.ownPileId = park.playerPileId;
+  config.cashPrefab = std::string(kCashNoteTemplate);
+  PlayerRig rig = BuildPlayerRig(w, &root, config);
+  c.player = rig.movement;
+  c.stack = rig.stack;
   c.joystick = ui.joystick;
 }
 

@@ -15,11 +15,9 @@
 //     EXPECT_EQ(wallet->totalCash, startCash + 50);
 //   }
 //
-// Layout: the player root "Player" (tag "Player") carries the CharacterController (his contact volume),
-// PlayerMovement, PlayerAnimation, the Animator, RideEnabler, PlayerCollisionDetection and a StateAdjuster;
-// its child "Stack" carries the CashStackingSystem and its own StateAdjuster; its child "PickUp" carries the
-// pick-up CapsuleCollider and CollisionForCash, so cash piles only ever meet that capsule and unlock spots
-// only ever meet the controller. The tower's notes live under the root "StackPivot".
+// The player is the game's own (content::BuildPlayerRig, see player_builder.h for his layout), without a
+// figure; his tower and pick-up radius come from the fixture's configuration. The tower's notes live under
+// the root "StackPivot".
 //
 // Components are added while their node is inactive and switched on after their fields are set, since
 // Awake reads the fields (as a template builder does).
@@ -31,6 +29,7 @@
 #include <memory>
 #include <string>
 
+#include "content/player_builder.h"
 #include "core/events_manager.h"
 #include "core/game_state_handler.h"
 #include "core/reward_data.h"
@@ -66,31 +65,8 @@ using Scripts::Managers::CashManager;
 using Scripts::Managers::GameStateHandler;
 using State = Scripts::PlayerState;
 
-// The player and his parts, as built by ParkFixture::Build.
-struct PlayerRig {
-  platform::Node* root = nullptr;
-  platform::CharacterController* controller = nullptr;
-  PlayerMovement* movement = nullptr;
-  PlayerAnimation* animation = nullptr;
-  platform::Animator* animator = nullptr;
-  RideEnabler* rides = nullptr;
-  PlayerRides::ChopperRide* chopper = nullptr;
-  PlayerRides::BoardRide* skateboard = nullptr;
-  PlayerRides::CycleRide* cycle = nullptr;
-  PlayerRides::BoardRide* hoverboard = nullptr;
-  platform::Node* walkingVfx = nullptr;
-  PlayerCollisionDetection* contact = nullptr;
-  CashStackingSystem* stack = nullptr;
-  CollisionForCash* pickUp = nullptr;
-  platform::Collider* pickUpVolume = nullptr;
-  CashGenerationSystem* ownPile = nullptr;
-  platform::Joystick* joystick = nullptr;
-  platform::Node* stackingPos = nullptr;
-  platform::Node* stackingPivot = nullptr;
-  platform::Node* spawnPos = nullptr;
-  platform::Node* backPack = nullptr;
-  platform::Node* backpackMoney = nullptr;
-};
+// The player and his parts, as the game's player builder makes them.
+using PlayerRig = content::PlayerRig;
 
 class ParkFixture : public test_support::WorldFixture {
  protected:
@@ -218,103 +194,20 @@ class ParkFixture : public test_support::WorldFixture {
     });
   }
 
-  template <class Ride>
-  Ride& MakeRide(platform::World& w, platform::Node& parent, const char* name) {
-    platform::Node& n = w.CreateNode(name, &parent);
-    auto& ride = n.AddComponent<Ride>();
-    n.SetActive(false);
-    return ride;
-  }
-
   void BuildPlayer(platform::World& w) {
-    PlayerRig& p = player;
-    platform::Node& joystickNode = w.CreateNode("Joystick");
-    p.joystick = &joystickNode.AddComponent<platform::Joystick>();
-
-    p.stackingPivot = &w.CreateNode("StackPivot");
-
-    platform::Node& root = w.CreateNode("Player");
-    root.SetActive(false);
-    root.SetTag("Player");
-    p.root = &root;
-    p.controller = &root.AddComponent<platform::CharacterController>(0.4f, 1.8f);
-    p.animator = &root.AddComponent<platform::Animator>();
-    p.animation = &root.AddComponent<PlayerAnimation>();
-    p.animation->playerAnim = p.animator;
-    p.rides = &root.AddComponent<RideEnabler>();
-    p.contact = &root.AddComponent<PlayerCollisionDetection>();
-    p.contact->contactVolume = p.controller;
-    p.movement = &root.AddComponent<PlayerMovement>();
-
-    p.chopper = &MakeRide<PlayerRides::ChopperRide>(w, root, "Chopper");
-    p.chopper->frontTire = &w.CreateNode("FrontTire", &p.chopper->node());
-    p.chopper->backTire = &w.CreateNode("BackTire", &p.chopper->node());
-    p.skateboard = &MakeRide<PlayerRides::BoardRide>(w, root, "Skateboard");
-    p.skateboard->wheel = &w.CreateNode("Wheel", &p.skateboard->node());
-    p.cycle = &MakeRide<PlayerRides::CycleRide>(w, root, "Cycle");
-    p.cycle->wheel = &w.CreateNode("Wheel", &p.cycle->node());
-    p.hoverboard = &MakeRide<PlayerRides::BoardRide>(w, root, "Hoverboard");
-    p.hoverboard->wheel = &w.CreateNode("Wheel", &p.hoverboard->node());
-    p.walkingVfx = &w.CreateNode("WalkingVfx", &root);
-    p.rides->chopperRide = p.chopper;
-    p.rides->skateboardRide = p.skateboard;
-    p.rides->cycleRide = p.cycle;
-    p.rides->hoverBoardRide = p.hoverboard;
-    p.rides->walkingVfx = p.walkingVfx;
-
-    // The carried stack.
-    platform::Node& stackNode = w.CreateNode("Stack", &root);
-    p.stackingPos = &w.CreateNode("StackingPos", &stackNode);
-    p.stackingPos->SetLocalPosition({0.0f, 1.0f, -0.4f});
-    p.spawnPos = &w.CreateNode("SpawnPos", &stackNode);
-    p.spawnPos->SetLocalPosition({0.0f, 1.2f, -0.4f});
-    p.backPack = &w.CreateNode("BackPack", &stackNode);
-    p.backpackMoney = &w.CreateNode("BackpackMoney", p.backPack);
-    p.stack = &stackNode.AddComponent<CashStackingSystem>();
-
-    // The pick-up capsule.
-    platform::Node& pickNode = w.CreateNode("PickUp", &root);
-    p.pickUpVolume =
-        &pickNode.AddComponent<platform::CapsuleCollider>(pickRadius, 2.0f, platform::Vec3(0, 1, 0));
-    p.pickUp = &pickNode.AddComponent<CollisionForCash>();
-    p.pickUp->myCollider = p.pickUpVolume;
-    p.pickUp->cashStackingSystem = p.stack;
-    p.contact->cashStackingSystem = p.stack;
-
-    // His own pile (the VIP tip lands there and is picked up at once): not saved, no trigger.
-    platform::Node& ownPileNode = w.CreateNode("OwnPile", &root);
-    p.ownPile = &ownPileNode.AddComponent<CashGenerationSystem>();
-    p.ownPile->dontSave = true;
-    p.ownPile->offsetData = &offsets;
-
-    PlayerMovement& m = *p.movement;
-    m.playerSpeedData = &speeds;
-    m.controller = p.controller;
-    m.rideEnabler = p.rides;
-    m.playerAnimation = p.animation;
-    m.joystick = p.joystick;
-    m.cashStackingSystem = p.stack;
-    m.defaultStateOfPlayer = defaultState;
-
-    CashStackingSystem& s = *p.stack;
-    s.stackData = &stackData;
-    s.utility = &utility;
-    s.mover = p.movement;
-    s.col = p.pickUp;
-    s.moneyStackedInBackpack = p.backpackMoney;
-    s.myCashSystem = p.ownPile;
-    s.backPack = p.backPack;
-    s.stackingPos = p.stackingPos;
-    s.stackingPivot = p.stackingPivot;
-    s.rewardData = &rewards;
-    s.spawnPos = p.spawnPos;
-    s.stackLimit = stackLimit;
-
-    if (withStateAdjusters) {
-      root.AddComponent<StateAdjuster>().relevantState = GameState::ParkState;
-      stackNode.AddComponent<StateAdjuster>().relevantState = GameState::ParkState;
-    }
-    root.SetActive(true);
+    platform::Joystick& stick = w.CreateNode("Joystick").AddComponent<platform::Joystick>();
+    content::PlayerRigConfig c;
+    c.speeds = &speeds;
+    c.stackData = &stackData;
+    c.offsets = &offsets;
+    c.rewards = &rewards;
+    c.utility = &utility;
+    c.joystick = &stick;
+    c.stack.stackLimit = stackLimit;
+    c.stack.pickRadius = pickRadius;
+    c.defaultState = defaultState;
+    c.stateAdjusters = withStateAdjusters;
+    player = content::BuildPlayerRig(w, nullptr, c);
   }
 
   std::unique_ptr<test_support::TempDir> dataDir_;
