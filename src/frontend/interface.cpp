@@ -15,14 +15,6 @@ namespace {
 Color WithAlpha(Color c, float alpha) { return {c.x, c.y, c.z, c.w * alpha}; }
 Color Darker(Color c, float f) { return {c.x * f, c.y * f, c.z * f, c.w}; }
 
-template <class T>
-const T* Enabled(const platform::Node& n) {
-  for (const auto& c : n.components())
-    if (!c->destroyed() && c->enabled())
-      if (const auto* t = dynamic_cast<const T*>(c.get())) return t;
-  return nullptr;
-}
-
 ShapeStyle FillOf(const platform::Image& img) {
   ShapeStyle s;
   if (img.type != platform::Image::Type::Filled) return s;
@@ -181,20 +173,30 @@ void DrawSprite(Renderer2D& r2d, SpriteLook look, Rect r, Color c, const ShapeSt
   }
 }
 
+SpriteLook InterfaceDrawer::LookOf(const platform::Sprite& sprite) {
+  const size_t id = static_cast<size_t>(sprite.id());
+  if (id >= looks_.size()) {
+    const size_t from = looks_.size();
+    looks_.resize(static_cast<size_t>(platform::Sprite::Count()));
+    for (size_t i = from; i < looks_.size(); ++i) looks_[i] = LookOfSprite(platform::Sprite::NameOf(int(i)));
+  }
+  return id < looks_.size() ? looks_[id] : SpriteLook::Rect;
+}
+
 void InterfaceDrawer::Draw(const platform::World& world, Renderer2D& r2d, const glm::mat4& viewProjection,
                            int width, int height) {
   auto* ui = world.TryGet<platform::Ui>();
   if (!ui) return;
   height_ = height;
-  elements_.clear();
-  ui->Walk([this](const platform::UiElement& e) { elements_.push_back(e); });
+  ui->CollectDrawList(list_);
 
   // Panels in the world first (they belong to the scene), each canvas through its own plane's transform.
   const platform::Canvas* current = nullptr;
   LocalToClip canvasToClip(0.0f);
   bool visible = false;
   float pixelsPerUnit = 1.0f;
-  for (const platform::UiElement& e : elements_) {
+  for (const platform::UiDrawList::Element& el : list_.elements) {
+    const platform::UiElement& e = el.element;
     if (e.canvas->renderMode != platform::Canvas::RenderMode::WorldSpace) continue;
     if (e.canvas != current) {
       current = e.canvas;
@@ -209,21 +211,23 @@ void InterfaceDrawer::Draw(const platform::World& world, Renderer2D& r2d, const 
       if (visible) r2d.SetTransform(canvasToClip, true);
     }
     if (!visible || pixelsPerUnit <= 0.0f) continue;
-    DrawElement(e, r2d, {e.rect.x, -(e.rect.y + e.rect.height), e.rect.width, e.rect.height}, pixelsPerUnit,
+    DrawElement(el, r2d, {e.rect.x, -(e.rect.y + e.rect.height), e.rect.width, e.rect.height}, pixelsPerUnit,
                 true);
   }
   r2d.ResetTransform();
 
-  for (const platform::UiElement& e : elements_) {
+  for (const platform::UiDrawList::Element& el : list_.elements) {
+    const platform::UiElement& e = el.element;
     if (e.canvas->renderMode != platform::Canvas::RenderMode::ScreenSpace) continue;
-    DrawElement(e, r2d, {e.rect.x, float(height) - (e.rect.y + e.rect.height), e.rect.width, e.rect.height},
+    DrawElement(el, r2d, {e.rect.x, float(height) - (e.rect.y + e.rect.height), e.rect.width, e.rect.height},
                 1.0f, false);
   }
 }
 
-void InterfaceDrawer::DrawElement(const platform::UiElement& e, Renderer2D& r2d, Rect r, float textScale,
-                                  bool inWorld) {
-  const platform::Node& n = *e.node;
+void InterfaceDrawer::DrawElement(const platform::UiDrawList::Element& el, Renderer2D& r2d, Rect r,
+                                  float textScale, bool inWorld) {
+  using Kind = platform::WidgetKind;
+  const platform::UiElement& e = el.element;
   const float alpha = e.alpha;
   // Scaled to nothing (a popup before it opens): its own look is not drawn; particles and the joystick
   // live in screen pixels and still are.
@@ -231,82 +235,102 @@ void InterfaceDrawer::DrawElement(const platform::UiElement& e, Renderer2D& r2d,
   float corner = 0.0f;
   Color imageColor{1.0f};
   bool hasImage = false;
-  for (const auto& c : n.components()) {
-    if (c->destroyed() || !c->enabled()) continue;
-    const platform::Component* comp = c.get();
-    if (flat && !dynamic_cast<const platform::UiParticles*>(comp) &&
-        !dynamic_cast<const platform::Joystick*>(comp))
-      continue;
-    if (const auto* overlay = dynamic_cast<const platform::DimOverlay*>(comp)) {
-      Color col = WithAlpha(overlay->color(), alpha);
-      if (inWorld) {
-        r2d.FillRect(r, col);
-      } else {
-        Vec2 centre(overlay->holeCenter.x, float(height_) - overlay->holeCenter.y);
-        r2d.FillWithHole(r, centre, overlay->holeRadius, overlay->smoothness(), col);
+  for (uint32_t i = el.firstItem; i < el.firstItem + el.itemCount; ++i) {
+    const platform::UiDrawItem& item = list_.items[i];
+    if (flat && item.kind != Kind::Particles && item.kind != Kind::Joystick) continue;
+    switch (item.kind) {
+      case Kind::DimOverlay: {
+        const auto& overlay = item.as<platform::DimOverlay>();
+        Color col = WithAlpha(overlay.color(), alpha);
+        if (inWorld) {
+          r2d.FillRect(r, col);
+        } else {
+          Vec2 centre(overlay.holeCenter.x, float(height_) - overlay.holeCenter.y);
+          r2d.FillWithHole(r, centre, overlay.holeRadius, overlay.smoothness(), col);
+        }
+        break;
       }
-    } else if (const auto* label = dynamic_cast<const platform::Label*>(comp)) {
-      if (label->text.empty()) continue;
-      Align h, v;
-      LabelAlign(label->alignment, h, v);
-      Color col = WithAlpha(label->color(), alpha);
-      float size = label->fontSize * std::abs(e.scale.y);
-      if (size * textScale < 1.0f) continue;
-      if (!inWorld) {
-        r2d.DrawTextIn(FontStyle::Bold, std::clamp(size, 1.0f, 400.0f), label->text, r, h, v, col);
-      } else {
-        // Rasterised at about the size it covers on screen, then laid back onto the canvas plane.
-        float px = std::clamp(std::round(size * textScale), 4.0f, 200.0f);
-        float k = px / std::max(size, 1e-4f);
-        LocalToClip base = r2d.transform();
-        glm::mat3 shrink(glm::vec3(1.0f / k, 0, 0), glm::vec3(0, 1.0f / k, 0), glm::vec3(0, 0, 1));
-        r2d.SetTransform(base * shrink, true);
-        r2d.DrawTextIn(FontStyle::Bold, px, label->text, {r.x * k, r.y * k, r.w * k, r.h * k}, h, v, col);
-        r2d.SetTransform(base, true);
+      case Kind::Label: {
+        const auto& label = item.as<platform::Label>();
+        if (label.text.empty()) break;
+        Align h, v;
+        LabelAlign(label.alignment, h, v);
+        Color col = WithAlpha(label.color(), alpha);
+        float size = label.fontSize * std::abs(e.scale.y);
+        if (size * textScale < 1.0f) break;
+        if (!inWorld) {
+          r2d.DrawTextIn(FontStyle::Bold, std::clamp(size, 1.0f, 400.0f), label.text, r, h, v, col);
+        } else {
+          // Rasterised at about the size it covers on screen, then laid back onto the canvas plane.
+          float px = std::clamp(std::round(size * textScale), 4.0f, 200.0f);
+          float k = px / std::max(size, 1e-4f);
+          LocalToClip base = r2d.transform();
+          glm::mat3 shrink(glm::vec3(1.0f / k, 0, 0), glm::vec3(0, 1.0f / k, 0), glm::vec3(0, 0, 1));
+          r2d.SetTransform(base * shrink, true);
+          r2d.DrawTextIn(FontStyle::Bold, px, label.text, {r.x * k, r.y * k, r.w * k, r.h * k}, h, v, col);
+          r2d.SetTransform(base, true);
+        }
+        break;
       }
-    } else if (const auto* image = dynamic_cast<const platform::Image*>(comp)) {
-      SpriteLook look = LookOfSprite(image->sprite);
-      if (look == SpriteLook::Rounded) corner = 0.25f * std::min(r.w, r.h);
-      if (look == SpriteLook::Cash) corner = 0.14f * std::min(r.w, r.h);
-      imageColor = image->color();
-      hasImage = true;
-      DrawSprite(r2d, look, r, WithAlpha(image->color(), alpha), FillOf(*image));
-    } else if (const auto* graphic = dynamic_cast<const platform::Graphic*>(comp)) {
-      r2d.FillRect(r, WithAlpha(graphic->color(), alpha));
-    } else if (const auto* slider = dynamic_cast<const platform::Slider*>(comp)) {
-      float rad = 0.5f * std::min(r.w, r.h);
-      if (!hasImage) r2d.FillRoundedRect(r, rad, {0.05f, 0.07f, 0.12f, 0.45f * alpha});
-      ShapeStyle fill;
-      fill.cornerRadius = rad;
-      fill.fill = ShapeStyle::Fill::Horizontal;
-      fill.fillAmount = slider->normalizedValue();
-      r2d.FillShape(r, fill, {1.0f, 0.78f, 0.22f, alpha});
-    } else if (const auto* shine = dynamic_cast<const platform::ShineEffect*>(comp)) {
-      r2d.Shine(r, corner, shine->location(), shine->width, {1.0f, 1.0f, 1.0f, 0.55f * alpha});
-    } else if (const auto* particles = dynamic_cast<const platform::UiParticles*>(comp)) {
-      if (inWorld || particles->particles().empty()) continue;
-      SpriteLook look = LookOfSprite(particles->sprite);
-      Color base = hasImage ? imageColor : Color(1.0f, 0.84f, 0.3f, 1.0f);
-      float size = 36.0f * std::abs(e.scale.x);
-      for (const auto& p : particles->particles()) {
-        float life = std::max(particles->lifetime, 1e-3f);
-        float fade = std::clamp((life - p.age) / (life / 3.0f), 0.0f, 1.0f);
-        Rect pr{p.position.x - size * 0.5f, float(height_) - p.position.y - size * 0.5f, size, size};
-        DrawSprite(r2d, look == SpriteLook::Rect ? SpriteLook::Coin : look, pr, WithAlpha(base, alpha * fade),
-                   {});
+      case Kind::Image: {
+        const auto& image = item.as<platform::Image>();
+        SpriteLook look = LookOf(image.sprite);
+        if (look == SpriteLook::Rounded) corner = 0.25f * std::min(r.w, r.h);
+        if (look == SpriteLook::Cash) corner = 0.14f * std::min(r.w, r.h);
+        imageColor = image.color();
+        hasImage = true;
+        DrawSprite(r2d, look, r, WithAlpha(image.color(), alpha), FillOf(image));
+        break;
       }
-    } else if (const auto* stick = dynamic_cast<const platform::Joystick*>(comp)) {
-      if (inWorld || !stick->isShown() || !stick->isHeld()) continue;
-      float travel = stick->travel();
-      Vec2 b = stick->basePosition(), k = stick->knobPosition();
-      Vec2 base(b.x, float(height_) - b.y), knob(k.x, float(height_) - k.y);
-      r2d.FillCircle(base, travel * 1.15f, {0.05f, 0.08f, 0.14f, 0.28f * alpha});
-      ShapeStyle rim;
-      rim.kind = ShapeStyle::Kind::Ellipse;
-      rim.ringInner = 0.9f;
-      float rr = travel * 1.15f;
-      r2d.FillShape({base.x - rr, base.y - rr, 2 * rr, 2 * rr}, rim, {1.0f, 1.0f, 1.0f, 0.55f * alpha});
-      r2d.FillCircle(knob, travel * 0.48f, {1.0f, 1.0f, 1.0f, 0.85f * alpha});
+      case Kind::Graphic:
+        r2d.FillRect(r, WithAlpha(item.as<platform::Graphic>().color(), alpha));
+        break;
+      case Kind::Slider: {
+        const auto& slider = item.as<platform::Slider>();
+        float rad = 0.5f * std::min(r.w, r.h);
+        if (!hasImage) r2d.FillRoundedRect(r, rad, {0.05f, 0.07f, 0.12f, 0.45f * alpha});
+        ShapeStyle fill;
+        fill.cornerRadius = rad;
+        fill.fill = ShapeStyle::Fill::Horizontal;
+        fill.fillAmount = slider.normalizedValue();
+        r2d.FillShape(r, fill, {1.0f, 0.78f, 0.22f, alpha});
+        break;
+      }
+      case Kind::Shine: {
+        const auto& shine = item.as<platform::ShineEffect>();
+        r2d.Shine(r, corner, shine.location(), shine.width, {1.0f, 1.0f, 1.0f, 0.55f * alpha});
+        break;
+      }
+      case Kind::Particles: {
+        const auto& particles = item.as<platform::UiParticles>();
+        if (inWorld || particles.particles().empty()) break;
+        SpriteLook look = LookOf(particles.sprite);
+        Color base = hasImage ? imageColor : Color(1.0f, 0.84f, 0.3f, 1.0f);
+        float size = 36.0f * std::abs(e.scale.x);
+        for (const auto& p : particles.particles()) {
+          float life = std::max(particles.lifetime, 1e-3f);
+          float fade = std::clamp((life - p.age) / (life / 3.0f), 0.0f, 1.0f);
+          Rect pr{p.position.x - size * 0.5f, float(height_) - p.position.y - size * 0.5f, size, size};
+          DrawSprite(r2d, look == SpriteLook::Rect ? SpriteLook::Coin : look, pr,
+                     WithAlpha(base, alpha * fade), {});
+        }
+        break;
+      }
+      case Kind::Joystick: {
+        const auto& stick = item.as<platform::Joystick>();
+        if (inWorld || !stick.isShown() || !stick.isHeld()) break;
+        float travel = stick.travel();
+        Vec2 b = stick.basePosition(), k = stick.knobPosition();
+        Vec2 base(b.x, float(height_) - b.y), knob(k.x, float(height_) - k.y);
+        r2d.FillCircle(base, travel * 1.15f, {0.05f, 0.08f, 0.14f, 0.28f * alpha});
+        ShapeStyle rim;
+        rim.kind = ShapeStyle::Kind::Ellipse;
+        rim.ringInner = 0.9f;
+        float rr = travel * 1.15f;
+        r2d.FillShape({base.x - rr, base.y - rr, 2 * rr, 2 * rr}, rim, {1.0f, 1.0f, 1.0f, 0.55f * alpha});
+        r2d.FillCircle(knob, travel * 0.48f, {1.0f, 1.0f, 1.0f, 0.85f * alpha});
+        break;
+      }
     }
   }
 }

@@ -43,12 +43,15 @@ class InterfaceDrawer {
   void Draw(const platform::World& world, Renderer2D& r2d, const glm::mat4& viewProjection, int width,
             int height);
 
-  int lastElementCount() const { return int(elements_.size()); }
+  int lastElementCount() const { return int(list_.elements.size()); }
 
  private:
-  void DrawElement(const platform::UiElement& e, Renderer2D& r2d, Rect r, float textScale, bool world);
+  void DrawElement(const platform::UiDrawList::Element& e, Renderer2D& r2d, Rect r, float textScale,
+                   bool world);
+  SpriteLook LookOf(const platform::Sprite& sprite);
 
-  std::vector<platform::UiElement> elements_;  // this frame's walk, kept for its capacity
+  platform::UiDrawList list_;      // this frame's interface, kept for its capacity
+  std::vector<SpriteLook> looks_;  // by sprite id, resolved once per id
   int height_ = 0;
 };
 

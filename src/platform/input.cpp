@@ -241,11 +241,15 @@ void Joystick::OnPointerUp(int fingerId) {
   if (fingerId == finger_) ResetInput();
 }
 
-void Joystick::OnEnable() { node().world().Get<Input>().Register(*this); }
+void Joystick::OnEnable() {
+  Widget::OnEnable();
+  node().world().Get<Input>().Register(*this);
+}
 
 void Joystick::OnDisable() {
   ResetInput();
   node().world().Get<Input>().Unregister(*this);
+  Widget::OnDisable();
 }
 
 }  // namespace platform

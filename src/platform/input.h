@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace platform {
 
@@ -123,8 +124,9 @@ class Input {
 // normalised), the finger that went down outside the interface while none held it. A hidden joystick, or
 // one whose component is not running, reads 0 and takes no new finger. The frontend draws it from
 // isHeld(), basePosition(), knobPosition() and travel().
-class Joystick : public Component {
+class Joystick : public Widget {
  public:
+  Joystick() : Widget(WidgetKind::Joystick) {}
   float radius = 100.0f;  ///< knob travel in density-independent pixels (x Screen density) [Limit: > 0]
 
   float Horizontal() const { return Direction().x; }

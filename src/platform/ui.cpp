@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/camera.h"
 #include "platform/input.h"
@@ -228,6 +231,55 @@ Node& CreateUiNode(World& world, std::string name, Node& parent, Vec2 anchoredPo
 
 void CanvasGroup::SetAlpha(float a) { alpha_ = std::clamp(a, 0.0f, 1.0f); }
 
+// ----- Sprite and Widget ------------------------------------------------------------------------------------
+
+namespace {
+
+struct SpriteNames {
+  std::mutex mutex;
+  std::deque<std::string> names{std::string()};   // by id; id 0 = none; a deque never moves its strings
+  std::unordered_map<std::string_view, int> ids;  // views of `names`
+};
+
+SpriteNames& TheSpriteNames() {
+  static SpriteNames names;
+  return names;
+}
+
+}  // namespace
+
+Sprite::Sprite(std::string_view name) {
+  if (name.empty()) return;
+  SpriteNames& s = TheSpriteNames();
+  std::lock_guard lock(s.mutex);
+  if (auto it = s.ids.find(name); it != s.ids.end()) {
+    id_ = it->second;
+    return;
+  }
+  id_ = static_cast<int>(s.names.size());
+  s.ids.emplace(s.names.emplace_back(name), id_);
+}
+
+std::string_view Sprite::name() const { return NameOf(id_); }
+
+int Sprite::Count() {
+  SpriteNames& s = TheSpriteNames();
+  std::lock_guard lock(s.mutex);
+  return static_cast<int>(s.names.size());
+}
+
+std::string_view Sprite::NameOf(int id) {
+  SpriteNames& s = TheSpriteNames();
+  std::lock_guard lock(s.mutex);
+  if (id <= 0 || static_cast<size_t>(id) >= s.names.size()) return {};
+  return s.names[static_cast<size_t>(id)];
+}
+
+void Widget::OnEnable() { world().Get<Ui>().Register(*this); }
+void Widget::OnDisable() {
+  if (auto* ui = world().TryGet<Ui>()) ui->Unregister(*this);
+}
+
 void Image::SetFillAmount(float f) { fillAmount_ = std::clamp(f, 0.0f, 1.0f); }
 
 void DimOverlay::SetSmoothness(float s) { smoothness_ = std::clamp(s, 0.0f, 1.0f); }
@@ -348,6 +400,22 @@ void Ui::Register(Canvas& canvas) {
   canvases_.emplace_back(&canvas);
 }
 
+void Ui::Register(Widget& widget) {
+  std::vector<Widget*>& list = widgets_[&widget.node()];
+  if (std::find(list.begin(), list.end(), &widget) != list.end()) return;
+  // Keep the node's component order: a widget enabled later may sit earlier on the node.
+  auto at = std::find_if(list.begin(), list.end(),
+                         [&](const Widget* w) { return w->creationIndex() > widget.creationIndex(); });
+  list.insert(at, &widget);
+}
+
+void Ui::Unregister(Widget& widget) {
+  auto it = widgets_.find(&widget.node());
+  if (it == widgets_.end()) return;
+  std::erase(it->second, &widget);
+  if (it->second.empty()) widgets_.erase(it);
+}
+
 void Ui::SortCanvases() const {
   std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
   // Insertion sort: stable (ties keep the order of creation) and allocation-free.
@@ -363,6 +431,24 @@ void Ui::Walk(const std::function<void(const UiElement&)>& visit) const {
     if (c->renderMode == Canvas::RenderMode::ScreenSpace) WalkCanvas(*c, forward);
   for (auto& c : canvases_)
     if (c->renderMode == Canvas::RenderMode::WorldSpace) WalkCanvas(*c, forward);
+}
+
+void Ui::CollectDrawList(UiDrawList& out) const {
+  out.elements.clear();
+  out.items.clear();
+  SortCanvases();
+  auto add = [&](const UiElement& e) {
+    UiDrawList::Element& el = out.elements.emplace_back();
+    el.element = e;
+    el.firstItem = static_cast<uint32_t>(out.items.size());
+    if (auto it = widgets_.find(e.node); it != widgets_.end())
+      for (const Widget* w : it->second) out.items.push_back({w->widgetKind(), w});
+    el.itemCount = static_cast<uint32_t>(out.items.size()) - el.firstItem;
+  };
+  for (auto& c : canvases_)
+    if (c->renderMode == Canvas::RenderMode::ScreenSpace) WalkCanvas(*c, add);
+  for (auto& c : canvases_)
+    if (c->renderMode == Canvas::RenderMode::WorldSpace) WalkCanvas(*c, add);
 }
 
 UiHit Ui::Raycast(Vec2 p) const {

@@ -5,12 +5,14 @@
 //   2. Canvas             the root of one widget tree (screen space, or a flat panel placed in the world)
 //   3. RectTransform      where a widget sits in its parent: anchors, anchored position, size, pivot
 //   4. CanvasGroup        a panel's opacity, interactivity and touch blocking, applied to its whole subtree
-//   5. Widgets            Graphic, Image, Label, DimOverlay, Button, Slider, UiParticles, ShineEffect
-//   6. Ui                 per-world: layout, draw order walk, hit tests, pointer routing, press by name
+//   5. Widgets            Sprite, Widget (what is drawn, and its kind), Graphic, Image, Label, DimOverlay,
+//                         Button, Slider, UiParticles, ShineEffect
+//   6. Ui                 per-world: layout, draw order walk and draw list, hit tests, pointer routing,
+//                         press by name
 //
 // Who calls it: the game's panels and buttons (src/core helpers show and hide panels; every screen adds
 // button listeners), input.h (routes touches to buttons and asks whether a touch is over the interface),
-// the simulator (`press NAME`) and the frontend (walks the tree to draw it, sets the Screen).
+// the simulator (`press NAME`) and the frontend (reads the draw list, sets the Screen).
 //
 // Conventions (shared with input.h and camera.h):
 //   - Screen points are pixels with the origin at the bottom-left and y up.
@@ -32,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/scene.h"
@@ -164,15 +167,62 @@ class CanvasGroup : public Component {
 // 5. Widgets
 // ---------------------------------------------------------------------------------------------------------
 
-// Anything drawn with a colour. Catches touches over its rectangle while raycastTarget is set.
-class Graphic : public Component {
+// A sprite the frontend draws: the name content gives it ("rounded", "icon-cash"), interned once per process
+// so a draw resolves it by number. Interning takes a lock; do it when building, not per frame.
+class Sprite {
  public:
+  Sprite() = default;
+  Sprite(std::string_view name);  // NOLINT: a sprite is written as its name
+  Sprite(const char* name) : Sprite(std::string_view(name)) {}
+  Sprite(const std::string& name) : Sprite(std::string_view(name)) {}
+
+  int id() const { return id_; }  ///< 0 = none (a plain rectangle); ids are dense, from 1
+  std::string_view name() const;
+  bool empty() const { return id_ == 0; }
+  bool operator==(std::string_view name) const { return this->name() == name; }
+  bool operator==(const char* name) const { return this->name() == name; }
+  bool operator==(const Sprite&) const = default;
+
+  static int Count();                      ///< ids handed out so far, plus one for "none"
+  static std::string_view NameOf(int id);  ///< "" for 0 or an id never handed out
+
+ private:
+  int id_ = 0;
+};
+
+// What the frontend draws a widget as; every drawn widget says so itself, so drawing needs no casts.
+enum class WidgetKind : uint8_t { Graphic, Image, Label, DimOverlay, Slider, Shine, Particles, Joystick };
+
+// Base of everything drawn in the interface. A running widget (enabled, on an active node) is listed with
+// its world's Ui under its node, in the order of the node's components; the draw list reads that list.
+// A subclass that overrides OnEnable or OnDisable calls Widget's.
+class Widget : public Component {
+ public:
+  WidgetKind widgetKind() const { return kind_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ protected:
+  explicit Widget(WidgetKind kind) : kind_(kind) {}
+
+ private:
+  WidgetKind kind_;
+};
+
+// Anything drawn with a colour. Catches touches over its rectangle while raycastTarget is set.
+class Graphic : public Widget {
+ public:
+  Graphic() : Widget(WidgetKind::Graphic) {}
   Color color() const { return color_; }
   void SetColor(Color c) { color_ = c; }
   bool raycastTarget = true;
 
   // Whether a touch at `point` lands on it, given its rectangle on screen.
   virtual bool CatchesAt(Vec2 point, const Rect& rect) const { return rect.Contains(point); }
+
+ protected:
+  explicit Graphic(WidgetKind kind) : Widget(kind) {}
 
  private:
   Color color_{1.0f};
@@ -183,7 +233,8 @@ class Image : public Graphic {
   enum class Type { Simple, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial360 };
 
-  std::string sprite;  ///< sprite id the frontend resolves; empty = a plain rectangle of the colour
+  Image() : Graphic(WidgetKind::Image) {}
+  Sprite sprite;  ///< what the frontend draws; none = a plain rectangle of the colour
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
   int fillOrigin = 0;  ///< Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial: 0 bottom, 1 right,
@@ -201,7 +252,7 @@ class Label : public Graphic {
  public:
   enum class Align { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 
-  Label() { raycastTarget = false; }
+  Label() : Graphic(WidgetKind::Label) { raycastTarget = false; }
   std::string text;
   float fontSize = 36.0f;  ///< canvas units [Limit: > 0]
   Align alignment = Align::Center;
@@ -212,7 +263,7 @@ class Label : public Graphic {
 // Dims the whole rectangle except a soft-edged elliptical hole that highlights what lies beneath.
 class DimOverlay : public Graphic {
  public:
-  DimOverlay() { SetColor({0.0f, 0.0f, 0.0f, 0.7f}); }
+  DimOverlay() : Graphic(WidgetKind::DimOverlay) { SetColor({0.0f, 0.0f, 0.0f, 0.7f}); }
 
   Vec2 holeCenter{0.0f};          ///< screen pixels
   Vec2 holeRadius{0.0f};          ///< pixels per axis; (0, 0) = no hole [Limit: >= 0]
@@ -257,8 +308,9 @@ class Button : public Component {
 };
 
 // A bar whose value the game sets (experience, progress). The frontend draws its fill.
-class Slider : public Component {
+class Slider : public Widget {
  public:
+  Slider() : Widget(WidgetKind::Slider) {}
   float minValue = 0.0f;
   float maxValue = 1.0f;  ///< [Limit: > minValue]
   float value() const { return value_; }
@@ -271,15 +323,16 @@ class Slider : public Component {
 
 // A burst of small images flying out of the widget's centre (and optionally to a target widget). Positions
 // are screen pixels the caller and the frontend can read. Capacity is fixed when first running.
-class UiParticles : public Component {
+class UiParticles : public Widget {
  public:
+  UiParticles() : Widget(WidgetKind::Particles) {}
   struct Particle {
     Vec2 position{0.0f};  ///< screen pixels
     Vec2 velocity{0.0f};  ///< pixels per second
     float age = 0.0f;     ///< seconds
   };
 
-  std::string sprite;
+  Sprite sprite;
   int maxParticles = 64;      ///< [Limit: >= 0]
   float lifetime = 1.0f;      ///< seconds [Limit: > 0]
   float speedMin = 200.0f;    ///< pixels per second
@@ -304,8 +357,9 @@ class UiParticles : public Component {
 
 // A band of light sweeping across its widget; `location` 0..1 runs from one side to the other. On and off
 // with the component's enabled switch.
-class ShineEffect : public Component {
+class ShineEffect : public Widget {
  public:
+  ShineEffect() : Widget(WidgetKind::Shine) {}
   float location() const { return location_; }
   void SetLocation(float l) { location_ = l; }
   float width = 0.25f;  ///< share of the widget the band covers [Limit: 0..1]
@@ -327,6 +381,27 @@ struct UiElement {
   float alpha = 1.0f;          ///< product of the groups above and on it
   bool interactable = true;    ///< every group above and on it is interactable
   bool blocksRaycasts = true;  ///< every group above and on it blocks touches
+};
+
+// One widget to draw: its kind, the widget itself (cast it with as<T>() by that kind) and its element.
+struct UiDrawItem {
+  WidgetKind kind;
+  const Widget* widget;
+  template <class T>
+  const T& as() const {
+    return static_cast<const T&>(*widget);
+  }
+};
+
+// The interface of one frame in draw order: every element and, for each, its widgets in component order.
+struct UiDrawList {
+  struct Element {
+    UiElement element;
+    uint32_t firstItem = 0;  ///< index into items
+    uint32_t itemCount = 0;
+  };
+  std::vector<Element> elements;
+  std::vector<UiDrawItem> items;
 };
 
 struct UiHit {
@@ -375,9 +450,14 @@ class Ui {
   // Every drawn element in draw order, screen-space canvases first by order, then world-space ones.
   // Skips inactive subtrees and those whose opacity is 0.
   void Walk(const std::function<void(const UiElement&)>& visit) const;
+  // The same walk as a draw list (cleared first; its capacity is kept, so a frame allocates nothing once
+  // warm).
+  void CollectDrawList(UiDrawList& out) const;
   Rect ScreenRectOf(const Node& node) const;  // empty when not under a screen-space canvas
 
   void Register(Canvas& canvas);
+  void Register(Widget& widget);
+  void Unregister(Widget& widget);
 
  private:
   void SortCanvases() const;
@@ -385,6 +465,7 @@ class Ui {
 
   World& world_;
   mutable std::vector<Ref<Canvas>> canvases_;  // in order of registration, sorted by sortOrder on use
+  std::unordered_map<const Node*, std::vector<Widget*>> widgets_;  // running widgets by node, component order
   struct Pending {
     int pointerId;
     Ref<Button> button;

@@ -348,4 +348,60 @@ TEST_F(UiFixture, ParticlesBurstWithinCapacityAndReachTheirTarget) {
   EXPECT_EQ(ps.arrivedCount(), 10);
 }
 
+// The draw list hands the frontend each element's widgets, typed by kind, in the node's component order, and
+// only those that run: a widget switched off, on an inactive node or destroyed is not drawn.
+TEST_F(UiFixture, DrawListHoldsTheRunningWidgetsOfEachElementInComponentOrder) {
+  Node& panel = Widget("Panel", canvasNode, {0, 0}, {200, 100});
+  auto& image = panel.AddComponent<Image>();
+  auto& label = panel.AddComponent<Label>();
+  auto& shine = panel.AddComponent<ShineEffect>();
+  Node& other = Widget("Other", canvasNode, {0, 200}, {50, 50});
+  other.AddComponent<Slider>();
+
+  auto kindsOf = [&](const Node& n) {
+    UiDrawList list;
+    ui.CollectDrawList(list);
+    std::vector<WidgetKind> kinds;
+    for (const auto& el : list.elements)
+      if (el.element.node == &n)
+        for (uint32_t i = el.firstItem; i < el.firstItem + el.itemCount; ++i) {
+          EXPECT_EQ(list.items[i].widget->widgetKind(), list.items[i].kind);
+          kinds.push_back(list.items[i].kind);
+        }
+    return kinds;
+  };
+  using K = WidgetKind;
+  EXPECT_EQ(kindsOf(panel), (std::vector<K>{K::Image, K::Label, K::Shine}));
+  EXPECT_EQ(kindsOf(other), (std::vector<K>{K::Slider}));
+  EXPECT_EQ(&image, &(UiDrawItem{K::Image, &image}.as<Image>()));
+
+  label.SetEnabled(false);
+  EXPECT_EQ(kindsOf(panel), (std::vector<K>{K::Image, K::Shine}));
+  label.SetEnabled(true);  // back in its own place, not at the end
+  EXPECT_EQ(kindsOf(panel), (std::vector<K>{K::Image, K::Label, K::Shine}));
+
+  panel.SetActive(false);
+  EXPECT_TRUE(kindsOf(panel).empty());
+  panel.SetActive(true);
+  world.Destroy(shine);
+  EXPECT_EQ(kindsOf(panel), (std::vector<K>{K::Image, K::Label}));
+  world.Destroy(other);
+  EXPECT_TRUE(kindsOf(other).empty());
+}
+
+TEST(Sprite, NamesAreInternedOnceWithDenseIds) {
+  Sprite none, empty(""), a("rounded"), b(std::string("rounded")), c("icon-cash");
+  EXPECT_EQ(none.id(), 0);
+  EXPECT_TRUE(empty.empty());
+  EXPECT_NE(a.id(), 0);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a.id(), c.id());
+  EXPECT_EQ(a.name(), "rounded");
+  EXPECT_TRUE(c == "icon-cash");
+  EXPECT_LT(c.id(), Sprite::Count());
+  EXPECT_EQ(Sprite::NameOf(c.id()), "icon-cash");
+  EXPECT_EQ(Sprite::NameOf(0), "");
+  EXPECT_EQ(Sprite::NameOf(Sprite::Count()), "");
+}
+
 }  // namespace
