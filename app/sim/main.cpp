@@ -1,10 +1,12 @@
 // parkline-sim: the game without a window, stepped at a fixed 1/60 s and driven by a line-based script.
 //
-//   parkline-sim [--data-dir DIR] [--seed N] [--script FILE] [--minimal]
+//   parkline-sim [--data-dir DIR] [--assets DIR] [--seed N] [--script FILE] [--minimal]
 //
 // Commands come from FILE, or stdin without --script, one per line (`help` lists them). A bad flag, an
 // unknown command or a bad argument prints one line on stderr and exits with 2; a content error (a broken
-// asset file) prints its one line and exits with 3. --minimal builds the bare core world instead of the park.
+// asset file) prints its one line and exits with 3. --minimal builds the bare core world instead of the park;
+// --assets plays another content folder (default: the assets shipped beside the program).
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -18,7 +20,7 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kContentError = 3;
 constexpr std::string_view kUsage =
-    "usage: parkline-sim [--data-dir DIR] [--seed N] [--script FILE] [--minimal]";
+    "usage: parkline-sim [--data-dir DIR] [--assets DIR] [--seed N] [--script FILE] [--minimal]";
 
 int UsageError(std::string_view what) {
   std::cerr << what << "; " << kUsage << std::endl;
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
     if (size_t eq = flag.find('='); flag.starts_with("--") && eq != std::string_view::npos) {
       value = flag.substr(eq + 1);
       flag = flag.substr(0, eq);
-    } else if (flag == "--data-dir" || flag == "--seed" || flag == "--script") {
+    } else if (flag == "--data-dir" || flag == "--assets" || flag == "--seed" || flag == "--script") {
       if (i + 1 >= argc) return UsageError(std::string(flag) + " needs a value");
       value = argv[++i];
     }
@@ -46,6 +48,11 @@ int main(int argc, char** argv) {
       if (value.empty()) return UsageError("--data-dir needs a directory");
       options.dataDir = value;
       haveDataDir = true;
+    } else if (flag == "--assets") {
+      std::error_code ec;
+      if (value.empty() || !std::filesystem::is_directory(std::string(value), ec))
+        return UsageError("--assets needs an existing content directory, got '" + std::string(value) + "'");
+      options.assetsDir = value;
     } else if (flag == "--seed") {
       if (!sim::ParseUint64(value, options.seed)) return UsageError("--seed needs a whole number >= 0");
     } else if (flag == "--script") {

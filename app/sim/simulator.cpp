@@ -49,6 +49,7 @@ void Simulator::StartWorld() {
   platform::WorldConfig config;
   config.seed = options_.seed;
   config.dataDir = options_.dataDir;
+  config.assetsDir = options_.assetsDir;
   world_ = std::make_unique<platform::World>(config);
   platform::World::Scope scope(*world_);
   if (options_.build) options_.build(*world_);

@@ -53,6 +53,7 @@ struct Options {
   std::string dataDir;  // empty = memory only
   uint64_t seed = 1;
   SceneBuilder build = BuildMinimalWorld;
+  std::string assetsDir;  // empty = the assets shipped beside the program
 };
 
 class Simulator {

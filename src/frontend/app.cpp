@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "platform/audio.h"
 #include "platform/audio_synth.h"
 #include "platform/camera.h"
+#include "platform/data_dir.h"
 #include "platform/input.h"
 #include "platform/time.h"
 #include "platform/ui.h"
@@ -28,9 +30,10 @@ constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr float kLongestStep = 1.0f / 20.0f;
 
 const char* kUsage =
-    "usage: parkline [--data-dir DIR] [--seed N] [--size WxH] [--screenshot FILE] [--frames N]\n"
-    "                [--bench-frames N] [--demo] [--demo-crowd N] [--no-overlay]\n"
+    "usage: parkline [--data-dir DIR] [--assets DIR] [--seed N] [--size WxH] [--screenshot FILE]\n"
+    "                [--frames N] [--bench-frames N] [--demo] [--demo-crowd N] [--no-overlay]\n"
     "  --data-dir DIR     where preferences and saves live (default $XDG_DATA_HOME/parkline)\n"
+    "  --assets DIR       the content to play (default: the assets shipped beside the program)\n"
     "  --seed N           the world's random seed (default 1)\n"
     "  --size WxH         window size in screen points (default 540x960)\n"
     "  --screenshot FILE  run --frames frames (default 1) at 1/60 s, save the last one as PNG, exit\n"
@@ -52,13 +55,6 @@ bool ParseInt(std::string_view text, long long lo, long long hi, long long& out)
 }
 
 }  // namespace
-
-std::string DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/parkline";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::string(home) + "/.local/share/parkline";
-  return "parkline-data";
-}
 
 ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& out, std::string& message) {
   for (int i = 1; i < argc; ++i) {
@@ -92,6 +88,12 @@ ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& out,
       if (!needValue("a directory")) return ParseOutcome::Error;
       if (value.empty()) return bad("a directory");
       out.dataDir = value;
+    } else if (flag == "--assets") {
+      if (!needValue("a directory")) return ParseOutcome::Error;
+      std::error_code ec;
+      if (value.empty() || !std::filesystem::is_directory(std::string(value), ec))
+        return bad("an existing content directory");
+      out.assetsDir = value;
     } else if (flag == "--seed") {
       if (!needValue("a whole number >= 0")) return ParseOutcome::Error;
       if (!ParseInt(value, 0, INT64_MAX, n)) return bad("a whole number >= 0");
@@ -125,13 +127,21 @@ ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& out,
       if (!ParseInt(value, 0, 20000, n)) return bad("a number of figures 0..20000");
       out.demoCrowd = int(n);
     } else {
-      message = "parkline: unknown flag '" + std::string(argv[i]) +
-                "' (expected --data-dir DIR, --seed N, --size WxH, --screenshot FILE, --frames N, "
-                "--bench-frames N, --demo, --demo-crowd N, --no-overlay or --help)";
+      message =
+          "parkline: unknown flag '" + std::string(argv[i]) +
+          "' (expected --data-dir DIR, --assets DIR, --seed N, --size WxH, --screenshot FILE, --frames N, "
+          "--bench-frames N, --demo, --demo-crowd N, --no-overlay or --help)";
       return ParseOutcome::Error;
     }
   }
-  if (out.dataDir.empty()) out.dataDir = DefaultDataDir();
+  if (out.dataDir.empty()) {
+    try {
+      out.dataDir = platform::DefaultDataDir();
+    } catch (const std::exception& e) {
+      message = std::string("parkline: ") + e.what();
+      return ParseOutcome::Error;
+    }
+  }
   if (!out.screenshotPath.empty() && out.frames == 0) out.frames = 1;
   return ParseOutcome::Run;
 }
@@ -345,6 +355,7 @@ int App::Run(const SceneBuilder& buildScene) {
   platform::WorldConfig config;
   config.seed = options_.seed;
   config.dataDir = options_.dataDir;
+  config.assetsDir = options_.assetsDir;
   platform::World world(config);
   UpdateScreen(world);          // the scene is laid out for the real screen from its first frame
   buildScene(world, options_);  // a content error propagates to the caller, which names it

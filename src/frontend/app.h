@@ -33,7 +33,8 @@
 namespace frontend {
 
 struct AppOptions {
-  std::string dataDir;  // empty = $XDG_DATA_HOME/parkline or ~/.local/share/parkline
+  std::string dataDir;    // empty = $XDG_DATA_HOME/parkline or ~/.local/share/parkline
+  std::string assetsDir;  // empty = the assets shipped beside the program (platform/data_dir.h)
   uint64_t seed = 1;
   int width = 540;             ///< window size, screen points [Limit: 64..8192]
   int height = 960;            ///< window size, screen points [Limit: 64..8192]
@@ -51,7 +52,6 @@ enum class ParseOutcome { Run, Help, Error };
 // Reads argv into `out`. On Error `message` is one line naming the flag and what it expects; on Help it
 // is the usage text.
 ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& out, std::string& message);
-std::string DefaultDataDir();
 
 // Frame-time figures of a run (milliseconds).
 struct FrameStats {
