@@ -91,6 +91,20 @@ class IAction {
   virtual void ActionAfterWatchingAd() = 0;
 };
 
+// A cash pile on the ground (the park's CashGenerationSystem) that rides, booths and the bus pay into.
+class ICashPile {
+ public:
+  virtual ~ICashPile() = default;
+  // `amount` units with their notes, flying in from spawningPos (capped to what a pile shows).
+  virtual void AddCash(int amount, platform::Node& spawningPos) = 0;
+  // `amount` units and notes flying in from the pile's own position, with no cap.
+  virtual void AddWithoutDelay(int amount) = 0;
+  // One note and no units: a caller that wants a note per unit raises the units itself (AddUnits) and calls
+  // this once per unit.
+  virtual void AddCashStack(platform::Node& spawnPos) = 0;
+  virtual void AddUnits(int units) = 0;  ///< raises the units held, no note [units, may be any int]
+};
+
 // A panel the game shows and hides as a whole (opacity, interactivity, touch blocking together).
 class IPanel {
  public:

@@ -1,8 +1,9 @@
 // The storage of the seams between subsystems (progression_links.h, presentation_links.h,
-// reward_links.h): until a manager publishes itself, its slot stays empty and callers skip their step.
+// reward_links.h, visitor_links.h): until a manager publishes itself, its slot stays empty and callers skip their step.
 #include "core/presentation_links.h"
 #include "core/progression_links.h"
 #include "core/reward_links.h"
+#include "core/visitor_links.h"
 
 namespace Scripts::OnBoarding {
 platform::WorldStatic<ITutorialProgress*> ITutorialProgress::Instance;
@@ -14,6 +15,7 @@ platform::WorldStatic<IXpGain*> IXpGain::Instance;
 platform::WorldStatic<IAudioManager*> IAudioManager::Instance;
 platform::WorldStatic<IParticlesManager*> IParticlesManager::Instance;
 platform::WorldStatic<IAdsCaller*> IAdsCaller::Instance;
+platform::WorldStatic<IPersonsManager*> IPersonsManager::Instance;
 }  // namespace Scripts::Managers
 
 namespace Scripts::Profiles::Panel {

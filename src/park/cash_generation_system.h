@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/interfaces.h"
 #include "platform/scene.h"
 
 namespace Scripts::Scriptables::Data {
@@ -27,7 +28,7 @@ class CashItem : public platform::Component {};
 
 namespace Scripts::Systems {
 
-class CashGenerationSystem : public platform::Component {
+class CashGenerationSystem : public platform::Component, public Scripts::Interfaces::ICashPile {
  public:
   static constexpr int kMostNotesShown = 250;  ///< [notes] a payment above this shows amountToGive notes
   static constexpr float kPayDelay = 0.75f;    ///< [s] from the pick-up to the money
@@ -49,9 +50,10 @@ class CashGenerationSystem : public platform::Component {
   int curCashAmount = 0;                                ///< units held
   float curXPos = 0.0f, curYPos = 0.0f, curZPos = 0.0f;
 
-  void AddCash(int amount, platform::Node& spawningPos);
-  void AddWithoutDelay(int amount);
-  void AddCashStack(platform::Node& spawnPos);  ///< one note, no units
+  void AddCash(int amount, platform::Node& spawningPos) override;
+  void AddWithoutDelay(int amount) override;
+  void AddCashStack(platform::Node& spawnPos) override;  ///< one note, no units
+  void AddUnits(int units) override { curCashAmount += units; }
   void PickByPlayer(Scripts::Systems::Player::CollisionForCash& player);
   void ClearAllTheCash();
   platform::Ref<platform::Node> GetLastItemFromStack();
