@@ -214,6 +214,9 @@ class SplineFollower : public SplinePositioner {
 // old one (it stays where it is until linked again); destroying a wagon unhooks it from both neighbours. An
 // inactive wagon in the middle of a chain still passes the distance on, so the wagons behind it stay in
 // place; only the nodes of active wagons are moved.
+//
+// The game's wagon (with its seats) derives from this one; like a derived follower, it calls the base
+// Awake and OnDestroy if it overrides them (they register it with the RouteSystem).
 class Wagon : public Component {
  public:
   float offset = 0.0f;  ///< distance behind the wagon in front, along the route, local units [Limit: >= 0]
