@@ -6,7 +6,7 @@
 //   2. SplineRoute               the curve, its arc-length table, queries by distance and by nearest point
 //   3. SplinePositioner          a node placed at a distance along a route, turned along it
 //   4. SplineFollower            a positioner that moves at its follow speed while following is on
-//   5. Wagon                     a positioner chained a distance behind the wagon in front of it
+//   5. Wagon                     a link of a chain: its node's positioner stands behind the one in front
 //   6. RouteSystem               per-world service: moves followers, then their chains, once a frame
 //
 // Who calls it: the bus (its follower, the bus body and tail as the head and end of a wagon chain, the
@@ -54,11 +54,11 @@ inline constexpr float kRouteCoordinateLimit = 1.0e6f;  ///< local units
 inline constexpr float kRoutePointMerge = 1.0e-4f;      ///< local units
 std::string RouteProblem(std::span<const Vec3> points, bool closed);
 
-// A place on a route, in world space.
+// A place on a route, in world space (in the route node's space from EvaluateLocal).
 struct RoutePoint {
   Vec3 position{0.0f};
   Vec3 tangent{0.0f, 0.0f, 1.0f};  ///< unit length, the direction of travel
-  float distance = 0.0f;           ///< along the route from its start, local units (clamped or wrapped)
+  float distance = 0.0f;           ///< along the route, local units (EvaluateExtended: may lie past an end)
 
   // Facing along the route with the world's up kept (+z forward, as Node::LookAt).
   Quat rotation() const;
