@@ -183,15 +183,18 @@ class KillTest : public ::testing::Test {
     EXPECT_EQ(last, kTotals[2]);
   }
 
-  // The restarted game on a killed data dir: the state it finds must be a frame's end; returns the first
-  // such frame, or -1 after reporting a failure.
-  int Check(const fs::path& data, const std::string& what) {
-    const fs::path out = data.string() + ".restart.out", err = data.string() + ".restart.err";
-    int status = 0;
-    waitpid(Spawn(data, root / "restart.txt", out, err, nullptr), &status, 0);
-    std::vector<json> dumps = Dumps(out);
+  // Starts the game again on a killed data dir; Check reads what it found.
+  pid_t Restart(const fs::path& data) {
+    return Spawn(data, root / "restart.txt", data.string() + ".restart.out", data.string() + ".restart.err",
+                 nullptr);
+  }
+
+  // The state the restarted game found must be a frame's end; returns the first such frame, or -1 after
+  // reporting a failure.
+  int Check(const fs::path& data, int status, const std::string& what) {
+    std::vector<json> dumps = Dumps(data.string() + ".restart.out");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || dumps.size() != 1) {
-      ADD_FAILURE() << what << ": the restart failed: " << ReadFile(err);
+      ADD_FAILURE() << what << ": the restart failed: " << ReadFile(data.string() + ".restart.err");
       return -1;
     }
     const json& restarted = dumps.front();
@@ -203,6 +206,12 @@ class KillTest : public ::testing::Test {
     ADD_FAILURE() << what << ": found a state no frame ended with (money " << Money(found)
                   << "): " << found.dump();
     return -1;
+  }
+
+  int RestartAndCheck(const fs::path& data, const std::string& what) {
+    int status = 0;
+    waitpid(Restart(data), &status, 0);
+    return Check(data, status, what);
   }
 
   test_support::TempDir temp{"parkline-kill"};
@@ -217,6 +226,7 @@ TEST_F(KillTest, AKillBeforeAnyWriteFindsTheEndOfAFrame) {
   struct Job {
     int n;
     fs::path dir;
+    bool restarted = false;  // the kill run is over; the restart runs
   };
   std::map<pid_t, Job> running;
   std::vector<int> foundAt(writes + 2, -1);
@@ -233,11 +243,17 @@ TEST_F(KillTest, AKillBeforeAnyWriteFindsTheEndOfAFrame) {
     ASSERT_GT(pid, 0);
     Job job = running.at(pid);
     running.erase(pid);
-    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    const std::string what = "killed before write " + std::to_string(job.n);
+    if (job.restarted) {
+      foundAt[job.n] = Check(job.dir, status, what);
+      fs::remove_all(job.dir);
+      continue;
+    }
     // Killed before each of its writes; past the last one the script ends on its own.
-    EXPECT_EQ(killed, job.n <= writes) << "write " << job.n << ": " << ReadFile(job.dir.string() + ".err");
-    foundAt[job.n] = Check(job.dir, "killed before write " + std::to_string(job.n));
-    fs::remove_all(job.dir);
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    EXPECT_EQ(killed, job.n <= writes) << what << ": " << ReadFile(job.dir.string() + ".err");
+    job.restarted = true;
+    running[Restart(job.dir)] = job;
   }
   // A later kill never finds an earlier state; past the last write, the unkilled run's end.
   for (int n = 2; n <= writes + 1; ++n) {
@@ -263,7 +279,7 @@ TEST_F(KillTest, AKillAtARandomMomentFindsTheEndOfAFrame) {
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    Check(dir, "random kill " + std::to_string(r));
+    RestartAndCheck(dir, "random kill " + std::to_string(r));
     fs::remove_all(dir);
   }
 }
