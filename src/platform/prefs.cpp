@@ -79,7 +79,10 @@ void PrefsStore::SetInt(std::string_view key, int v) { Write(key, v); }
 
 void PrefsStore::SetFloat(std::string_view key, float v) {
   // The database refuses a NaN (it binds as NULL): it stays in memory, and the row keeps its last value.
-  if (std::isnan(v) && db_.onDisk())
+  const Value* before = Find(key);
+  const bool wasNan =
+      before && std::holds_alternative<float>(*before) && std::isnan(std::get<float>(*before));
+  if (std::isnan(v) && !wasNan && db_.onDisk())
     Log::Warning("prefs: cannot write '" + std::string(key) + "' to " + db_.path() +
                  " (not a number); kept in memory only");
   Write(key, v);

@@ -302,3 +302,29 @@ TEST(Prefs, CheckedReadsGiveTheDefaultOrTheNearestValue) {
   }
   EXPECT_EQ(PlayerPrefs::GetInt("absent", 3, 5, 9), 3);  // a missing key is the default, unchecked
 }
+
+// A commit that cannot take the database (a lock held elsewhere) is rolled back with one warning; the
+// frame's writes stay pending, and the first frame that can commit writes them together with its own.
+TEST(Prefs, AFailedCommitIsRetriedAtTheNextFrame) {
+  TempDir dir;
+  World w(At(dir.path));
+  PlayerPrefs::SetInt("a", 1);
+  w.Step();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path + "/prefs.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  PlayerPrefs::SetInt("a", 2);
+  PlayerPrefs::SetInt("b", 2);
+  w.Step();  // waits for the lock, then gives up
+  EXPECT_EQ(w.Get<LogCapture>().lines().size(), 1u);
+  EXPECT_TRUE(w.Get<LogCapture>().Contains("cannot commit"));
+  EXPECT_EQ(PlayerPrefs::GetInt("a", 0), 2);  // the game goes on with its values
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  PlayerPrefs::SetInt("c", 3);
+  w.Step();
+  World reopened(At(dir.path));
+  EXPECT_EQ(PlayerPrefs::GetInt("a", 0), 2);
+  EXPECT_EQ(PlayerPrefs::GetInt("b", 0), 2);
+  EXPECT_EQ(PlayerPrefs::GetInt("c", 0), 3);
+}
