@@ -285,6 +285,29 @@ TEST(SaveFile, DamagedDataIsSetAsideByteForByte) {
   }
 }
 
+// Values beside a record that the game does not know are kept, but a rewrite is compact: a file of deeply
+// nested values (which an indented rewrite blew up a thousandfold) stays no larger than it came.
+TEST(SaveFile, ARewriteNeverGrowsTheStoredObject) {
+  TempDir dir;
+  std::string nested = "0";
+  for (int i = 0; i < 60; ++i) nested = "[" + nested + ", [" + std::to_string(i) + "]]";
+  std::string bytes = "{\"a\": {\"price\": 1, \"open\": false}";
+  for (int k = 0; bytes.size() < 20'000; ++k) bytes += ", \"unknown" + std::to_string(k) + "\": " + nested;
+  bytes += "}";
+  WriteBytes(fs::path(dir.path) / kSpots, bytes);
+  {
+    World w(At(dir.path));
+    SaveFile::Save("a", Spot{"", 130, false}, kSpots);
+    w.Step();
+  }
+  const std::optional<std::string> stored = StoredText(dir.path, kSpots);
+  ASSERT_TRUE(stored);
+  EXPECT_LE(stored->size(), bytes.size());
+  World w(At(dir.path));
+  EXPECT_EQ(SaveFile::Load("a", kSpots, Spot{}).price, 130);
+  EXPECT_EQ(SaveFile::Load("unknown0", kSpots, json()), json::parse(nested));
+}
+
 // A key whose value does not convert gives the default for that key only; the other keys stay, and the
 // file is set aside once however many of its keys are wrong.
 TEST(SaveFile, WrongShapeGivesTheDefaultForThatKey) {
