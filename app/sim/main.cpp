@@ -6,6 +6,14 @@
 // unknown command or a bad argument prints one line on stderr and exits with 2; a content error (a broken
 // asset file) prints its one line and exits with 3. --minimal builds the bare core world instead of the park;
 // --assets plays another content folder (default: the assets shipped beside the program).
+//
+// For the kill tests only: with PARKLINE_KILL_BEFORE_WRITE=N in the environment the program kills itself
+// with SIGKILL just before its N-th write to the data dir (0: never), and at a normal end it prints
+// "parkline-sim: W writes" on stderr.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,6 +21,7 @@
 #include <string_view>
 
 #include "content/content_error.h"
+#include "platform/database.h"
 #include "simulator.h"
 
 namespace {
@@ -27,9 +36,24 @@ int UsageError(std::string_view what) {
   return kUsageError;
 }
 
+uint64_t gWrites = 0;
+uint64_t gKillAt = 0;
+
+void CountWrite() {
+  if (++gWrites == gKillAt) kill(getpid(), SIGKILL);
+}
+
+void ReportWrites() { std::cerr << "parkline-sim: " << gWrites << " writes" << std::endl; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const char* at = std::getenv("PARKLINE_KILL_BEFORE_WRITE")) {
+    if (!sim::ParseUint64(at, gKillAt))
+      return UsageError("PARKLINE_KILL_BEFORE_WRITE needs a whole number >= 0");
+    platform::Database::SetWriteHook(CountWrite);
+    std::atexit(ReportWrites);
+  }
   sim::Options options;
   std::string script;
   bool haveDataDir = false;

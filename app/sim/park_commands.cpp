@@ -1,15 +1,20 @@
-// The simulator's park commands: the joystick, placing the player, pressing buttons, scripting the videos.
+// The simulator's park commands: the joystick, placing the player, pressing buttons, paying into a pile,
+// scripting the videos.
 //
-//   joystick X Y            hold the stick at (X, Y) (each in [-1, 1], length capped at 1) until `joystick
-//   off` joystick off            release it move-player-to NAME     put the player on the ground under the
-//   node of that name (x and z) move-player-to X Z      put the player at (X, 0, Z) press NAME press the
-//   button of that name as a touch would (it must be visible and free) ads always|never        videos are
-//   (not) available from now on ads close-next          the next video closes without reward ads complete the
-//   video on screen is watched to the end
+//   joystick X Y            hold the stick at (X, Y) (each in [-1, 1], length capped at 1) until `joystick off`
+//   joystick off            release it
+//   move-player-to NAME     put the player on the ground under the node of that name (x and z)
+//   move-player-to X Z      put the player at (X, 0, Z)
+//   press NAME              press the button of that name as a touch would (it must be visible and free)
+//   pile-add NAME N         N units into the cash pile of that name, notes flying in, as a ride pays
+//   ads always|never        videos are (not) available from now on
+//   ads close-next          the next video closes without reward
+//   ads complete            the video on screen is watched to the end
 #include <cmath>
 #include <string>
 
 #include "content/park_content.h"
+#include "park/cash_generation_system.h"
 #include "park/player_movement.h"
 #include "platform/ads.h"
 #include "platform/input.h"
@@ -81,6 +86,21 @@ Status Press(Simulator& s, const Args& a) {
                 "expected a visible, pressable button named '" + std::string(a[0]) + "' (" + why + ")");
 }
 
+Status PileAdd(Simulator& s, const Args& a) {
+  constexpr int kMostUnits = 1'000'000;
+  int units = 0;
+  if (a.size() != 2 || !ParseInt(a[1], units) || units < 1 || units > kMostUnits)
+    return s.Fail("pile-add", "expected a pile name and whole units from 1 to " + std::to_string(kMostUnits));
+  auto* park = Park(s);
+  if (!park) return s.Fail("pile-add", "expected a world with cash piles (the park)");
+  for (auto& ref : park->piles)
+    if (auto* pile = ref.get(); pile && pile->node().name() == a[0]) {
+      pile->AddCash(units, pile->node());
+      return Status::Ok;
+    }
+  return s.Fail("pile-add", "expected the name of a cash pile, got '" + std::string(a[0]) + "'");
+}
+
 Status Ads(Simulator& s, const Args& a) {
   constexpr std::string_view usage = "expected always, never, close-next or complete";
   if (a.size() != 1) return s.Fail("ads", usage);
@@ -120,6 +140,9 @@ void RegisterParkCommands(Simulator& sim) {
   sim.AddCommand(
       {"move-player-to", "move-player-to NAME|X Z   put the player under a node or at X Z", MovePlayerTo});
   sim.AddCommand({"press", "press NAME        press the button of that name as a touch would", Press});
+  sim.AddCommand({"pile-add",
+                  "pile-add NAME N    pay N units into the cash pile of that name, as a ride would",
+                  PileAdd});
   sim.AddCommand({"ads", "ads always|never|close-next|complete   script the rewarded videos", Ads});
 }
 

@@ -39,14 +39,13 @@ Status Wait(Simulator& s, const Args& a) {
 
 Status Get(Simulator& s, const Args& a) {
   if (a.size() != 1) return s.Fail("get", "expected one preference key");
-  const auto& all = s.world().Get<platform::PrefsStore>().all();
-  auto it = all.find(a[0]);
-  if (it == all.end())
+  const platform::PrefsStore::Value* v = s.world().Get<platform::PrefsStore>().Find(a[0]);
+  if (!v)
     s.out() << "null\n";
-  else if (auto* i = std::get_if<int>(&it->second))
+  else if (auto* i = std::get_if<int>(v))
     s.out() << *i << "\n";
   else
-    s.out() << FloatText(std::get<float>(it->second)) << "\n";
+    s.out() << FloatText(std::get<float>(*v)) << "\n";
   s.out().flush();
   return Status::Ok;
 }

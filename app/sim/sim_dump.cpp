@@ -1,10 +1,11 @@
-// The simulator's core dump fields: frame, time, mode, prefs, log.
+// The simulator's core dump fields: frame, time, mode, prefs, saves, log.
 #include <charconv>
 
 #include "core/enums.h"
 #include "core/game_state_handler.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/savefile.h"
 #include "platform/time.h"
 #include "simulator.h"
 
@@ -36,8 +37,14 @@ void RegisterCoreDumpFields(Simulator& sim) {
   });
   sim.AddDumpField("prefs", [](Simulator& s, nlohmann::ordered_json& v) {
     v = nlohmann::ordered_json::object();
-    for (auto& [key, value] : s.world().Get<platform::PrefsStore>().all())
-      std::visit([&v, &key](auto x) { v[key] = JsonNumber(x); }, value);
+    s.world().Get<platform::PrefsStore>().ForEach([&v](const std::string& key, const auto& value) {
+      std::visit([&](auto x) { v[key] = JsonNumber(x); }, value);
+    });
+  });
+  sim.AddDumpField("saves", [](Simulator& s, nlohmann::ordered_json& v) {
+    v = nlohmann::ordered_json::object();
+    s.world().Get<platform::SaveFileStore>().ForEachFile(
+        [&v](const std::string& file, const nlohmann::json& object) { v[file] = object; });
   });
   sim.AddDumpField("log", [](Simulator& s, nlohmann::ordered_json& v) {
     v = nlohmann::ordered_json::array();

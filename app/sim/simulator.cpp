@@ -1,5 +1,7 @@
 #include "simulator.h"
 
+#include "platform/database.h"
+
 #include <charconv>
 #include <cmath>
 #include <ostream>
@@ -106,11 +108,16 @@ Status Simulator::Execute(std::string_view line) {
   // A command that replaces the world must not run inside a scope of the world it frees.
   if (it->second.replacesWorld) return it->second.run(*this, words);
   platform::World::Scope scope(*world_);
+  Status status = Status::Ok;
   try {
-    return it->second.run(*this, words);
+    status = it->second.run(*this, words);
   } catch (const std::exception& e) {
-    return Fail(name, std::string("failed: ") + e.what());
+    status = Fail(name, std::string("failed: ") + e.what());
   }
+  // Between frames a command is its own unit of durability: what it wrote is committed as a frame's end
+  // would commit it (a restart right after keeps it).
+  if (auto* db = world_->TryGet<platform::Database>()) db->Commit();
+  return status;
 }
 
 bool ParseInt(std::string_view text, int& out) {

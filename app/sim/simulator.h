@@ -3,6 +3,8 @@
 // Who calls it: app/sim/main.cpp (reads a script file or stdin line by line) and the tests, which drive
 // a Simulator in-process. Each line is one command; Execute returns Error after writing one line on the
 // error stream that names the command and what was expected, and a failed command changes nothing.
+// Frames commit what they wrote at their end; a command between frames (set-int, raise, ...) commits what
+// it wrote when it returns. `restart` commits nothing: it is a kill.
 //
 // Extension points (no central switch to edit):
 //   - a command: `sim.AddCommand({"touch", "touch X Y", [](Simulator& s, const Args& a) { ... }})` from a

@@ -1,5 +1,7 @@
 #include "content/park_def.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include <set>
@@ -37,6 +39,27 @@ platform::Vec2 ReadAt(const Reader& r, std::string_view key, const GroundDef& gr
     r.At(key).Fail("expected a point on the ground (|x| <= " + nlohmann::json(half.x).dump() +
                    ", |z| <= " + nlohmann::json(half.y).dump() + ")");
   return at;
+}
+
+// A tuning file named by its path under assets/ without the extension. Refused here, where the line can
+// name this file and the field, rather than by the resource loader: parts of letters, digits, '_', '-' and
+// '.' joined by '/', none of them "." or "..".
+std::string TuningPath(const Reader& tuning, std::string_view key, std::string fallback) {
+  std::string path = tuning.String(key, std::move(fallback));
+  bool plain = true;
+  size_t start = 0;
+  while (plain && start <= path.size()) {
+    size_t end = std::min(path.find('/', start), path.size());
+    std::string_view part(path.data() + start, end - start);
+    plain = !part.empty() && part != "." && part != ".." && std::all_of(part.begin(), part.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+    });
+    start = end + 1;
+  }
+  if (!plain)
+    tuning.At(key).Fail(
+        "expected a file under assets/ named by parts of letters, digits, '_', '-' and '.' joined by '/'");
+  return path;
 }
 
 // One name per node the builder makes at the top of the park; the simulator and `press` find them by name.
@@ -98,11 +121,11 @@ ParkDef ParsePark(const nlohmann::json& document, const std::string& file) {
   }
 
   if (auto t = doc.Find("tuning")) {
-    park.tuning.playerSpeed = t->String("playerSpeed", park.tuning.playerSpeed);
-    park.tuning.cashOffset = t->String("cashOffset", park.tuning.cashOffset);
-    park.tuning.rewards = t->String("rewards", park.tuning.rewards);
-    park.tuning.playerStack = t->String("playerStack", park.tuning.playerStack);
-    park.tuning.sounds = t->String("sounds", park.tuning.sounds);
+    park.tuning.playerSpeed = TuningPath(*t, "playerSpeed", park.tuning.playerSpeed);
+    park.tuning.cashOffset = TuningPath(*t, "cashOffset", park.tuning.cashOffset);
+    park.tuning.rewards = TuningPath(*t, "rewards", park.tuning.rewards);
+    park.tuning.playerStack = TuningPath(*t, "playerStack", park.tuning.playerStack);
+    park.tuning.sounds = TuningPath(*t, "sounds", park.tuning.sounds);
     t->Done();
   }
 

@@ -1,6 +1,7 @@
 #include "park/cash_generation_system.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "core/extension_methods.h"
 #include "core/pref_keys.h"
@@ -32,6 +33,9 @@ constexpr float kEpsilon = 1e-4f;     // [units] float sums of offsets reach a g
 // "Reached the edge", tolerant of the float error of repeated additions (0.3 + 0.3 + 0.3 < 0.9).
 bool AtLeast(float value, float edge) { return value >= edge - kEpsilon; }
 float NotBelowZero(float v) { return v < kEpsilon ? 0.0f : v; }
+int SaturatedAdd(int a, int b) {
+  return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) + b, INT_MIN, INT_MAX));
+}
 }  // namespace
 
 void CashGenerationSystem::Awake() {
@@ -46,8 +50,10 @@ void CashGenerationSystem::Awake() {
 
   _cashKey = PrefKeys::Cash(prefsId);
   _amountKey = PrefKeys::CashAmount(prefsId);
-  const int notes = PlayerPrefs::GetInt(_cashKey, 0);
-  curCashAmount = PlayerPrefs::GetInt(_amountKey, 0);
+  // Checked against what the game can have stored: units are never negative, and what is shown is capped
+  // (the units, the money, are kept whatever the notes say).
+  const int notes = PlayerPrefs::GetInt(_cashKey, 0, 0, kMostNotesRestored, platform::OutOfRange::Clamp);
+  curCashAmount = PlayerPrefs::GetInt(_amountKey, 0, 0, INT_MAX);
   platform::Node& origin = Origin();
   for (int i = 0; i < notes; ++i) {
     platform::Node& note = Pool::Spawn(cashPrefab, node().position(), kIdentity, &origin);
@@ -111,7 +117,7 @@ platform::Ref<platform::Node> CashGenerationSystem::GetLastItemFromStack() {
 
 void CashGenerationSystem::AddCash(int amount, platform::Node& spawningPos) {
   if (amount <= 0) return;
-  curCashAmount += amount;
+  curCashAmount = SaturatedAdd(curCashAmount, amount);
   const int shown = amount <= kMostNotesShown ? amount : (amountToGive == 0 ? kMostNotesShown : amountToGive);
   for (int i = 0; i < shown; ++i) AddCashStack(spawningPos);
   // The units are stored even when no note shows them.
@@ -120,7 +126,7 @@ void CashGenerationSystem::AddCash(int amount, platform::Node& spawningPos) {
 
 void CashGenerationSystem::AddWithoutDelay(int amount) {
   if (amount <= 0) return;
-  curCashAmount += amount;
+  curCashAmount = SaturatedAdd(curCashAmount, amount);
   for (int i = 0; i < amount; ++i) AddCashStack(node());
   Save();
 }
@@ -136,9 +142,15 @@ void CashGenerationSystem::AddCashStack(platform::Node& spawnPos) {
 }
 
 void CashGenerationSystem::Save() {
-  if (dontSave || _holdSaves) return;
-  PlayerPrefs::SetInt(_cashKey, static_cast<int>(cashMade.size()));
-  PlayerPrefs::SetInt(_amountKey, curCashAmount);
+  if (dontSave) return;
+  PlayerPrefs::SetInt(_cashKey, SaturatedAdd(static_cast<int>(cashMade.size()), _notesInFlight));
+  PlayerPrefs::SetInt(_amountKey, SaturatedAdd(curCashAmount, _unitsInFlight));
+}
+
+void CashGenerationSystem::Landed(int units, int notes) {
+  _unitsInFlight = std::max(0, _unitsInFlight - units);
+  _notesInFlight = std::max(0, _notesInFlight - notes);
+  Save();
 }
 
 // ----- taking ---------------------------------------------------------------------------------------------
@@ -155,15 +167,16 @@ void CashGenerationSystem::ClearAllTheCash() {
 
 void CashGenerationSystem::PickByPlayer(CollisionForCash& player) {
   CashStackingSystem* stack = player.cashStackingSystem;
-  if (!stack) return;  // nobody to pay: the pile stays
-  const int len = curCashAmount;
+  if (!stack) return;                          // nobody to pay: the pile stays
+  const int len = std::max(0, curCashAmount);  // units below zero are nothing to pay, never a charge
   if (len != 0)
     if (auto* audio = Managers::IAudioManager::Instance.get()) audio->PlaySound("Hit");
-  // The store keeps the pile as it was until the money has landed in the wallet 0.75 s from now: a kill in
-  // between gives the pile back rather than losing it.
-  _holdSaves = len != 0;
+  // The money is in the air for 0.75 s: the store keeps counting it with the pile until the frame in which
+  // it lands in the wallet, so a kill in between gives the pile back (and cash added meanwhile with it).
+  const int notes = len != 0 ? static_cast<int>(cashMade.size()) : 0;
+  _unitsInFlight = SaturatedAdd(_unitsInFlight, len);
+  _notesInFlight = SaturatedAdd(_notesInFlight, notes);
   ClearAllTheCash();
-  _holdSaves = false;
   if (len == 0) return;
 
   Scripts::Helpers::HapticPulse();
@@ -171,12 +184,19 @@ void CashGenerationSystem::PickByPlayer(CollisionForCash& player) {
     fx->PlayCashPickVfx(node().position() + Vec3(0.0f, 1.0f, 0.0f), len,
                         stack->spawnPos ? *stack->spawnPos : stack->node());
   // The receiver owns the payment: it still lands if this pile goes away meanwhile.
-  platform::DelayedCalls::After(*stack, kPayDelay,
-                                [ref = platform::Ref<CashStackingSystem>(stack),
-                                 pile = platform::Ref<CashGenerationSystem>(this), len] {
-                                  if (CashStackingSystem* s = ref.get()) s->StackCashOnPlayer(len);
-                                  if (CashGenerationSystem* p = pile.get()) p->Save();
-                                });
+  platform::DelayedCalls::After(
+      *stack, kPayDelay,
+      [ref = platform::Ref<CashStackingSystem>(stack), pile = platform::Ref<CashGenerationSystem>(this), len,
+       notes, saved = !dontSave, cashKey = _cashKey, amountKey = _amountKey] {
+        if (CashStackingSystem* s = ref.get()) s->StackCashOnPlayer(len);
+        if (CashGenerationSystem* p = pile.get()) {
+          p->Landed(len, notes);
+        } else if (saved) {
+          // The pile went away meanwhile: take what landed out of its stored counts, in this same frame.
+          PlayerPrefs::SetInt(amountKey, std::max(0, PlayerPrefs::GetInt(amountKey, 0) - len));
+          PlayerPrefs::SetInt(cashKey, std::max(0, PlayerPrefs::GetInt(cashKey, 0) - notes));
+        }
+      });
 }
 
 void CashGenerationSystem::OnTriggerEnter(platform::Collider& other) {
@@ -186,11 +206,11 @@ void CashGenerationSystem::OnTriggerEnter(platform::Collider& other) {
   if (player->myCollider && &other != player->myCollider) return;
 
   if (useForVipShowing && curCashAmount > 0) {
-    const int picks = PlayerPrefs::GetInt(PrefKeys::PickCount, 0);
+    const int picks = PlayerPrefs::GetInt(PrefKeys::PickCount, 0, 0, INT_MAX);
     if (picks == 1)
       for (size_t i = 0, n = pickedCash.size(); i < n && i < pickedCash.size(); ++i)
         if (pickedCash[i]) pickedCash[i]();
-    PlayerPrefs::SetInt(PrefKeys::PickCount, picks + 1);
+    PlayerPrefs::SetInt(PrefKeys::PickCount, SaturatedAdd(picks, 1));
   }
 
   PickByPlayer(*player);

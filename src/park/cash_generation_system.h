@@ -2,7 +2,8 @@
 //
 // Units (5 cash each when picked up) and shown notes are counted apart. The pile is stored under
 // "cash"/"cashAmount" + prefsId (unless dontSave) and flies to the player when his pick-up volume meets
-// the pile's trigger. Notes are pool copies of `cashPrefab`, children of `cashStackPos`, laid out in a grid
+// the pile's trigger. Until its money lands in the wallet 0.75 s later, a picked-up pile stays counted in
+// the store (with whatever arrives meanwhile), so every frame's end stores the pile and the wallet whole. Notes are pool copies of `cashPrefab`, children of `cashStackPos`, laid out in a grid
 // (rows along z, rows side by side along x, layers upward) or in a single column.
 #pragma once
 
@@ -30,8 +31,9 @@ namespace Scripts::Systems {
 
 class CashGenerationSystem : public platform::Component, public Scripts::Interfaces::ICashPile {
  public:
-  static constexpr int kMostNotesShown = 250;  ///< [notes] a payment above this shows amountToGive notes
-  static constexpr float kPayDelay = 0.75f;    ///< [s] from the pick-up to the money
+  static constexpr int kMostNotesShown = 250;      ///< [notes] a payment above this shows amountToGive notes
+  static constexpr float kPayDelay = 0.75f;        ///< [s] from the pick-up to the money
+  static constexpr int kMostNotesRestored = 1000;  ///< [notes] a restored pile shows at most this many
 
   // Editor-set.
   std::string cashPrefab = "CashNote";
@@ -67,7 +69,9 @@ class CashGenerationSystem : public platform::Component, public Scripts::Interfa
   void AdvanceCursor();
   void StepCursorBack();
   void Save();
-  bool _holdSaves = false;  ///< a pick-up in flight: the store keeps the pile until the money has landed
+  void Landed(int units, int notes);
+  int _unitsInFlight = 0;  ///< picked up, not yet in the wallet: still stored with the pile
+  int _notesInFlight = 0;
   float _yOffset = 0, _xOffset = 0, _zOffset = 0, _maxXVal = 0, _maxZVal = 0;
   std::string _cashKey, _amountKey;  ///< built once: "cash" / "cashAmount" + prefsId
 };

@@ -18,16 +18,16 @@ platform::WorldStatic<CashManager*> CashManager::Instance;
 void CashManager::Awake() {
   Instance = this;
   if (PlayerPrefs::HasKey(PrefKeys::TotalCash))
-    totalCash = PlayerPrefs::GetInt(PrefKeys::TotalCash, totalCash);
+    totalCash = PlayerPrefs::GetInt(PrefKeys::TotalCash, totalCash, 0, INT_MAX, platform::OutOfRange::Clamp);
   else
     PlayerPrefs::SetInt(PrefKeys::TotalCash, totalCash);
+  // The wallet and "Added" become durable together with the rest of the first frame, or not at all.
   if (PlayerPrefs::GetInt(PrefKeys::Added, 0) == 0) {
     SetWallet(static_cast<long long>(totalCash) + startingCash);
-    // The wallet first: a kill between the two writes must not mark the starting cash as given.
     PlayerPrefs::SetInt(PrefKeys::TotalCash, totalCash);
     PlayerPrefs::SetInt(PrefKeys::Added, 1);
   }
-  SetWallet(totalCash);  // a damaged store could hold a negative wallet
+  SetWallet(totalCash);  // a configured wallet could be negative
   Refresh(false);
 }
 

@@ -1,6 +1,7 @@
 #include "park/cash_stacking_system.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/events_manager.h"
@@ -15,6 +16,7 @@
 #include "park/player_movement.h"
 #include "platform/haptics.h"
 #include "platform/invoke.h"
+#include "platform/log.h"
 #include "platform/motion.h"
 #include "platform/pool.h"
 #include "platform/prefs.h"
@@ -36,13 +38,24 @@ constexpr int kInvestmentVfxCount = 20;
 constexpr int kBucksVfxCount = 5;
 constexpr int kVipTipNotes = 20;
 const Quat kIdentity(1.0f, 0.0f, 0.0f, 0.0f);
+int SaturatedAdd(int a, int b) {
+  return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) + b, INT_MIN, INT_MAX));
+}
 }  // namespace
 
 // ----- lifecycle ------------------------------------------------------------------------------------------
 
 void CashStackingSystem::Awake() {
-  totalCounter = PlayerPrefs::GetInt(PrefKeys::TotalCount, 0);
-  SpawnRestoredNotes(PlayerPrefs::GetInt(PrefKeys::StackCount, 0));
+  totalCounter = PlayerPrefs::GetInt(PrefKeys::TotalCount, 0, 0, INT_MAX);
+  SpawnRestoredNotes(
+      PlayerPrefs::GetInt(PrefKeys::StackCount, 0, 0, std::max(0, stackLimit), platform::OutOfRange::Clamp));
+  // The running count has counted every note it holds: a smaller stored count is damage, not play.
+  if (totalCounter < notesHeld()) {
+    platform::Log::Warning("CashStackingSystem: stored TotalCount " + std::to_string(totalCounter) +
+                           " is below the " + std::to_string(notesHeld()) + " notes held; using " +
+                           std::to_string(notesHeld()));
+    totalCounter = notesHeld();
+  }
 }
 
 void CashStackingSystem::Start() {
@@ -51,7 +64,7 @@ void CashStackingSystem::Start() {
   if (stackData) {
     SpawnRestoredNotes(stackData->stackCount);
     // The configured count joins the restored one, like its notes join the restored tower.
-    totalCounter += stackData->totalCounter;
+    totalCounter = SaturatedAdd(totalCounter, std::max(0, stackData->totalCounter));
   }
   _followOffset = Vec3(0.0f, yOffset, 0.0f);
   _curYPos = yOffset;
@@ -89,9 +102,12 @@ void CashStackingSystem::PlayPopIn() {
 }
 
 void CashStackingSystem::StackCashOnPlayer(int len) {
+  len = std::max(0, len);  // a pick-up never takes money
   Scripts::Helpers::HapticPulse();
   PlayPopIn();
-  if (auto* wallet = CashManager::Instance.get()) wallet->AddCash(kCashPerNote * len);
+  if (auto* wallet = CashManager::Instance.get())
+    wallet->AddCash(
+        static_cast<int>(std::min<long long>(static_cast<long long>(kCashPerNote) * len, INT_MAX)));
   AddNotes(len);
 }
 
@@ -122,7 +138,7 @@ void CashStackingSystem::AppendNote(platform::Node& note) {
   note.SetParent(stackingPivot ? stackingPivot : &node());
   note.SetLocalScale(Vec3(1.0f));
   stackedItems.emplace_back(note);
-  ++totalCounter;
+  totalCounter = SaturatedAdd(totalCounter, 1);
   SaveTheStack();
 }
 
@@ -169,7 +185,7 @@ void CashStackingSystem::RemoveItemsBasedOnCash() {
 
 void CashStackingSystem::RemoveItemFromStack() {
   if (stackedItems.empty()) return;
-  --totalCounter;
+  totalCounter = std::max(0, totalCounter - 1);
   platform::Ref<platform::Node> top = stackedItems.back();
   stackedItems.pop_back();
   if (platform::Node* n = top.get()) Pool::Despawn(*n);
@@ -263,7 +279,7 @@ void CashStackingSystem::GiveSomeBucksToThePlayer(int amount) {
 
 void CashStackingSystem::GiveVipTip() {
   if (!myCashSystem || !col) return;
-  myCashSystem->curCashAmount += kVipTipNotes;
+  myCashSystem->curCashAmount = SaturatedAdd(myCashSystem->curCashAmount, kVipTipNotes);
   platform::Node& at = mover ? mover->node() : node();
   for (int i = 0; i < kVipTipNotes; ++i) myCashSystem->AddCashStack(at);
   myCashSystem->PickByPlayer(*col);

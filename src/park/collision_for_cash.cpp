@@ -14,7 +14,11 @@ using platform::PlayerPrefs;
 
 void CollisionForCash::Start() {
   if (!myCollider) myCollider = node().GetComponent<platform::Collider>();
-  if (myCollider) myCollider->SetRadius(PlayerPrefs::GetFloat(PrefKeys::PickRadius, myCollider->radius()));
+  if (!myCollider) return;
+  // Upgrades only grow the configured radius, up to maxRadius.
+  const float configured = myCollider->radius();
+  myCollider->SetRadius(PlayerPrefs::GetFloat(PrefKeys::PickRadius, configured, configured,
+                                              std::max(configured, maxRadius), platform::OutOfRange::Clamp));
 }
 
 void CollisionForCash::OnEnable() {

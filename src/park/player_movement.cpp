@@ -80,7 +80,7 @@ void PlayerMovement::SetValuesBasedOnState() {
   const auto& data = SpeedsOf(playerSpeedData);
   switch (state) {
     case PlayerState::ByFoot:
-      speed = PlayerPrefs::GetFloat(PrefKeys::PlayerSpeed, data.moveSpeedNormal);
+      speed = StoredFootSpeed();
       turnSpeed = data.turnSpeedNormal;
       break;
     case PlayerState::RidingChopper:
@@ -103,6 +103,14 @@ void PlayerMovement::SetValuesBasedOnState() {
   _myCurRide = rideEnabler ? rideEnabler->GetCurrentRide() : nullptr;
   _curSpeed = speed;
   _curRotSpeed = turnSpeed;
+}
+
+// Upgrades only ever raise the walking speed from its configured value up to the cap; anything else stored
+// (a negative, a NaN, infinity) would put the player through the walls.
+float PlayerMovement::StoredFootSpeed() const {
+  const float normal = SpeedsOf(playerSpeedData).moveSpeedNormal;
+  return PlayerPrefs::GetFloat(PrefKeys::PlayerSpeed, normal, normal, std::max(normal, maxSpeedOnFoot),
+                               platform::OutOfRange::Clamp);
 }
 
 void PlayerMovement::ChangeStateTo(PlayerState state) {
@@ -264,7 +272,7 @@ void PlayerMovement::GiveTheSpeedUpgrade(XpUpgradeType type) {
     return;
   }
   // Riding: the walking speed grows as it would on foot; the vehicle keeps its own speed.
-  float foot = PlayerPrefs::GetFloat(PrefKeys::PlayerSpeed, SpeedsOf(playerSpeedData).moveSpeedNormal);
+  float foot = StoredFootSpeed();
   PlayerPrefs::SetFloat(PrefKeys::PlayerSpeed,
                         std::min(foot + foot * speedIncrementPercent / 100.0f, maxSpeedOnFoot));
 }

@@ -88,6 +88,7 @@ class PlayerMovement : public platform::Component, public Scripts::Interfaces::I
   void Update() override;
 
  private:
+  float StoredFootSpeed() const;  ///< "PlayerSpeed", checked against moveSpeedNormal..maxSpeedOnFoot
   void SetValuesBasedOnState();
   void ChangeStateTo(PlayerState state);  ///< store "RideType" and apply
 

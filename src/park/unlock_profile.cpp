@@ -1,5 +1,6 @@
 #include "park/unlock_profile.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/analytics_report.h"
@@ -54,6 +55,17 @@ void UnlockProfile::Awake() {
                            std::to_string(unlockData->price) + " is below " + std::to_string(kMinimumPrice) +
                            "; using the configured record");
     *unlockData = configured;
+  }
+  // A locked spot has something left to pay and never more than its price. Out of that range the nearest
+  // value keeps what the player paid: above the price nothing was paid, at or below 0 all but the last cash.
+  if (NeedsPaying(*unlockData) &&
+      (unlockData->remainingPrice > unlockData->price || unlockData->remainingPrice <= 0)) {
+    const int fixed = std::clamp(unlockData->remainingPrice, 1, unlockData->price);
+    platform::Log::Warning("UnlockProfile " + node().name() + ": stored remaining price " +
+                           std::to_string(unlockData->remainingPrice) + " is outside 1.." +
+                           std::to_string(unlockData->price) + " for a locked spot; using " +
+                           std::to_string(fixed));
+    unlockData->remainingPrice = fixed;
   }
 
   _itemPrice = unlockData->price;
@@ -132,8 +144,7 @@ platform::Routine UnlockProfile::PayingRoutine() {
 
     int amount = _itemPrice / kInstallments;
     if (wallet->totalCash < amount) amount = wallet->totalCash;
-    // The spot counts the installment before the wallet gives it: a kill between the two errs toward the
-    // player, never against.
+    // The spot's record and the wallet are stored by the same frame's commit: a kill keeps both or neither.
     _curRemainingPrice -= amount;
     if (_curRemainingPrice > 0) Save(platform::SaveFileStore::Durability::Fast);
     wallet->RemoveCash(amount);

@@ -1,5 +1,6 @@
 #include "park/upgrade_profile.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/analytics_report.h"
@@ -7,6 +8,7 @@
 #include "core/presentation_links.h"
 #include "core/reward_links.h"
 #include "core/save_data.h"
+#include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/savefile.h"
 #include "platform/ui.h"
@@ -21,8 +23,10 @@ void UpgradeProfile::Awake() {
   if (!upgradeData)
     throw std::invalid_argument("UpgradeProfile " + node().name() + ": no UpgradeData record");
   _filePath = Scripts::Scriptables::Data::SaveFilePath(filename);
+  const int configuredAds = upgradeData->adsCount;
   platform::SaveFile::CacheFile(_filePath);
   platform::SaveFile::LoadCachedInto(upgradeData->name, _filePath, *upgradeData);
+  CheckStoredCounts(configuredAds);
   _isUpgraded = upgradeData->isUnlocked;
   _curAdsWatched = upgradeData->curAdsCount;
   if (receptionBase) receptionBase->AdjustData(upgradeData->isUnlocked);
@@ -35,6 +39,24 @@ void UpgradeProfile::OnEnable() {
 
 void UpgradeProfile::OnDisable() {
   EventsManager::OnRewardHelper.Remove(this, &UpgradeProfile::CheckForRewarded);
+}
+
+// The counts of a stored record within what the game can have written: the videos needed as configured
+// when the stored number makes no sense, the videos watched clamped into 0..needed (progress kept).
+void UpgradeProfile::CheckStoredCounts(int configuredAds) {
+  auto warn = [this](const char* field, int stored, int used) {
+    platform::Log::Warning("UpgradeProfile " + node().name() + ": stored " + field + " " +
+                           std::to_string(stored) + " is out of range; using " + std::to_string(used));
+  };
+  if (upgradeData->adsCount < 0 || upgradeData->adsCount > kMostVideos) {
+    warn("adsCount", upgradeData->adsCount, configuredAds);
+    upgradeData->adsCount = configuredAds;
+  }
+  const int watched = std::clamp(upgradeData->curAdsCount, 0, std::max(0, upgradeData->adsCount));
+  if (watched != upgradeData->curAdsCount) {
+    warn("curAdsCount", upgradeData->curAdsCount, watched);
+    upgradeData->curAdsCount = watched;
+  }
 }
 
 int UpgradeProfile::adsNeeded() const { return upgradeData ? upgradeData->adsCount : 0; }

@@ -28,6 +28,8 @@ namespace Scripts::Profiles::Purchase {
 
 class UpgradeProfile : public PurchaseBase, public Scripts::Interfaces::IPurchase {
  public:
+  static constexpr int kMostVideos = 1000;  ///< a stored adsCount above this is damage
+
   // Editor-set.
   std::string filename;  ///< the spot's save file: "GameData/" + filename + ".json"
   std::shared_ptr<Scripts::Scriptables::Data::UpgradeData> upgradeData;  ///< the record; its name is the key
@@ -56,6 +58,7 @@ class UpgradeProfile : public PurchaseBase, public Scripts::Interfaces::IPurchas
   void OnDisable() override;
 
  private:
+  void CheckStoredCounts(int configuredAds);
   void Save();
   void AdjustGraphics();
   void OfferThePanel();  ///< the hiring panel with this spot's count, its button bound to this spot

@@ -1,5 +1,7 @@
 #include "platform/pool.h"
 
+#include <algorithm>
+
 #include "platform/tween.h"
 
 namespace platform {
@@ -59,9 +61,14 @@ Node& Pool::Take(const Key& key, Vec3 position, Quat rotation, Node* parent, con
   }
   Node& made = tmpl ? world_.Instantiate(*tmpl, position, rotation, parent)
                     : world_.Instantiate(key.first, position, rotation, parent);
-  // Forget records of copies freed since (their addresses may be reused).
-  for (auto it = records_.begin(); it != records_.end();)
-    it = it->second.node ? std::next(it) : records_.erase(it);
+  // Records of copies freed since are forgotten once the map has doubled since the last sweep, so a spawn
+  // costs constant time on average however many copies are out. A stale record is harmless meanwhile: its
+  // reference is null, and a new node at a reused address overwrites it below.
+  if (records_.size() >= sweepAt_) {
+    for (auto it = records_.begin(); it != records_.end();)
+      it = it->second.node ? std::next(it) : records_.erase(it);
+    sweepAt_ = std::max<size_t>(64, 2 * records_.size());
+  }
   records_[&made] = Record{key, Ref<Node>(made), made.localScale(), false};
   return made;
 }

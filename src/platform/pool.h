@@ -74,6 +74,7 @@ class Pool {
   Ref<Node> root_;
   std::map<Key, Bucket> buckets_;
   std::unordered_map<const Node*, Record> records_;
+  size_t sweepAt_ = 64;  // records of freed copies are forgotten when the map reaches this size
 };
 
 }  // namespace platform

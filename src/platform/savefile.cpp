@@ -1,11 +1,11 @@
 #include "platform/savefile.h"
 
-#include <chrono>
-
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/json_read.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 
@@ -24,7 +25,9 @@ using json = nlohmann::json;
 namespace {
 
 constexpr std::string_view kTempMarker = ".tmp-";
+constexpr std::string_view kImportedSuffix = ".imported";
 constexpr size_t kMaxNameBytes = 200;  // leaves room below NAME_MAX for the temp and damaged suffixes
+const JsonLimits kLimits{};
 
 // Quoted, with control characters escaped so that a hostile name cannot cut or forge a log line.
 std::string Quoted(std::string_view s) {
@@ -43,11 +46,25 @@ std::string Quoted(std::string_view s) {
   return out + "'";
 }
 
-enum class ReadResult { Ok, Missing, Failed };
+// The object of a stored text, or nullopt with `why` (not JSON, too deep, too large, not an object).
+std::optional<json> ParseObject(std::string_view text, std::string& why) {
+  std::optional<json> v = ParseJsonWithin(text, kLimits, why);
+  if (v && !v->is_object()) {
+    why = "not a JSON object";
+    return std::nullopt;
+  }
+  return v;
+}
+
+enum class ReadResult { Ok, TooLarge, Failed };
 
 ReadResult ReadWholeFile(const fs::path& path, std::string& out, std::string& error) {
   std::error_code ec;
-  if (!fs::exists(path, ec)) return ReadResult::Missing;
+  const auto size = fs::file_size(path, ec);
+  if (!ec && size > kLimits.maxBytes) {
+    error = std::to_string(size) + " bytes, more than the " + std::to_string(kLimits.maxBytes) + " allowed";
+    return ReadResult::TooLarge;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = std::strerror(errno);
@@ -64,8 +81,8 @@ ReadResult ReadWholeFile(const fs::path& path, std::string& out, std::string& er
 }
 
 // Temp file in the target's folder, fsync, rename over the target, fsync the folder: the rename is the one
-// step a reader can observe, so a kill leaves the old file or the new one.
-bool WriteFileAtomic(const fs::path& target, const std::string& data, bool sync, std::string& error) {
+// step a reader can observe, so a kill leaves no half-written file.
+bool WriteFileAtomic(const fs::path& target, const std::string& data, std::string& error) {
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
   if (ec) {
@@ -75,6 +92,7 @@ bool WriteFileAtomic(const fs::path& target, const std::string& data, bool sync,
   std::string tmp =
       (target.parent_path() / ("." + target.filename().string() + std::string(kTempMarker) + "XXXXXX"))
           .string();
+  Database::BeforeWrite();
   int fd = mkstemp(tmp.data());
   if (fd < 0) {
     error = std::strerror(errno);
@@ -97,14 +115,15 @@ bool WriteFileAtomic(const fs::path& target, const std::string& data, bool sync,
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (sync && fsync(fd) != 0) return fail("fsync");
+  Database::BeforeWrite();
+  if (fsync(fd) != 0) return fail("fsync");
   if (close(fd) != 0) {
     fd = -1;
     return fail("close");
   }
   fd = -1;
+  Database::BeforeWrite();
   if (rename(tmp.c_str(), target.c_str()) != 0) return fail("rename");
-  if (!sync) return true;
   int dir = open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
   if (dir >= 0) {
     fsync(dir);
@@ -143,105 +162,164 @@ std::string SaveFileStore::PathFor(std::string_view name) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Store
+// Opening: the stored objects, then the save files of older builds
 // ---------------------------------------------------------------------------------------------------------
 
-SaveFileStore::SaveFileStore(World& w) : root_(w.config().dataDir) {
-  if (root_.empty()) return;
-  // Temp files of a write that was killed before its rename: never a live file, safe to drop.
+SaveFileStore::SaveFileStore(World& w) : db_(w.Get<Database>()), root_(w.config().dataDir) {
+  World::Scope scope(w);  // warnings land in this world's log capture
+  if (!root_.empty()) {
+    ReadStoredObjects();
+    ImportOldFiles();
+  }
+  db_.Attach(*this);
+}
+
+SaveFileStore::~SaveFileStore() { db_.Detach(*this); }
+
+void SaveFileStore::ReadStoredObjects() {
+  db_.ReadDocuments([this](std::string file, std::string text) {
+    try {
+      CheckFile(file);
+    } catch (const std::invalid_argument&) {
+      return;  // no owner could ever name it
+    }
+    std::string why;
+    std::optional<json> object = ParseObject(text, why);
+    Doc& d = docs_[file];
+    if (object) {
+      d.object = std::move(*object);
+      d.source = std::move(text);
+      return;
+    }
+    // Kept aside first; the first commit then replaces the stored object with an empty one.
+    std::string aside = KeepAside(file, text);
+    Log::Warning("save file " + file + " in " + db_.path() + " is damaged (" + why + "); " +
+                 (aside.empty() ? std::string("it cannot be set aside") : "set aside as " + aside) +
+                 ", using defaults");
+    d.setAside = true;
+    if (!aside.empty()) MarkPending(d);
+  });
+}
+
+void SaveFileStore::ImportOldFiles() {
+  const std::set<std::string> imported = db_.ReadImports();
   std::error_code ec;
-  fs::path folder = fs::path(root_) / std::string(kFolder);
-  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
-       it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (name.front() == '.' && name.find(kTempMarker) != std::string::npos) {
-      // Only stale ones: another world on the same data dir may be writing a fresh one right now.
-      std::error_code ignored;
-      auto written = fs::last_write_time(it->path(), ignored);
-      if (!ignored && fs::file_time_type::clock::now() - written > std::chrono::minutes(1))
-        fs::remove(it->path(), ignored);
+  const fs::path folder = fs::path(root_) / std::string(kFolder);
+  std::vector<fs::path> entries;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    entries.push_back(it->path());
+  std::sort(entries.begin(), entries.end());  // a stable order of warnings and imports
+
+  for (const fs::path& path : entries) {
+    const std::string name = path.filename().string();
+    std::error_code ignored;
+    if (name.front() == '.') {
+      // The temp file of a write that was killed before its rename: never a live file. Only stale ones:
+      // another world on the same data dir may be writing one right now.
+      auto written = fs::last_write_time(path, ignored);
+      if (name.find(kTempMarker) != std::string::npos && !ignored &&
+          fs::file_time_type::clock::now() - written > std::chrono::minutes(1))
+        fs::remove(path, ignored);
+      continue;
     }
+    if (!name.ends_with(kExtension) || !fs::is_regular_file(path, ignored)) continue;
+    const std::string file = std::string(kFolder) + name;
+    try {
+      CheckFile(file);
+    } catch (const std::invalid_argument&) {
+      continue;
+    }
+    const fs::path done = path.string() + std::string(kImportedSuffix);
+    if (imported.contains(file)) {
+      // Imported by a run that was killed before it could rename the file.
+      Database::BeforeWrite();
+      fs::rename(path, done, ignored);
+      continue;
+    }
+    if (docs_.contains(file)) {
+      Log::Warning("save file " + path.string() + " is left in place and not read: " + db_.path() +
+                   " holds a newer copy of it");
+      continue;
+    }
+
+    std::string text, error;
+    ReadResult r = ReadWholeFile(path, text, error);
+    if (r == ReadResult::Failed) {
+      Log::Warning("save file " + path.string() + " cannot be read (" + error +
+                   "); it is left in place, using defaults");
+      continue;
+    }
+    std::optional<json> object = r == ReadResult::Ok ? ParseObject(text, error) : std::nullopt;
+    if (!object) {
+      // Renamed aside rather than lost.
+      std::string aside;
+      for (int n = 1;; ++n) {
+        aside = path.string() + ".damaged-" + std::to_string(n);
+        if (!fs::exists(aside, ignored)) break;
+      }
+      Database::BeforeWrite();
+      fs::rename(path, aside, ec);
+      Log::Warning("save file " + path.string() + " is damaged (" + error + "); " +
+                   (ec ? "it cannot be set aside (" + ec.message() + ")" : "set aside as " + aside) +
+                   ", using defaults");
+      continue;
+    }
+    Doc& d = docs_[file];
+    d.object = std::move(*object);
+    d.source = std::move(text);
+    MarkPending(d);
+    pendingImports_.push_back(file);
   }
 }
 
-json SaveFileStore::ReadObject(std::string_view file, bool* unreadable) {
-  if (unreadable) *unreadable = false;
-  CheckFile(file);
-  std::string text;
-  std::string where;
+std::string SaveFileStore::KeepAside(std::string_view file, const std::string& bytes) {
   if (root_.empty()) {
-    auto it = memoryFiles_.find(file);
-    if (it == memoryFiles_.end()) return json::object();
-    text = it->second;
-    where = std::string(file);
-  } else {
-    fs::path path = fs::path(root_) / std::string(file);
-    where = path.string();
-    std::string error;
-    switch (ReadWholeFile(path, text, error)) {
-      case ReadResult::Missing:
-        return json::object();
-      case ReadResult::Failed:
-        Log::Warning("save file " + where + " cannot be read (" + error + "); using defaults");
-        if (unreadable) *unreadable = true;
-        return json::object();
-      case ReadResult::Ok:
-        break;
+    std::string aside;
+    for (int n = 1;; ++n) {
+      aside = std::string(file) + ".damaged-" + std::to_string(n);
+      if (!asideInMemory_.contains(aside)) break;
     }
+    asideInMemory_.emplace(aside, bytes);
+    return aside;
   }
-
-  std::string damage;
-  json parsed;
-  try {
-    parsed = json::parse(text);
-    if (!parsed.is_object()) damage = "not a JSON object";
-  } catch (const json::parse_error& e) {
-    damage = std::string("invalid JSON: ") + e.what();
-  }
-  if (damage.empty()) return parsed;
-
-  // Kept aside rather than lost: the next save starts a fresh file.
-  std::string aside;
+  fs::path aside;
+  std::error_code ec;
   for (int n = 1;; ++n) {
-    aside = std::string(file) + ".damaged-" + std::to_string(n);
-    if (root_.empty() ? !memoryFiles_.contains(aside) : !fs::exists(fs::path(root_) / aside)) break;
+    aside = fs::path(root_) / (std::string(file) + ".damaged-" + std::to_string(n));
+    if (!fs::exists(aside, ec)) break;
   }
-  if (root_.empty()) {
-    memoryFiles_[aside] = std::move(text);
-    memoryFiles_.erase(std::string(file));
-  } else {
-    std::error_code ec;
-    fs::rename(fs::path(root_) / std::string(file), fs::path(root_) / aside, ec);
-    if (ec) {
-      Log::Warning("save file " + where + " is damaged (" + damage + ") and cannot be set aside (" +
-                   ec.message() + "); using defaults");
-      return json::object();
-    }
-    aside = (fs::path(root_) / aside).string();
+  std::string error;
+  if (!WriteFileAtomic(aside, bytes, error)) {
+    Log::Warning("save file " + std::string(file) + " cannot be set aside as " + aside.string() + " (" +
+                 error + ")");
+    return {};
   }
-  Log::Warning("save file " + where + " is damaged (" + damage + "); set aside as " + aside +
-               ", using defaults");
-  return json::object();
+  return aside.string();
 }
 
-void SaveFileStore::WriteObject(std::string_view file, const json& object, Durability durability) {
-  std::string text = object.dump(2);
-  text.push_back('\n');
-  if (root_.empty()) {
-    memoryFiles_.insert_or_assign(std::string(file), std::move(text));
-    return;
-  }
-  fs::path path = fs::path(root_) / std::string(file);
-  std::string error;
-  if (!WriteFileAtomic(path, text, durability == Durability::Durable, error))
-    Log::Warning("save file " + path.string() + " cannot be written (" + error + "); the change is lost");
+// ---------------------------------------------------------------------------------------------------------
+// The five operations
+// ---------------------------------------------------------------------------------------------------------
+
+SaveFileStore::Doc& SaveFileStore::Stored(std::string_view file) {
+  auto it = docs_.find(file);
+  if (it == docs_.end()) it = docs_.emplace(std::string(file), Doc{}).first;
+  return it->second;
+}
+
+void SaveFileStore::MarkPending(Doc& d) {
+  if (d.pending) return;
+  d.pending = true;
+  ++pendingCount_;
 }
 
 std::optional<json> SaveFileStore::Load(std::string_view key, std::string_view file) {
-  json object = ReadObject(file);
-  auto it = object.find(key);
-  if (it == object.end()) return std::nullopt;
-  return std::move(*it);
+  CheckFile(file);
+  auto it = docs_.find(file);
+  if (it == docs_.end()) return std::nullopt;
+  auto v = it->second.object.find(key);
+  if (v == it->second.object.end()) return std::nullopt;
+  return *v;
 }
 
 json SaveFileStore::Load(std::string_view key, std::string_view file, const json& defaultValue) {
@@ -250,70 +328,98 @@ json SaveFileStore::Load(std::string_view key, std::string_view file, const json
 }
 
 void SaveFileStore::Save(std::string_view key, const json& value, std::string_view file) {
+  CheckFile(file);
   if (auto it = cache_.find(file); it != cache_.end()) it->second[std::string(key)] = value;
-  bool unreadable = false;
-  json object = ReadObject(file, &unreadable);
-  if (unreadable) {
-    Log::Warning("save file " + std::string(file) + " is not written: it could not be read, and writing " +
-                 Quoted(key) + " alone would lose its other values");
-    return;
-  }
-  object[std::string(key)] = value;
-  WriteObject(file, object);
+  Doc& d = Stored(file);
+  d.object[std::string(key)] = value;
+  MarkPending(d);
+  db_.RequestSync();
 }
 
 void SaveFileStore::CacheFile(std::string_view file) {
-  bool unreadable = false;
-  cache_.insert_or_assign(std::string(file), ReadObject(file, &unreadable));
-  if (unreadable)
-    unreadableCached_.emplace(file);
-  else
-    unreadableCached_.erase(std::string(file));
+  CheckFile(file);
+  auto it = docs_.find(file);
+  cache_.insert_or_assign(std::string(file), it == docs_.end() ? json::object() : it->second.object);
 }
 
 bool SaveFileStore::IsCached(std::string_view file) const { return cache_.find(file) != cache_.end(); }
 
-json& SaveFileStore::CachedObject(std::string_view file) {
-  auto it = cache_.find(file);
-  if (it == cache_.end()) {
-    bool unreadable = false;
-    it = cache_.emplace(std::string(file), ReadObject(file, &unreadable)).first;
-    if (unreadable) unreadableCached_.emplace(file);
-  }
-  return it->second;
-}
-
 std::optional<json> SaveFileStore::LoadCached(std::string_view key, std::string_view file) {
-  json& object = CachedObject(file);
+  if (!IsCached(file)) CacheFile(file);
+  const json& object = cache_.find(file)->second;
   auto it = object.find(key);
   if (it == object.end()) return std::nullopt;
   return *it;
 }
 
 void SaveFileStore::SaveCached(std::string_view key, const json& value, std::string_view file) {
-  CachedObject(file)[std::string(key)] = value;
+  if (!IsCached(file)) CacheFile(file);
+  cache_.find(file)->second[std::string(key)] = value;
 }
 
 void SaveFileStore::StoreCachedFile(std::string_view file, Durability durability) {
   CheckFile(file);
   auto it = cache_.find(file);
   if (it == cache_.end()) return;
-  if (unreadableCached_.count(file)) {
-    // Try again: the file may have become readable (a passing I/O error).
-    bool unreadable = false;
-    json onDisk = ReadObject(file, &unreadable);
-    if (unreadable) {
-      Log::Warning("save file " + std::string(file) +
-                   " is not written: it could not be read, and the cached "
-                   "copy lacks its other values");
-      return;
+  Doc& d = Stored(file);
+  d.object = it->second;
+  MarkPending(d);
+  if (durability == Durability::Durable) db_.RequestSync();
+}
+
+void SaveFileStore::WrongShape(std::string_view key, std::string_view file, std::string_view what) {
+  auto it = docs_.find(file);
+  std::string aside;
+  if (it != docs_.end()) {
+    Doc& d = it->second;
+    // Kept as it was stored before anything is written over it: the other records of the file may hold
+    // the player's progress.
+    if (!d.setAside && !d.source.empty()) {
+      aside = KeepAside(file, d.source);
+      d.setAside = true;
     }
-    json merged = std::move(onDisk);
-    merged.update(it->second);
-    it->second = std::move(merged);
-    unreadableCached_.erase(std::string(file));
+    d.object.erase(std::string(key));
+    MarkPending(d);
   }
-  WriteObject(file, it->second, durability);
+  if (auto c = cache_.find(file); c != cache_.end()) c->second.erase(std::string(key));
+  Log::Warning("save file " + std::string(file) + ": the value of key " + Quoted(key) +
+               " has the wrong shape (" + std::string(what) + "); " +
+               (aside.empty() ? std::string() : "the file is set aside as " + aside + ", ") +
+               "using the default");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Committing
+// ---------------------------------------------------------------------------------------------------------
+
+bool SaveFileStore::WriteChanges(Database& db, bool everything) {
+  for (auto& [file, d] : docs_) {
+    if (!everything && !d.pending) continue;
+    d.written = d.object.dump();
+    if (!db.WriteDocument(file, d.written)) return false;
+  }
+  for (const std::string& file : pendingImports_)
+    if (!db.WriteImport(file)) return false;
+  return true;
+}
+
+void SaveFileStore::Committed() {
+  for (auto& [file, d] : docs_) {
+    if (!d.pending) continue;
+    d.source = d.written.empty() ? d.object.dump() : std::move(d.written);
+    d.written.clear();
+    d.pending = false;
+  }
+  pendingCount_ = 0;
+  // The objects of the old files are in the database now: the files are kept under a name nothing reads.
+  for (const std::string& file : pendingImports_) {
+    if (!db_.onDisk()) break;  // memory only: the files stay the only copy
+    const fs::path path = fs::path(root_) / file;
+    std::error_code ec;
+    Database::BeforeWrite();
+    fs::rename(path, path.string() + std::string(kImportedSuffix), ec);
+  }
+  pendingImports_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -321,10 +427,5 @@ void SaveFileStore::StoreCachedFile(std::string_view file, Durability durability
 // ---------------------------------------------------------------------------------------------------------
 
 SaveFileStore& SaveFile::Store() { return World::Current().Get<SaveFileStore>(); }
-
-void SaveFile::WrongShape(std::string_view key, std::string_view file, std::string_view what) {
-  Log::Warning("save file " + std::string(file) + ": the value of key " + Quoted(key) +
-               " has the wrong shape (" + std::string(what) + "); using the default");
-}
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// savefile.h — the save-file store: whole data objects saved under a key in named JSON files.
+// savefile.h — the save-file store: whole data objects saved under a key in named files.
 //
 // Who calls it: the game's owners of saved data objects (unlock and upgrade spots through the cache, the
 // shops and the visitor manager straight to their files), through the static SaveFile spelling; the
@@ -9,25 +9,31 @@
 //   2. SaveFile       typed static spelling for game code (to_json/from_json of the object)
 //
 // Details:
-//   - A file is a JSON object of key -> value at "<data dir>/GameData/<name>.json". The file argument is
-//     the path relative to the data dir ("GameData/" + name + extension, see PathFor); any other shape, or a
-//     name that would leave GameData/, throws std::invalid_argument naming it: file names come from content.
-//   - Writes are atomic: a temp file in the same folder, fsync, rename over the old file, fsync the folder.
-//     A kill at any moment leaves either the old or the new file, never a mix.
-//   - A damaged file (not JSON, or not an object) is renamed to "<file>.damaged-<n>", one warning is
-//     logged, and it reads as empty: defaults are used and the next save starts a fresh file.
-//   - A value of the wrong shape for its type gives the default for that key (with a warning).
-//   - With an empty data dir, files live in memory only.
+//   - A file is a JSON object of key -> value, named "GameData/" + name + ".json" (see PathFor); any other
+//     shape, or a name that would leave GameData/, throws std::invalid_argument naming it: file names come
+//     from content. The file name is the object's key in the data dir's database (database.h): a save is
+//     seen at once by every load and becomes durable with the rest of its frame.
+//   - A save file GameData/<name>.json left by an older build is imported once, when the store opens: its
+//     object goes into the database with the first commit, and the file is then renamed
+//     <name>.json.imported (kept, never read again).
+//   - Damaged stored data is set aside before anything is written over it, byte for byte, as
+//     GameData/<name>.json.damaged-<n>, with one warning: a file or stored object that is not a JSON object,
+//     nested deeper than 64 levels or larger than 1 MiB (read as empty), and an object holding a value of
+//     the wrong shape for its type (that key gives the default; the other keys stay).
+//   - Objects are written compactly and only with what the game holds, so a rewrite never grows them.
+//   - With an empty data dir, everything lives in memory only.
 #pragma once
 
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/database.h"
 
 namespace platform {
 
@@ -37,7 +43,7 @@ class World;
 // 1. SaveFileStore
 // ---------------------------------------------------------------------------------------------------------
 
-class SaveFileStore {
+class SaveFileStore : public Database::Journal {
  public:
   using json = nlohmann::json;
 
@@ -47,44 +53,73 @@ class SaveFileStore {
   static constexpr std::string_view kDefaultFile = "GameData/SaveFile.json";
 
   explicit SaveFileStore(World& w);
+  ~SaveFileStore() override;
+  SaveFileStore(const SaveFileStore&) = delete;
+  SaveFileStore& operator=(const SaveFileStore&) = delete;
 
   // "GameData/" + name + extension. Throws std::invalid_argument when the result is not a valid file.
   static std::string PathFor(std::string_view name);
   // Throws std::invalid_argument naming `file` unless it is "GameData/" + a plain file name.
   static void CheckFile(std::string_view file);
 
-  // The value under `key` in the file; nullopt when the file or the key is missing (or the file damaged).
+  // The value under `key` in the file; nullopt when the file or the key is missing.
   std::optional<json> Load(std::string_view key, std::string_view file);
   json Load(std::string_view key, std::string_view file, const json& defaultValue);
-  // Reads the file, sets the key, writes the file back. Also updates the cached copy, if any.
+  // Sets the key in the file, synced at the frame's commit. Also updates the cached copy, if any.
   void Save(std::string_view key, const json& value, std::string_view file = kDefaultFile);
 
-  // Reads the file into the cache (a missing or damaged file caches as empty), replacing any cached copy.
+  // Copies the file into the cache (a missing file caches as empty), replacing any cached copy.
   void CacheFile(std::string_view file);
   bool IsCached(std::string_view file) const;
   // Against the cached copy; a file that is not cached yet is cached first.
   std::optional<json> LoadCached(std::string_view key, std::string_view file);
   void SaveCached(std::string_view key, const json& value, std::string_view file);
-  // Writes the cached copy back to its file; does nothing for a file that is not cached. Every write is an
-  // atomic replace. Durable (the default) also syncs it to the disk; Fast leaves that to the kernel, which
-  // still survives a kill of the process, for a record that changes every frame for a moment.
+  // Stores the cached copy as the file; does nothing for a file that is not cached. Durable (the default)
+  // also syncs the frame's commit to the disk; Fast leaves that to the kernel, which still survives a kill
+  // of the process, for a record that changes every frame for a moment.
   enum class Durability { Durable, Fast };
   void StoreCachedFile(std::string_view file, Durability durability = Durability::Durable);
+
+  // The value under `key` did not convert to its type: the stored file is set aside (once per run), the
+  // key is dropped from it and from its cached copy, and one warning says so. The caller uses its default.
+  void WrongShape(std::string_view key, std::string_view file, std::string_view what);
+
+  // Every stored file with its object, in file order (the simulator's dump).
+  template <class F>
+  void ForEachFile(F&& f) const {
+    for (auto& [file, doc] : docs_) f(file, doc.object);
+  }
 
   // The data dir, or empty when files live in memory.
   const std::string& root() const { return root_; }
 
- private:
-  // The file's object; an empty one when it is missing or damaged (set aside). A file that exists but cannot
-  // be read sets `unreadable`: writing the object back would wipe its other keys.
-  json ReadObject(std::string_view file, bool* unreadable = nullptr);
-  void WriteObject(std::string_view file, const json& object, Durability durability = Durability::Durable);
-  json& CachedObject(std::string_view file);
+  // Database::Journal.
+  bool HasChanges() const override { return pendingCount_ > 0 || !pendingImports_.empty(); }
+  bool WriteChanges(Database& db, bool everything) override;
+  void Committed() override;
 
+ private:
+  struct Doc {
+    json object = json::object();
+    std::string source;   ///< the bytes it was read from or last committed as: what a set-aside keeps
+    std::string written;  ///< the text of the transaction in flight
+    bool pending = false;
+    bool setAside = false;
+  };
+  Doc& Stored(std::string_view file);
+  void MarkPending(Doc& d);
+  void ReadStoredObjects();
+  void ImportOldFiles();
+  // Writes `bytes` as the first free "<file>.damaged-<n>" and returns its path (empty when it failed).
+  std::string KeepAside(std::string_view file, const std::string& bytes);
+
+  Database& db_;
   std::string root_;
-  std::map<std::string, std::string, std::less<>> memoryFiles_;  // file -> contents, without a data dir
+  std::map<std::string, Doc, std::less<>> docs_;
   std::map<std::string, json, std::less<>> cache_;
-  std::set<std::string, std::less<>> unreadableCached_;  // cached from a file that could not be read
+  std::map<std::string, std::string, std::less<>> asideInMemory_;  // without a data dir
+  std::vector<std::string> pendingImports_;                        // GameData/*.json read into docs_
+  int pendingCount_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -155,13 +190,12 @@ class SaveFile {
       try {
         nlohmann::adl_serializer<T>::from_json(*j, out);
       } catch (const json::exception& e) {
-        WrongShape(key, file, e.what());
+        Store().WrongShape(key, file, e.what());
         return def;
       }
       return out;
     }
   }
-  static void WrongShape(std::string_view key, std::string_view file, std::string_view what);
 };
 
 }  // namespace platform

@@ -244,6 +244,7 @@ World::~World() {
       RunStage(
           Stage::EndOfFrame);  // as at the end of every frame: just before the destroyed objects are freed
       FreeDestroyed();
+      RunStage(Stage::Commit);  // what the shutdown steps wrote is kept, as at the end of a frame
       for (auto& check : teardownChecks_) check();
     }
     // Services go in the reverse order of their creation, so a service may use those made before it.
@@ -447,6 +448,7 @@ void World::Step(float dt) {
   RunStage(Stage::Cameras);
   RunStage(Stage::EndOfFrame);
   FreeDestroyed();
+  RunStage(Stage::Commit);
 }
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 //   7. navigation agents move                                       (Stage::Navigation)
 //   8. LateUpdate in creation order
 //   9. cameras settle (Stage::Cameras); destroyed objects are freed (Stage::EndOfFrame runs just before)
+//  10. what the frame wrote to the player's data becomes durable together   (Stage::Commit)
 //
 // Lifecycle: Awake when the component first exists on an active node (deferred while the node is inactive);
 // OnEnable/OnDisable when it becomes active/inactive in the hierarchy; Start once, before its first Update;
@@ -259,7 +260,8 @@ class Node : public Object {
 // ---------------------------------------------------------------------------------------------------------
 
 // The points of a frame where a platform service may run its own work (see the frame order above).
-enum class Stage { Input, Physics, Routines, Tweens, Navigation, Cameras, EndOfFrame, Count };
+// Commit runs last, also once at an orderly teardown (never after AbandonOnTeardown).
+enum class Stage { Input, Physics, Routines, Tweens, Navigation, Cameras, EndOfFrame, Commit, Count };
 
 // A template ("prefab"): a builder that makes a fresh copy of a node tree under `parent` each time it is
 // instantiated. Instantiate builds under an inactive staging node, places the copy, then moves it to its

@@ -102,6 +102,16 @@ TEST(ContentErrors, BadParkFilesNameFileAndField) {
        },
        "figures.Player", "StackingPos"},
       {"bad colour", [](json& j) { j["ground"]["color"] = "green"; }, "ground.color", "expected a colour"},
+      {"tuning file with a backslash", [](json& j) { j["tuning"]["playerSpeed"] = "a\\b"; },
+       "tuning.playerSpeed", "expected a file under assets/"},
+      {"tuning file above assets/", [](json& j) { j["tuning"]["rewards"] = "../x"; }, "tuning.rewards",
+       "expected a file under assets/"},
+      {"tuning file with a NUL", [](json& j) { j["tuning"]["sounds"] = std::string("\0", 1); },
+       "tuning.sounds", "expected a file under assets/"},
+      {"tuning file of a space", [](json& j) { j["tuning"]["cashOffset"] = " "; }, "tuning.cashOffset",
+       "expected a file under assets/"},
+      {"tuning file with an empty part", [](json& j) { j["tuning"]["playerStack"] = "tuning//x"; },
+       "tuning.playerStack", "expected a file under assets/"},
   };
   for (const Case& c : cases) {
     json doc = ReadAsset("park.json");

@@ -2,8 +2,12 @@
 // and the VIP and tutorial cues.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <filesystem>
+
 #include "core/pref_keys.h"
 #include "core/progression_links.h"
+#include "platform/log.h"
 #include "support/park_fixture.h"
 
 namespace park_test {
@@ -130,6 +134,7 @@ TEST_F(CashPileTest, APileIsTheSameAfterARestart) {
   EXPECT_FALSE(PlayerPrefs::HasKey(PrefKeys::Cash(9)));
   EXPECT_FALSE(PlayerPrefs::HasKey(PrefKeys::CashAmount(9)));
 
+  Step();  // the frame ends: what it wrote is durable
   Restart();
   auto& again = MakePile(3, {10, 0, 0});
   EXPECT_EQ(again.cashMade.size(), 52u);
@@ -144,22 +149,82 @@ TEST_F(CashPileTest, APileIsTheSameAfterARestart) {
   EXPECT_EQ(wallet->totalCash, 5 * 312);
 }
 
-// Killed between the pick-up and the payment: the pile is back, so the cash is paid once, later.
-TEST_F(CashPileTest, AKillBeforeThePaymentLandsLosesNothing) {
+// Killed at any frame of a pick-up, with cash paid into the pile while the money is in the air: the
+// wallet and the pile together always hold what the last ended frame held, never the flying cash twice or
+// not at all.
+TEST_F(CashPileTest, AKillDuringAPickUpNeitherCreatesNorLosesMoney) {
+  constexpr int kAddAfterFrame = 10;  // 10 units paid in while the 150 fly (they land after 45 frames)
+  for (int killAfter = 0; killAfter <= 50; ++killAfter) {
+    SCOPED_TRACE("killed after frame " + std::to_string(killAfter));
+    UseDataDir();
+    for (auto& e : std::filesystem::directory_iterator(Config().dataDir))
+      std::filesystem::remove_all(e.path());
+    Build();
+    auto* pile = &MakePile(3, {10, 0, 0});
+    pile->AddWithoutDelay(150);
+    Step();
+    PlacePlayerAt({10, 0, 0});
+    for (int f = 1; f <= killAfter; ++f) {
+      Step();
+      if (f == kAddAfterFrame) pile->AddCash(10, pile->node());  // ends with frame kAddAfterFrame + 1
+    }
+    const bool landed = killAfter > 45;
+    Restart();
+    pile = &MakePile(3, {10, 0, 0});
+    EXPECT_EQ(wallet->totalCash + 5 * pile->curCashAmount, killAfter > kAddAfterFrame ? 800 : 750);
+    EXPECT_EQ(wallet->totalCash, landed ? 750 : 0);
+    EXPECT_EQ(player.stack->notesHeld(), landed ? 500 : 0);  // more than 60 notes fill the tower
+  }
+}
+
+// A pile that goes away while its money flies: the money lands, and the store forgets it in that frame.
+TEST_F(CashPileTest, APileRemovedDuringAPickUpIsPaidOnce) {
   UseDataDir();
   Build();
   auto& pile = MakePile(3, {10, 0, 0});
   pile.AddWithoutDelay(30);
+  Step();
   PlacePlayerAt({10, 0, 0});
   Step();
-  StepSeconds(0.3f);
-  Restart();
-  auto& again = MakePile(3, {10, 0, 0});
-  EXPECT_EQ(again.curCashAmount, 30);
-  EXPECT_EQ(wallet->totalCash, 0);
-  Visit(again);
+  world().Destroy(pile.node());
   StepSeconds(1.0f);
   EXPECT_EQ(wallet->totalCash, 150);
+  Restart();
+  auto& again = MakePile(3, {10, 0, 0});
+  EXPECT_EQ(wallet->totalCash + 5 * again.curCashAmount, 150);
+  EXPECT_EQ(again.cashMade.size(), 0u);
+}
+
+// Stored pile counts outside what the game writes: the notes shown are capped (quickly, however many were
+// stored), negative units are none, and the largest amount pays without overflowing.
+TEST_F(CashPileTest, ImpossibleStoredCountsAreCorrectedWhenRead) {
+  struct Case {
+    const char* name;
+    int notes, units;
+    int shown, held, wallet;
+    size_t warnings;
+  };
+  const Case cases[] = {
+      {"100,000 notes", 100'000, 30, CashGenerationSystem::kMostNotesRestored, 30, 150, 1},
+      {"negative units", 5, -40, 5, 0, 0, 1},
+      {"negative notes", -3, 4, 0, 4, 20, 1},
+      {"the most units", 1, INT_MAX, 1, INT_MAX, INT_MAX, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewWorld(Config());
+    Build();
+    PlayerPrefs::SetInt(PrefKeys::Cash(3), c.notes);
+    PlayerPrefs::SetInt(PrefKeys::CashAmount(3), c.units);
+    world().Get<platform::LogCapture>().Clear();
+    auto& pile = MakePile(3, {10, 0, 0});
+    EXPECT_EQ(static_cast<int>(pile.cashMade.size()), c.shown);
+    EXPECT_EQ(pile.curCashAmount, c.held);
+    EXPECT_EQ(world().Get<platform::LogCapture>().lines().size(), c.warnings);
+    Visit(pile);
+    StepSeconds(1.0f);
+    EXPECT_EQ(wallet->totalCash, c.wallet);
+  }
 }
 
 TEST_F(CashPileTest, TheVipCueFiresOnTheSecondPickUpOfCashOnly) {

@@ -2,8 +2,11 @@
 // the wallet, restoring, cash rewards, the pick radius, the player's contacts and the tower's motion.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "core/pref_keys.h"
 #include "park/doors.h"
+#include "platform/log.h"
 #include "support/park_fixture.h"
 
 namespace park_test {
@@ -38,6 +41,7 @@ TEST_F(CashStackTest, FirstRunGivesTheStartingCashOnce) {
   wallet->AddCash(1350);
   EXPECT_EQ(cashLabel->text, "$1.5k");
 
+  Step();
   Restart();
   EXPECT_EQ(wallet->totalCash, 1500);
   EXPECT_EQ(cashLabel->text, "$1.5k");
@@ -124,6 +128,7 @@ TEST_F(CashStackTest, TheTowerIsRestoredAfterARestart) {
   Build();
   Fill(7);
   player.stack->RemoveItemFromStack();
+  Step();
   Restart();
   EXPECT_EQ(player.stack->notesHeld(), 6);
   EXPECT_EQ(player.stack->totalCounter, 6);
@@ -138,6 +143,47 @@ TEST_F(CashStackTest, ConfiguredStackDataAddsToTheRestoredTower) {
   Build();
   EXPECT_EQ(player.stack->notesHeld(), 5);
   EXPECT_EQ(player.stack->totalCounter, 5);
+}
+
+// Stored tower counts outside what the game writes are corrected when read, with one warning each; the
+// running count never goes below the notes it counted, and never past the largest int.
+TEST_F(CashStackTest, ImpossibleStoredCountsAreCorrectedWhenRead) {
+  struct Case {
+    const char* name;
+    int stackCount, totalCount;
+    int notes, counter;
+    size_t warnings;
+  };
+  const Case cases[] = {
+      {"more notes than the tower holds", 100'000, 100'000, 500, 100'000, 1},
+      {"a negative running count", 4, -7, 4, 4, 2},
+      {"a running count below the notes", 6, 2, 6, 6, 1},
+      {"the largest running count", 3, INT_MAX, 3, INT_MAX, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewWorld(Config());
+    PlayerPrefs::SetInt(PrefKeys::StackCount, c.stackCount);
+    PlayerPrefs::SetInt(PrefKeys::TotalCount, c.totalCount);
+    Build();
+    EXPECT_EQ(player.stack->notesHeld(), c.notes);
+    EXPECT_EQ(player.stack->totalCounter, c.counter);
+    EXPECT_EQ(world().Get<platform::LogCapture>().lines().size(), c.warnings);
+    player.stack->StackCashOnPlayer(1);
+    EXPECT_GE(player.stack->totalCounter, player.stack->notesHeld());
+  }
+}
+
+// A pick-up of the most units an int holds pays what the wallet can hold; none below zero takes money.
+TEST_F(CashStackTest, PickUpsOfExtremeAmountsSaturate) {
+  Build();
+  SetWallet(100);
+  player.stack->StackCashOnPlayer(-40);
+  EXPECT_EQ(wallet->totalCash, 100);
+  player.stack->StackCashOnPlayer(INT_MAX);
+  EXPECT_EQ(wallet->totalCash, INT_MAX);
+  player.stack->StackCashOnPlayer(INT_MIN);
+  EXPECT_EQ(wallet->totalCash, INT_MAX);
 }
 
 TEST_F(CashStackTest, ClosingARewardPanelPaysAtOnceAndShowsTheNotesHalfASecondLater) {
@@ -218,6 +264,7 @@ TEST_F(CashStackTest, PickRadiusGrowsToItsCapAndIsRestored) {
     EXPECT_FLOAT_EQ(player.pickUpVolume->radius(), expected);
     EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(PrefKeys::PickRadius, 0.0f), expected);
   }
+  Step();
   Restart();
   EXPECT_FLOAT_EQ(player.pickUpVolume->radius(), 3.0f);
 }

@@ -266,6 +266,31 @@ TEST_F(PlayerMovementTest, SpeedUpgradesStopAtTheCap) {
   EXPECT_FLOAT_EQ(player.movement->speed, 6.0f);
 }
 
+// A stored walking speed is one the upgrades could have reached, or the nearest such (infinity would walk
+// the player through the walls, a NaN would put him nowhere); he then walks at that speed.
+TEST_F(PlayerMovementTest, AStoredWalkingSpeedIsCheckedWhenRead) {
+  struct Case {
+    float stored;
+    float speed;
+  };
+  const Case cases[] = {{INFINITY, 9.0f}, {3.4e38f, 9.0f}, {NAN, 5.0f},
+                        {-2.0f, 5.0f},    {0.0f, 5.0f},    {7.5f, 7.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    NewWorld(Config());
+    speeds.moveSpeedNormal = 5.0f;
+    PlayerPrefs::SetFloat(PrefKeys::PlayerSpeed, c.stored);
+    Build();
+    EXPECT_FLOAT_EQ(player.movement->speed, c.speed);  // the cap is maxSpeedOnFoot, 9 by default
+    Stick(0.0f, 1.0f);
+    StepSeconds(1.0f);
+    const Vec3 at = player.root->position();
+    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.z));
+    EXPECT_LE(glm::length(at), c.speed * 1.01f);
+    ReleaseStick();
+  }
+}
+
 TEST_F(PlayerMovementTest, ASpeedUpgradeWhileRidingRaisesTheWalkingSpeedForLater) {
   speeds.moveSpeedNormal = 5.0f;
   speeds.moveSpeedBoard = 7.0f;

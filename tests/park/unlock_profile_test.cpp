@@ -112,10 +112,11 @@ class UnlockProfileTest : public park_test::ParkFixture {
 
   void ActivateSpot() { spot->node().SetActive(true); }
 
-  // A fresh world on the same data dir with no spot file and the given wallet.
+  // A fresh world on an emptied data dir with the given wallet.
   void Fresh(int cash, SpotOptions o = {}) {
     NewWorld(Config());
-    std::filesystem::remove_all(std::filesystem::path(Config().dataDir) / "GameData");
+    for (auto& e : std::filesystem::directory_iterator(Config().dataDir))
+      std::filesystem::remove_all(e.path());
     Build();
     BuildSpot(cash, o);
   }
@@ -394,6 +395,44 @@ TEST_F(UnlockProfileTest, AStoredPriceBelowFortyFallsBackToTheConfiguredRecord) 
   EXPECT_EQ(spot->itemPrice(), 4000);
   EXPECT_EQ(spot->curRemainingPrice(), 4000);
   EXPECT_TRUE(world().Get<LogCapture>().Contains("below 40"));
+}
+
+// A stored record outside what the game writes. The remaining price of a locked spot is kept within
+// 1..price, the nearest value keeping what was paid; a record of the wrong shape gives the configured one
+// after its file is set aside byte for byte, and the other record of the file stays.
+TEST_F(UnlockProfileTest, AStoredRecordIsCheckedWhenRead) {
+  struct Case {
+    const char* name;
+    const char* record;
+    int remaining;
+    bool setAside;
+  };
+  const Case cases[] = {
+      {"remaining above the price", R"("price": 4000, "remainingPrice": 9000)", 4000, false},
+      {"nothing left on a locked spot", R"("price": 4000, "remainingPrice": 0)", 1, false},
+      {"below zero on a locked spot", R"("price": 4000, "remainingPrice": -50)", 1, false},
+      {"a price of the wrong type", R"("price": "x", "remainingPrice": 3870)", 4000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh(0);
+    const std::string bytes =
+        std::string(R"({"Spot1Data": {"isUnlocked": false, "overrideUnlock": false, )") + c.record +
+        R"(, "easeType": 0}, "Spot2Data": {"isUnlocked": false, "overrideUnlock": false, )"
+        R"("price": 200, "remainingPrice": 70, "easeType": 0}})";
+    const std::filesystem::path folder = std::filesystem::path(Config().dataDir) / "GameData";
+    std::filesystem::create_directories(folder);
+    test_support::WriteBytes(folder / "Spot1.json", bytes);
+    world().Get<LogCapture>().Clear();
+    ActivateSpot();
+    EXPECT_EQ(spot->curRemainingPrice(), c.remaining);
+    EXPECT_EQ(world().Get<LogCapture>().lines().size(), 1u);
+    EXPECT_EQ(std::filesystem::exists(folder / "Spot1.json.damaged-1"), c.setAside);
+    if (c.setAside) {
+      EXPECT_EQ(test_support::ReadBytes(folder / "Spot1.json.damaged-1"), bytes);
+    }
+    EXPECT_EQ(SaveFile::Load("Spot2Data", "GameData/Spot1.json", UnlockData()).remainingPrice, 70);
+  }
 }
 
 // Through physics: the player's contact volume on the spot's volume; the unlock's own leave notice

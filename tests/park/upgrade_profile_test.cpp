@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "core/save_data.h"
 #include "park/cash_stacking_system.h"
 #include "platform/ads.h"
+#include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/savefile.h"
 #include "platform/ui.h"
@@ -210,6 +213,38 @@ TEST_F(UpgradeProfileTest, TheCountAndTheHireSurviveARestart) {
   EXPECT_EQ(again.adjusted, std::vector<bool>{true});
   EXPECT_FALSE(hired.unlockIcon->activeSelf());
   EXPECT_FALSE(hired.col->enabled());
+}
+
+// Stored video counts outside what the game writes: the videos needed fall back to the configured number,
+// the videos watched are clamped into 0..needed, each with one warning.
+TEST_F(UpgradeProfileTest, StoredCountsAreCheckedWhenRead) {
+  struct Case {
+    const char* name;
+    int adsCount, curAdsCount;
+    int needed, watched;
+    size_t warnings;
+  };
+  const Case cases[] = {
+      {"watched below zero", 3, -5, 3, 0, 1},
+      {"watched past the number needed", 3, 40, 3, 3, 1},
+      {"needed below zero", -2, 1, 3, 1, 1},
+      {"needed beyond reason", INT_MAX, INT_MAX, 3, 3, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpgradeData stored("Helper1Data");
+    stored.adsCount = c.adsCount;
+    stored.curAdsCount = c.curAdsCount;
+    SaveFile::Save("Helper1Data", stored, "GameData/Helper1.json");
+    world().Get<LogCapture>().Clear();
+    BoothDouble booth;
+    UpgradeProfile& spot = AddSpot("Helper1", 3, booth);
+    EXPECT_EQ(spot.adsNeeded(), c.needed);
+    EXPECT_EQ(spot.curAdsWatched(), c.watched);
+    EXPECT_EQ(world().Get<LogCapture>().lines().size(), c.warnings);
+    world().Destroy(spot.node());
+    Step();
+  }
 }
 
 TEST_F(UpgradeProfileTest, AVideoCountsOnlyForTheSpotThatAskedForIt) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -37,7 +38,8 @@ void WriteBytes(const fs::path& p, const std::string& bytes) {
 
 }  // namespace
 
-TEST(Prefs, ValuesSurviveReopenAndAKilledWorld) {
+// A frame's writes are durable once it has ended; a frame cut short by a kill leaves none of its writes.
+TEST(Prefs, AFrameIsKeptWholeOrNotAtAll) {
   TempDir dir;
   {
     World w(At(dir.path));
@@ -45,7 +47,11 @@ TEST(Prefs, ValuesSurviveReopenAndAKilledWorld) {
     PlayerPrefs::SetInt("TotalCash", 120);  // overwrite
     PlayerPrefs::SetFloat("timerProfit", 0.1f);
     PlayerPrefs::SetInt("Sound", 0);
-    w.AbandonOnTeardown();  // as after a kill: nothing runs at teardown
+    w.Step();
+    PlayerPrefs::SetInt("TotalCash", 999);  // the next frame, killed before its end
+    PlayerPrefs::SetInt("Vibration", 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("TotalCash", 0), 999);  // seen at once
+    w.AbandonOnTeardown();                                // as after a kill: nothing runs at teardown
   }
   EXPECT_TRUE(fs::exists(fs::path(dir.path) / "prefs.db"));
   World w(At(dir.path));
@@ -56,7 +62,7 @@ TEST(Prefs, ValuesSurviveReopenAndAKilledWorld) {
   EXPECT_FALSE(PlayerPrefs::HasKey("Vibration"));
   EXPECT_EQ(PlayerPrefs::GetInt("Vibration", 7), 7);
   EXPECT_EQ(PlayerPrefs::GetInt("Vibration"), 0);
-  EXPECT_EQ(w.Get<PrefsStore>().all().size(), 3u);
+  EXPECT_EQ(w.Get<PrefsStore>().size(), 3u);
   EXPECT_FALSE(w.Get<LogCapture>().Contains("prefs"));
 }
 
@@ -85,17 +91,17 @@ TEST(Prefs, ReadsAreTyped) {
     }
     World w(At(dataDir));
     if (dataDir.empty())
-      EXPECT_TRUE(w.Get<PrefsStore>().all().empty());  // memory only: a new world starts empty
+      EXPECT_EQ(w.Get<PrefsStore>().size(), 0u);  // memory only: a new world starts empty
     else
       check();
   }
 }
 
-// A child writes "i" then "j" then "f" with the same counter and reports each completed round through a
-// pipe; the parent kills it with SIGKILL mid-burst. Every reported round must be in the store, at most one
-// further (unreported) round may be, and the three keys must be from consecutive writes. Three rounds on
-// the same dir, so recovery of a WAL left by a kill is exercised too.
-TEST(Prefs, KillMidBurstKeepsEveryCompletedWrite) {
+// A child writes "i", "j" and "f" with the same counter in each frame and reports each ended frame through
+// a pipe; the parent kills it with SIGKILL mid-burst. Every reported frame must be in the store, at most one
+// further (unreported) frame may be, and the three keys always come from the same frame. Three rounds on the
+// same dir, so recovery of a WAL left by a kill is exercised too.
+TEST(Prefs, KillMidBurstKeepsEveryEndedFrameWhole) {
   TempDir dir;
   int lastReported = 0;
   for (int round = 0; round < 3; ++round) {
@@ -115,6 +121,7 @@ TEST(Prefs, KillMidBurstKeepsEveryCompletedWrite) {
           prefs.SetInt("i", i);
           prefs.SetInt("j", i);
           prefs.SetFloat("f", static_cast<float>(i));
+          w.Step();
           if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) break;
         }
       }
@@ -125,7 +132,7 @@ TEST(Prefs, KillMidBurstKeepsEveryCompletedWrite) {
     int value = 0;
     bool killed = false;
     while (read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) {
-      ASSERT_GT(value, lastReported) << "the child resumed below a completed write";
+      ASSERT_GT(value, lastReported) << "the child resumed below an ended frame";
       lastReported = value;
       if (!killed && value >= target) {
         kill(pid, SIGKILL);  // the pipe still holds what the child reported before it died
@@ -140,12 +147,10 @@ TEST(Prefs, KillMidBurstKeepsEveryCompletedWrite) {
 
     World w(At(dir.path));
     int i = PlayerPrefs::GetInt("i", -1);
-    int j = PlayerPrefs::GetInt("j", -1);
-    float f = PlayerPrefs::GetFloat("f", -1.0f);
     EXPECT_TRUE(i == lastReported || i == lastReported + 1) << "i=" << i << " reported=" << lastReported;
-    EXPECT_TRUE(j == i || j == i - 1) << "i=" << i << " j=" << j;
-    EXPECT_TRUE(f == static_cast<float>(j) || f == static_cast<float>(j - 1)) << "j=" << j << " f=" << f;
-    EXPECT_FALSE(w.Get<LogCapture>().Contains("prefs")) << w.Get<LogCapture>().Last(1).front();
+    EXPECT_EQ(PlayerPrefs::GetInt("j", -1), i);
+    EXPECT_EQ(PlayerPrefs::GetFloat("f", -1.0f), static_cast<float>(i));
+    EXPECT_FALSE(w.Get<LogCapture>().Contains("data")) << w.Get<LogCapture>().Last(1).front();
     lastReported = i;  // the next child resumes from the stored value
   }
 }
@@ -161,6 +166,9 @@ TEST(Prefs, DamagedDatabaseIsSetAsideAndDefaultsAreUsed) {
   };
   const Case cases[] = {
       {"not a database", [](const fs::path& p) { WriteBytes(p, std::string(5000, 'x') + "garbage"); }},
+      // SQLite itself would take a file shorter than its header for a new database and write over it.
+      {"one byte", [](const fs::path& p) { WriteBytes(p, "x"); }},
+      {"a header cut short", [](const fs::path& p) { WriteBytes(p, ReadBytes(p).substr(0, 60)); }},
       {"corrupt pages",
        [](const fs::path& p) {
          std::string bytes = ReadBytes(p);
@@ -183,7 +191,7 @@ TEST(Prefs, DamagedDatabaseIsSetAsideAndDefaultsAreUsed) {
     {
       World w(At(dir.path));
       EXPECT_EQ(PlayerPrefs::GetInt("key7", -1), -1);
-      EXPECT_TRUE(w.Get<PrefsStore>().all().empty());
+      EXPECT_EQ(w.Get<PrefsStore>().size(), 0u);
       const fs::path aside = db.string() + ".damaged-" + std::to_string(n);
       ASSERT_TRUE(fs::exists(aside));
       EXPECT_EQ(ReadBytes(aside), damagedBytes);
@@ -239,6 +247,7 @@ TEST(Prefs, RefusedValueStaysInMemoryOnly) {
   {
     World w(At(dir.path));
     PlayerPrefs::SetFloat("timerSpeed", 4.0f);
+    w.Step();
     PlayerPrefs::SetFloat("timerSpeed", NAN);
     EXPECT_TRUE(std::isnan(PlayerPrefs::GetFloat("timerSpeed", 0.0f)));
     PlayerPrefs::SetInt("after", 1);
@@ -248,4 +257,74 @@ TEST(Prefs, RefusedValueStaysInMemoryOnly) {
   EXPECT_EQ(PlayerPrefs::GetFloat("timerSpeed", 0.0f), 4.0f);
   EXPECT_EQ(PlayerPrefs::GetInt("after", 0), 1);
   EXPECT_FALSE(fs::exists(dir.path + "/prefs.db.damaged-1"));
+}
+
+// A stored value is checked against its range when it is read: out of it, the default or the nearest valid
+// value, and one warning naming the key; in range, the value and no warning.
+TEST(Prefs, CheckedReadsGiveTheDefaultOrTheNearestValue) {
+  World w;
+  struct IntCase {
+    int stored;
+    OutOfRange policy;
+    int expected;
+  };
+  const IntCase ints[] = {
+      {5, OutOfRange::UseDefault, 5},    {-40, OutOfRange::UseDefault, 7}, {-40, OutOfRange::Clamp, 0},
+      {INT_MAX, OutOfRange::Clamp, 100}, {101, OutOfRange::UseDefault, 7}, {0, OutOfRange::Clamp, 0},
+  };
+  for (const IntCase& c : ints) {
+    SCOPED_TRACE(c.stored);
+    w.Get<LogCapture>().Clear();
+    PlayerPrefs::SetInt("n", c.stored);
+    EXPECT_EQ(PlayerPrefs::GetInt("n", 7, 0, 100, c.policy), c.expected);
+    EXPECT_EQ(w.Get<LogCapture>().lines().size(), c.stored == c.expected ? 0u : 1u);
+    if (c.stored != c.expected) {
+      EXPECT_TRUE(w.Get<LogCapture>().Contains("'n' holds"));
+    }
+  }
+  struct FloatCase {
+    float stored;
+    OutOfRange policy;
+    float expected;
+  };
+  const FloatCase floats[] = {
+      {5.5f, OutOfRange::Clamp, 5.5f},          {INFINITY, OutOfRange::Clamp, 9.0f},
+      {INFINITY, OutOfRange::UseDefault, 5.0f}, {-INFINITY, OutOfRange::Clamp, 1.0f},
+      {NAN, OutOfRange::Clamp, 5.0f},           {3.4e38f, OutOfRange::Clamp, 9.0f},
+      {0.0f, OutOfRange::UseDefault, 5.0f},
+  };
+  for (const FloatCase& c : floats) {
+    SCOPED_TRACE(c.stored);
+    w.Get<LogCapture>().Clear();
+    PlayerPrefs::SetFloat("speed", c.stored);
+    EXPECT_EQ(PlayerPrefs::GetFloat("speed", 5.0f, 1.0f, 9.0f, c.policy), c.expected);
+    EXPECT_EQ(w.Get<LogCapture>().lines().size(), c.stored == c.expected ? 0u : 1u);
+  }
+  EXPECT_EQ(PlayerPrefs::GetInt("absent", 3, 5, 9), 3);  // a missing key is the default, unchecked
+}
+
+// A commit that cannot take the database (a lock held elsewhere) is rolled back with one warning; the
+// frame's writes stay pending, and the first frame that can commit writes them together with its own.
+TEST(Prefs, AFailedCommitIsRetriedAtTheNextFrame) {
+  TempDir dir;
+  World w(At(dir.path));
+  PlayerPrefs::SetInt("a", 1);
+  w.Step();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path + "/prefs.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  PlayerPrefs::SetInt("a", 2);
+  PlayerPrefs::SetInt("b", 2);
+  w.Step();  // waits for the lock, then gives up
+  EXPECT_EQ(w.Get<LogCapture>().lines().size(), 1u);
+  EXPECT_TRUE(w.Get<LogCapture>().Contains("cannot commit"));
+  EXPECT_EQ(PlayerPrefs::GetInt("a", 0), 2);  // the game goes on with its values
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  PlayerPrefs::SetInt("c", 3);
+  w.Step();
+  World reopened(At(dir.path));
+  EXPECT_EQ(PlayerPrefs::GetInt("a", 0), 2);
+  EXPECT_EQ(PlayerPrefs::GetInt("b", 0), 2);
+  EXPECT_EQ(PlayerPrefs::GetInt("c", 0), 3);
 }

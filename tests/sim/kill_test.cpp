@@ -1,0 +1,287 @@
+// The park played by a script through the simulator binary and killed with SIGKILL: before each single
+// write the script makes to the data dir (every one of them), and at random wall-clock moments. After each
+// kill the game starts again on what the disk holds, and what it finds must be exactly what the disk held
+// at the end of some frame of the unkilled run: the wallet, the piles, the spots and the carried notes
+// together. So money is neither created nor lost ("one installment in flight" either way included), and
+// the state found only ever moves forward as the kill comes later.
+//
+// PARKLINE_KILL_RANDOM_RUNS=N sets the number of wall-clock kills (8 by default) for longer runs.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// A first start, a pick-up with cash paid into the pile while its money flies, a second pick-up, a spot
+// paid to its unlock, a reward between frames, and a second spot paid in part, left, and paid again.
+constexpr const char* kScript = R"(step 1
+move-player-to TutorialPile
+step 10
+pile-add TutorialPile 10
+step 40
+move-player-to 0 -22
+step 2
+move-player-to TutorialPile
+step 50
+move-player-to Spot_Carousel
+step 90
+move-player-to 0 -22
+step 2
+raise OnCloseRewardPanel 100
+step 40
+move-player-to Spot_TicketBooth
+step 5
+move-player-to 0 -22
+step 70
+move-player-to Spot_TicketBooth
+step 20
+)";
+
+// The cash the script's money adds up to after the first start, the cash paid into the pile, the reward.
+const int kTotals[] = {200, 250, 350};
+
+constexpr int kParallel = 8;
+
+// Every frame and every command on its own, each followed by a dump of what the store holds.
+std::string Expanded(const std::string& script) {
+  std::istringstream in(script);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("step ", 0) == 0) {
+      for (int i = std::stoi(line.substr(5)); i > 0; --i) out += "step 1\ndump\n";
+    } else {
+      out += line + "\ndump\n";
+    }
+  }
+  return out;
+}
+
+// What must agree across a kill: the money and the notes, as the store holds them.
+json Stored(const json& dump) {
+  json s = json::object();
+  for (auto& [key, value] : dump["prefs"].items())
+    if (key == "TotalCash" || key == "Added" || key == "StackCount" || key == "TotalCount" ||
+        key.rfind("cash", 0) == 0)
+      s["prefs"][key] = value;
+  s["saves"] = dump["saves"];
+  return s;
+}
+
+// Wallet + piles + what the spots have been paid, as the store holds them.
+int Money(const json& stored) {
+  const json& prefs = stored["prefs"];
+  int total = prefs.value("TotalCash", 0);
+  for (auto& [key, value] : prefs.items())
+    if (key.rfind("cashAmount", 0) == 0) total += 5 * value.get<int>();
+  for (auto& [file, object] : stored["saves"].items())
+    for (auto& [key, record] : object.items())
+      if (record.contains("remainingPrice"))
+        total += record["price"].get<int>() - record["remainingPrice"].get<int>();
+  return total;
+}
+
+// The same money as the restarted game itself sees it: its wallet, its piles, its spots.
+int MoneyInGame(const json& dump) {
+  int total = dump["wallet"].get<int>();
+  for (auto& [name, pile] : dump["piles"].items()) total += 5 * pile["units"].get<int>();
+  for (auto& [name, spot] : dump["spots"].items())
+    total += spot["price"].get<int>() - spot["remaining"].get<int>();
+  return total;
+}
+
+// Runs the simulator on `dataDir` with `script`, stdout to `out` (and stderr to `err`); with `killAt` set the
+// program dies before that write. Returns the child's pid.
+pid_t Spawn(const std::string& dataDir, const std::string& script, const std::string& out,
+            const std::string& err, const char* killAt) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "PARKLINE_KILL_BEFORE_WRITE=", 27) != 0) env.emplace_back(*e);
+  if (killAt) env.push_back(std::string("PARKLINE_KILL_BEFORE_WRITE=") + killAt);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string path = PARKLINE_SIM_PATH;
+  std::vector<std::string> args = {path, "--data-dir", dataDir, "--seed", "7", "--script", script};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::fflush(stdout);  // nothing buffered in the test is written twice by the child
+  std::fflush(stderr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    FILE* o = std::freopen(out.c_str(), "w", stdout);
+    FILE* e = std::freopen(err.c_str(), "w", stderr);
+    if (!o || !e) _exit(126);
+    execve(path.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<json> Dumps(const fs::path& p) {
+  std::vector<json> out;
+  std::istringstream in(ReadFile(p));
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line.front() == '{') out.push_back(json::parse(line));
+  return out;
+}
+
+class KillTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ofstream(root / "script.txt") << Expanded(kScript);
+    std::ofstream(root / "restart.txt") << "dump\n";
+    // The run no kill interrupts: the stored state at the end of each frame, and the number of writes.
+    const fs::path data = root / "reference";
+    int status = 0;
+    const auto start = std::chrono::steady_clock::now();
+    waitpid(Spawn(data, root / "script.txt", root / "reference.out", root / "reference.err", "0"), &status,
+            0);
+    duration = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(root / "reference.err");
+    for (const json& d : Dumps(root / "reference.out")) frames.push_back(Stored(d));
+    ASSERT_FALSE(frames.empty());
+    const std::string err = ReadFile(root / "reference.err");
+    ASSERT_EQ(std::sscanf(err.c_str(), "parkline-sim: %d writes", &writes), 1) << err;
+
+    // The reference itself keeps the money: it changes only by what the script adds.
+    int last = 0;
+    for (const json& f : frames) {
+      const int money = Money(f);
+      EXPECT_NE(std::find(std::begin(kTotals), std::end(kTotals), money), std::end(kTotals)) << f.dump();
+      EXPECT_GE(money, last);
+      last = money;
+    }
+    EXPECT_EQ(last, kTotals[2]);
+  }
+
+  // Starts the game again on a killed data dir; Check reads what it found.
+  pid_t Restart(const fs::path& data) {
+    return Spawn(data, root / "restart.txt", data.string() + ".restart.out", data.string() + ".restart.err",
+                 nullptr);
+  }
+
+  // The state the restarted game found must be a frame's end; returns the first such frame, or -1 after
+  // reporting a failure.
+  int Check(const fs::path& data, int status, const std::string& what) {
+    std::vector<json> dumps = Dumps(data.string() + ".restart.out");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || dumps.size() != 1) {
+      ADD_FAILURE() << what << ": the restart failed: " << ReadFile(data.string() + ".restart.err");
+      return -1;
+    }
+    const json& restarted = dumps.front();
+    const json found = Stored(restarted);
+    EXPECT_EQ(MoneyInGame(restarted), Money(found)) << what << ": the game does not see what is stored";
+    EXPECT_TRUE(restarted["log"].empty()) << what << ": " << restarted["log"].dump();
+    for (int i = 0; i < static_cast<int>(frames.size()); ++i)
+      if (frames[i] == found) return i;
+    ADD_FAILURE() << what << ": found a state no frame ended with (money " << Money(found)
+                  << "): " << found.dump();
+    return -1;
+  }
+
+  int RestartAndCheck(const fs::path& data, const std::string& what) {
+    int status = 0;
+    waitpid(Restart(data), &status, 0);
+    return Check(data, status, what);
+  }
+
+  test_support::TempDir temp{"parkline-kill"};
+  fs::path root{temp.path};
+  std::vector<json> frames;
+  int writes = 0;
+  std::chrono::steady_clock::duration duration{};
+};
+
+TEST_F(KillTest, AKillBeforeAnyWriteFindsTheEndOfAFrame) {
+  ASSERT_GT(writes, 100) << "the script writes less than expected";
+  struct Job {
+    int n;
+    fs::path dir;
+    bool restarted = false;  // the kill run is over; the restart runs
+  };
+  std::map<pid_t, Job> running;
+  std::vector<int> foundAt(writes + 2, -1);
+  int next = 1;
+  while (next <= writes + 1 || !running.empty()) {
+    while (next <= writes + 1 && static_cast<int>(running.size()) < kParallel) {
+      fs::path dir = root / ("kill-" + std::to_string(next));
+      const std::string n = std::to_string(next);
+      running[Spawn(dir, root / "script.txt", "/dev/null", dir.string() + ".err", n.c_str())] = {next, dir};
+      ++next;
+    }
+    int status = 0;
+    pid_t pid = waitpid(-1, &status, 0);
+    ASSERT_GT(pid, 0);
+    Job job = running.at(pid);
+    running.erase(pid);
+    const std::string what = "killed before write " + std::to_string(job.n);
+    if (job.restarted) {
+      foundAt[job.n] = Check(job.dir, status, what);
+      fs::remove_all(job.dir);
+      continue;
+    }
+    // Killed before each of its writes; past the last one the script ends on its own.
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    EXPECT_EQ(killed, job.n <= writes) << what << ": " << ReadFile(job.dir.string() + ".err");
+    job.restarted = true;
+    running[Restart(job.dir)] = job;
+  }
+  // A later kill never finds an earlier state; past the last write, the unkilled run's end.
+  for (int n = 2; n <= writes + 1; ++n) {
+    if (foundAt[n] >= 0 && foundAt[n - 1] >= 0) {
+      EXPECT_GE(foundAt[n], foundAt[n - 1]) << "write " << n;
+    }
+  }
+  ASSERT_GE(foundAt[writes + 1], 0);
+  EXPECT_EQ(frames[foundAt[writes + 1]], frames.back());
+}
+
+TEST_F(KillTest, AKillAtARandomMomentFindsTheEndOfAFrame) {
+  int runs = 8;
+  if (const char* n = std::getenv("PARKLINE_KILL_RANDOM_RUNS")) runs = std::max(1, std::atoi(n));
+  std::mt19937 random(20240611);
+  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(duration).count();
+  for (int r = 0; r < runs; ++r) {
+    const auto delay = std::uniform_int_distribution<long long>(0, span)(random);
+    SCOPED_TRACE("killed after " + std::to_string(delay) + " us");
+    fs::path dir = root / ("random-" + std::to_string(r));
+    pid_t pid = Spawn(dir, root / "script.txt", "/dev/null", dir.string() + ".err", nullptr);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    RestartAndCheck(dir, "random kill " + std::to_string(r));
+    fs::remove_all(dir);
+  }
+}
+
+}  // namespace
