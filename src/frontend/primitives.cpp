@@ -114,7 +114,7 @@ MeshData Cone(int segments) {
 
 MeshData Sphere(int segments) {
   MeshData m;
-  const int rings = std::max(3, segments / 2);  // pole to pole
+  const int rings = std::max(4, (segments / 2 + 1) / 2 * 2);  // pole to pole, even: a row on the equator
   uint16_t north = Add(m, {0, 0.5f, 0}, {0, 1, 0});
   uint16_t first = static_cast<uint16_t>(m.vertices.size());
   for (int r = 1; r < rings; ++r) {

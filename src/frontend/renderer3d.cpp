@@ -84,12 +84,32 @@ void main() {
 }
 )";
 
-// Radius of the sphere round the node's unit cube (exact for any shear: the farthest corner).
-float BoundRadius(const glm::mat4& m) {
+// Radius of a sphere round the shape on its node, world units. Node transforms keep their axes square in
+// all but rare cases (a turned child under a stretched parent); for those, the sphere round the whole
+// unit cube (its farthest corner).
+float BoundRadius(Shape shape, const glm::mat4& m) {
   Vec3 a(m[0]), b(m[1]), c(m[2]);
-  float r2 = std::max(std::max(glm::dot(a + b + c, a + b + c), glm::dot(a + b - c, a + b - c)),
-                      std::max(glm::dot(a - b + c, a - b + c), glm::dot(a - b - c, a - b - c)));
-  return 0.5f * std::sqrt(r2);
+  float la = glm::length(a), lb = glm::length(b), lc = glm::length(c);
+  const float square = 1e-4f * (la * lb + lb * lc + lc * la) + 1e-12f;
+  if (std::abs(glm::dot(a, b)) > square || std::abs(glm::dot(b, c)) > square ||
+      std::abs(glm::dot(c, a)) > square) {
+    float r2 = std::max(std::max(glm::dot(a + b + c, a + b + c), glm::dot(a + b - c, a + b - c)),
+                        std::max(glm::dot(a - b + c, a - b + c), glm::dot(a - b - c, a - b - c)));
+    return 0.5f * std::sqrt(r2);
+  }
+  switch (shape) {
+    case Shape::Sphere:
+    case Shape::Capsule:  // within its round caps' reach along every axis
+      return 0.5f * std::max(la, std::max(lb, lc));
+    case Shape::Cylinder:
+    case Shape::Cone:
+      return 0.5f * std::sqrt(std::max(la, lc) * std::max(la, lc) + lb * lb);
+    case Shape::Plane:
+      return 0.5f * std::sqrt(la * la + lc * lc);
+    case Shape::Box:
+      break;
+  }
+  return 0.5f * std::sqrt(la * la + lb * lb + lc * lc);
 }
 
 Vec3 HalfExtents(const glm::mat4& m) {
@@ -401,7 +421,7 @@ void SceneBatcher::Collect(const platform::World& world, const FrameView& view, 
     if (!IsShape(r->shape)) continue;
     const glm::mat4 m = r->node().localToWorld();
     const Vec3 centre(m[3]);
-    const float radius = BoundRadius(m);
+    const float radius = BoundRadius(r->shape, m);
     if (SphereVisible(view, centre, radius)) {
       float d = std::max(glm::distance(centre, view.eye) - radius, view.nearClip);
       AppendPrimitive(mesh(r->shape, LevelFor(r->shape, m, view.pixelsPerUnit / d)), r->shape, m, r->color,
