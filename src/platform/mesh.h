@@ -15,9 +15,10 @@
 // Static renderers. The frontend merges static renderers into meshes built once, so scenery costs only
 // what is on screen. The rule, set by whoever builds the node (content builders, the demo scene): a static
 // renderer's node and all its parents keep their world transform, and the renderer its shape, colour and
-// shadow, for as long as it stays active and enabled. Showing, hiding, enabling, disabling and destroying
-// it are free (the registry hears of them). To change one, clear the flag first (SetStatic(false)): it then
-// draws as a moving renderer. Everything that moves (people, vehicles, piles, spinning decks) stays moving.
+// shadow, for as long as it stays active and enabled. It may be shown, hidden, enabled, disabled and
+// destroyed (the registry hears of it; the frontend rebakes that one cell, which is cheap but not for every
+// frame). To change one, clear the flag first (SetStatic(false)): it then draws as a moving renderer.
+// Everything that moves or blinks (people, vehicles, piles, spinning decks) stays moving.
 //
 // The registry follows the lifecycle (OnEnable adds, OnDisable removes), so the frontend never walks the
 // node tree; its lists are in no particular order, but the same for the same run.
