@@ -21,38 +21,35 @@ in vec3 aPos;
 in vec3 aNormal;
 in vec4 aColor;
 uniform mat4 uViewProj;
-out vec3 vNormal;
+uniform vec3 uToSun;
+uniform vec3 uSun;
+uniform vec3 uSky;
+uniform vec3 uGround;
 out vec3 vWorld;
 out vec4 vColor;
 void main() {
-  vNormal = aNormal;
+  // Lit per vertex: one sun and a sky/ground ambient vary slowly over a face, and the software renderer's
+  // cost per pixel and per interpolated value is what a crowd spends its time on.
+  vec3 n = normalize(aNormal);
+  float sun = max(dot(n, uToSun), 0.0);
+  vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+  vColor = vec4(aColor.rgb * (ambient + uSun * sun), aColor.a);
   vWorld = aPos;
-  vColor = aColor;
   gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
 const char* kMeshFragment = R"(
 precision highp float;
-in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
-uniform vec3 uToSun;
-uniform vec3 uSun;
-uniform vec3 uSky;
-uniform vec3 uGround;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  float sun = max(dot(n, uToSun), 0.0);
-  vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-  vec3 c = vColor.rgb * (ambient + uSun * sun);
   float f = clamp((distance(vWorld, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-  fragColor = vec4(mix(c, uFogColor, f * f), vColor.a);
+  fragColor = vec4(mix(vColor.rgb, uFogColor, f * f), vColor.a);
 }
 )";
 
