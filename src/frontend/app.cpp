@@ -348,9 +348,7 @@ int App::Run(const SceneBuilder& buildScene) {
     return 1;
   }
 
-  // Every clip is synthesised before the device starts, so the mixing thread only ever reads the bank.
-  (void)platform::ClipBank::Shared();
-  if (std::string message; !audio_.Open(message)) std::fprintf(stderr, "%s\n", message.c_str());
+  audio_.OpenInBackground();  // the first frame does not wait for the sound device
 
   platform::WorldConfig config;
   config.seed = options_.seed;

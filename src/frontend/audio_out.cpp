@@ -5,8 +5,7 @@
 #include <cstdio>
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
+#include <dlfcn.h>
 
 #include "platform/audio_synth.h"
 
@@ -19,28 +18,23 @@ constexpr float kRampPerSample = 1.0f / (0.006f * float(platform::kAudioSampleRa
 constexpr double kJumpSeconds = 0.08;  // further off than this from the game's position: jump there
 constexpr size_t kMaxVoices = 64;
 
-// Sound libraries below SDL (ALSA) print their own complaints on stderr while SDL probes for a device;
-// the one line we print says it all, so their chatter is kept away while the device opens.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = ::dup(STDERR_FILENO);
-    int null = ::open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-    if (null >= 0) ::close(null);
-  }
-  ~QuietStderr() {
-    std::fflush(stderr);
-    if (saved_ >= 0) {
-      ::dup2(saved_, STDERR_FILENO);
-      ::close(saved_);
-    }
-  }
+// ALSA, below SDL, prints its own complaints on stderr while SDL probes for a device; the one line we print
+// says it all. Its error handler is process-wide and set once; redirecting stderr instead would also swallow
+// the game's own lines printed meanwhile on the main thread.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
- private:
-  int saved_ = -1;
-};
+void SilenceAlsa() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!alsa) alsa = ::dlopen("libasound.so.2", RTLD_LAZY);
+    if (!alsa) return;  // no ALSA: nothing to quieten
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsa);
+    // The library stays loaded: SDL uses it, and the handler must outlive every call into it.
+  });
+}
 
 }  // namespace
 
@@ -53,7 +47,8 @@ AudioOutput::AudioOutput() {
 }
 
 bool AudioOutput::Open(std::string& message) {
-  QuietStderr quiet;
+  (void)platform::ClipBank::Shared();
+  SilenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     message = std::string("parkline: no audio (") + SDL_GetError() + "); continuing without sound";
     return false;
@@ -66,22 +61,33 @@ bool AudioOutput::Open(std::string& message) {
   want.samples = 512;
   want.callback = &AudioOutput::Callback;
   want.userdata = this;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-  if (device_ == 0) {
+  SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  if (device == 0) {
     message = std::string("parkline: no audio device (") + SDL_GetError() + "); continuing without sound";
-    Close();
+    Shutdown();
     return false;
   }
   channels_ = have.channels;
-  SDL_PauseAudioDevice(device_, 0);
+  device_ = device;
+  SDL_PauseAudioDevice(device, 0);
   return true;
 }
 
+void AudioOutput::OpenInBackground() {
+  if (opener_.joinable() || isOpen()) return;
+  opener_ = std::thread([this] {
+    std::string message;
+    if (!Open(message)) std::fprintf(stderr, "%s\n", message.c_str());
+  });
+}
+
 void AudioOutput::Close() {
-  if (device_ != 0) {
-    SDL_CloseAudioDevice(device_);
-    device_ = 0;
-  }
+  if (opener_.joinable()) opener_.join();
+  Shutdown();
+}
+
+void AudioOutput::Shutdown() {
+  if (uint32_t device = device_.exchange(0); device != 0) SDL_CloseAudioDevice(device);
   if (audioStarted_) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audioStarted_ = false;

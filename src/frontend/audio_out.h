@@ -10,11 +10,18 @@
 //
 // Without an audio device (a CI machine, a server under Xvfb) Open fails with one line and every other
 // call does nothing: the game runs on silently.
+//
+// The window opens the device with OpenInBackground: probing for a device, and above all giving up on one
+// that is not there (the sound system's shutdown waits out its device watcher), takes tens of milliseconds
+// the first frame need not wait for. Until the device plays, isOpen() is false and Submit is skipped; the
+// game's voices keep their positions, so sound starts where the game is.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio.h"
@@ -29,10 +36,15 @@ class AudioOutput {
   AudioOutput& operator=(const AudioOutput&) = delete;
 
   // Opens the default device at 44100 Hz float (stereo, or mono where that is all there is). False with
-  // one line in `message` when there is no device.
+  // one line in `message` when there is no device. Builds the clip bank first if it is not built yet, so the
+  // mixing thread only ever reads it.
   bool Open(std::string& message);
+  // Open on a thread of its own; without a device its one line goes to stderr from there. Needs SDL's
+  // video started (SDL's subsystem counts are not safe to start from two threads at once).
+  void OpenInBackground();
+  // Waits for a background open, then closes the device.
   void Close();
-  bool isOpen() const { return device_ != 0; }
+  bool isOpen() const { return device_.load() != 0; }
   int channels() const { return channels_; }
 
   // This frame's voices; `frameSeconds` is how far the game moves them per frame (for the callback's
@@ -66,10 +78,12 @@ class AudioOutput {
   };
   static void Callback(void* self, uint8_t* stream, int bytes);
   void TakeSubmission();
+  void Shutdown();  // the device and SDL's audio, on whichever thread opened them
 
-  uint32_t device_ = 0;
-  int channels_ = 0;
+  std::atomic<uint32_t> device_{0};
+  int channels_ = 0;  // set before device_
   bool audioStarted_ = false;
+  std::thread opener_;
 
   std::mutex mutex_;
   std::vector<Shared> submitted_;  // guarded by mutex_

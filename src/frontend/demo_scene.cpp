@@ -379,6 +379,13 @@ void BuildDemoScene(World& world, int crowd) {
     }
   }
 
+  // Everything built so far stands still but the carousel's deck and the people in the queue: the
+  // scenery is baked once into static batches.
+  platform::MarkStatic(park);
+  platform::MarkStatic(deck, false);
+  for (Node* n : park.children())
+    if (n->name() == "Visitor") platform::MarkStatic(*n, false);
+
   // The player, with a tower of notes on his back.
   Node& player = world.CreateNode("Player");
   player.SetPosition({0.0f, 0.0f, 2.0f});

@@ -62,11 +62,8 @@ namespace frontend::gl {
   X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                     \
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray) \
   X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)         \
-  X(PFNGLVERTEXATTRIBDIVISORPROC, glVertexAttribDivisor)         \
   X(PFNGLDRAWELEMENTSPROC, glDrawElements)                       \
-  X(PFNGLDRAWELEMENTSINSTANCEDPROC, glDrawElementsInstanced)     \
   X(PFNGLDRAWARRAYSPROC, glDrawArrays)                           \
-  X(PFNGLDRAWARRAYSINSTANCEDPROC, glDrawArraysInstanced)         \
   X(PFNGLGENTEXTURESPROC, glGenTextures)                         \
   X(PFNGLBINDTEXTUREPROC, glBindTexture)                         \
   X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                   \

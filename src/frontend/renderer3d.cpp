@@ -1,6 +1,7 @@
 #include "frontend/renderer3d.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -11,80 +12,50 @@ namespace frontend {
 
 using namespace gl;
 using platform::Shape;
+using platform::Vec3;
 
 namespace {
 
 const char* kMeshVertex = R"(
 in vec3 aPos;
 in vec3 aNormal;
-in float aCap;
-in vec4 aModel0;
-in vec4 aModel1;
-in vec4 aModel2;
-in vec4 aModel3;
 in vec4 aColor;
 uniform mat4 uViewProj;
-uniform int uCapsule;
-out vec3 vNormal;
+uniform vec3 uToSun;
+uniform vec3 uSun;
+uniform vec3 uSky;
+uniform vec3 uGround;
 out vec3 vWorld;
 out vec4 vColor;
 void main() {
-  mat4 m = mat4(aModel0, aModel1, aModel2, aModel3);
-  vec3 ax = m[0].xyz;
-  vec3 ay = m[1].xyz;
-  vec3 az = m[2].xyz;
-  // The cofactor matrix turns normals like the inverse transpose (up to scale), without an inverse.
-  mat3 cof = mat3(cross(ay, az), cross(az, ax), cross(ax, ay));
-  vec3 world;
-  vec3 n;
-  if (uCapsule == 1) {
-    // Round caps whatever the scale: the caps' radius is half the x size, the straight part takes the rest.
-    float r = 0.5 * length(ax);
-    float h = length(ay);
-    float halfLength = h > 0.0 ? max(0.0, 0.5 - r / h) : 0.0;
-    vec3 axis = h > 0.0 ? ay / h : vec3(0.0, 1.0, 0.0);
-    world = (m * vec4(aPos.x, aPos.y * halfLength, aPos.z, 1.0)).xyz + axis * (aCap * r);
-    vec3 nh = cof * vec3(aNormal.x, 0.0, aNormal.z);
-    float lh = length(nh);
-    n = (lh > 1e-8 ? nh * (length(aNormal.xz) / lh) : vec3(0.0)) + axis * aNormal.y;
-  } else {
-    world = (m * vec4(aPos, 1.0)).xyz;
-    n = cof * aNormal;
-  }
-  vNormal = n;
-  vWorld = world;
-  vColor = aColor;
-  gl_Position = uViewProj * vec4(world, 1.0);
+  // Lit per vertex: one sun and a sky/ground ambient vary slowly over a face, and the software renderer's
+  // cost per pixel and per interpolated value is what a crowd spends its time on.
+  vec3 n = normalize(aNormal);
+  float sun = max(dot(n, uToSun), 0.0);
+  vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+  vColor = vec4(aColor.rgb * (ambient + uSun * sun), aColor.a);
+  vWorld = aPos;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
 const char* kMeshFragment = R"(
 precision highp float;
-in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
-uniform vec3 uToSun;
-uniform vec3 uSun;
-uniform vec3 uSky;
-uniform vec3 uGround;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  float sun = max(dot(n, uToSun), 0.0);
-  vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-  vec3 c = vColor.rgb * (ambient + uSun * sun);
   float f = clamp((distance(vWorld, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-  fragColor = vec4(mix(c, uFogColor, f * f), vColor.a);
+  fragColor = vec4(mix(vColor.rgb, uFogColor, f * f), vColor.a);
 }
 )";
 
 const char* kShadowVertex = R"(
+in vec3 aPos;
 in vec2 aCorner;
-in vec4 aDisc;
 in float aAlpha;
 uniform mat4 uViewProj;
 out vec2 vLocal;
@@ -92,8 +63,7 @@ out float vAlpha;
 void main() {
   vLocal = aCorner;
   vAlpha = aAlpha;
-  vec3 world = vec3(aDisc.x + aCorner.x * aDisc.w, aDisc.y, aDisc.z + aCorner.y * aDisc.w);
-  gl_Position = uViewProj * vec4(world, 1.0);
+  gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
@@ -111,73 +81,385 @@ void main() {
 }
 )";
 
-void Collect(const platform::Node& node, const glm::mat4& parent, float groundHeight, DrawList& out) {
-  if (!node.activeSelf() || node.destroyed()) return;
-  glm::mat4 world = parent * glm::translate(glm::mat4(1.0f), node.localPosition()) *
-                    glm::mat4_cast(node.localRotation()) * glm::scale(glm::mat4(1.0f), node.localScale());
-  for (const auto& c : node.components()) {
-    if (c->destroyed() || !c->enabled()) continue;
-    const auto* mesh = dynamic_cast<const platform::MeshRenderer*>(c.get());
-    if (!mesh) continue;
-    int shape = static_cast<int>(mesh->shape);
-    if (shape < 0 || shape >= kShapeCount) continue;
-    float extent = std::max(glm::length(glm::vec2(world[0].x, world[0].z)),
-                            glm::length(glm::vec2(world[2].x, world[2].z)));
-    int index = shape * kDetailCount + (extent >= kFineDetailSize ? 1 : 0);
-    auto& bucket = mesh->color.w < 0.999f ? out.translucent[index] : out.opaque[index];
-    bucket.push_back({world, mesh->color});
-    if (mesh->castShadow) {
-      // Sized by the renderer's horizontal extent; fainter and smaller the higher it is off the ground.
-      float height = std::max(0.0f, world[3].y - groundHeight);
-      float fade = glm::clamp(1.0f - height / 10.0f, 0.25f, 1.0f);
-      out.shadows.push_back(
-          {world[3].x, groundHeight + 0.02f, world[3].z, 0.75f * extent * (0.6f + 0.4f * fade), fade});
-    }
+// Radius of a sphere round the shape on its node, world units. Node transforms keep their axes square in
+// all but rare cases (a turned child under a stretched parent); for those, the sphere round the whole
+// unit cube (its farthest corner).
+float BoundRadius(Shape shape, const glm::mat4& m) {
+  Vec3 a(m[0]), b(m[1]), c(m[2]);
+  float la = glm::length(a), lb = glm::length(b), lc = glm::length(c);
+  const float square = 1e-4f * (la * lb + lb * lc + lc * la) + 1e-12f;
+  if (std::abs(glm::dot(a, b)) > square || std::abs(glm::dot(b, c)) > square ||
+      std::abs(glm::dot(c, a)) > square) {
+    float r2 = std::max(std::max(glm::dot(a + b + c, a + b + c), glm::dot(a + b - c, a + b - c)),
+                        std::max(glm::dot(a - b + c, a - b + c), glm::dot(a - b - c, a - b - c)));
+    return 0.5f * std::sqrt(r2);
   }
-  for (const platform::Node* child : node.children()) Collect(*child, world, groundHeight, out);
+  switch (shape) {
+    case Shape::Sphere:
+    case Shape::Capsule:  // within its round caps' reach along every axis
+      return 0.5f * std::max(la, std::max(lb, lc));
+    case Shape::Cylinder:
+    case Shape::Cone:
+      return 0.5f * std::sqrt(std::max(la, lc) * std::max(la, lc) + lb * lb);
+    case Shape::Plane:
+      return 0.5f * std::sqrt(la * la + lc * lc);
+    case Shape::Box:
+      break;
+  }
+  return 0.5f * std::sqrt(la * la + lb * lb + lc * lc);
 }
+
+Vec3 HalfExtents(const glm::mat4& m) {
+  return 0.5f * (glm::abs(Vec3(m[0])) + glm::abs(Vec3(m[1])) + glm::abs(Vec3(m[2])));
+}
+
+// The radius of the round cross-section, world units: what the silhouette's error scales with.
+float RoundRadius(Shape shape, const glm::mat4& m) {
+  float x = glm::length(Vec3(m[0])), z = glm::length(Vec3(m[2]));
+  float r = std::max(x, z);
+  if (shape == Shape::Sphere) r = std::max(r, glm::length(Vec3(m[1])));
+  return 0.5f * r;
+}
+
+// The soft disc under a caster: on the ground below it, sized by its horizontal extent, fainter and smaller
+// the higher it is.
+struct Disc {
+  Vec3 centre;
+  float radius, alpha;
+};
+Disc ShadowDisc(const glm::mat4& m, float groundHeight) {
+  float extent = std::max(glm::length(glm::vec2(m[0].x, m[0].z)), glm::length(glm::vec2(m[2].x, m[2].z)));
+  float height = std::max(0.0f, m[3].y - groundHeight);
+  float fade = glm::clamp(1.0f - height / 10.0f, 0.25f, 1.0f);
+  return {{m[3].x, groundHeight + 0.02f, m[3].z}, 0.75f * extent * (0.6f + 0.4f * fade), fade};
+}
+
+void AppendShadow(const Disc& d, ShadowBatch& out) {
+  const uint32_t base = uint32_t(out.vertices.size());
+  for (float cz : {-1.0f, 1.0f})
+    for (float cx : {-1.0f, 1.0f})
+      out.vertices.push_back(
+          {{d.centre.x + cx * d.radius, d.centre.y, d.centre.z + cz * d.radius}, {cx, cz}, d.alpha});
+  for (uint32_t i : {0u, 1u, 2u, 2u, 1u, 3u}) out.indices.push_back(base + i);
+}
+
+int64_t CellKey(Vec3 p) {
+  auto ix = int64_t(std::floor(p.x / kCellSize)), iz = int64_t(std::floor(p.z / kCellSize));
+  return (ix << 32) ^ int64_t(uint32_t(iz));
+}
+
+bool IsShape(Shape s) { return int(s) >= 0 && int(s) < kShapeCount; }
 
 }  // namespace
 
-size_t DrawList::instanceCount() const {
-  size_t n = 0;
-  for (const auto& v : opaque) n += v.size();
-  for (const auto& v : translucent) n += v.size();
-  return n;
+// ---------------------------------------------------------------------------------------------------------
+// FrameView
+// ---------------------------------------------------------------------------------------------------------
+
+FrameView MakeFrameView(const ViewPose& view, int width, int height, float maxDistance) {
+  FrameView f;
+  float aspect = height > 0 ? float(width) / float(height) : 1.0f;
+  f.viewProj = ProjectionMatrix(view, aspect) * ViewMatrix(view);
+  // Each clip-space bound -w <= x, y, z <= w is a plane in world space: the matrix's last row plus or minus
+  // another row.
+  const glm::mat4& m = f.viewProj;
+  auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+  for (int i = 0; i < 3; ++i) {
+    f.planes[size_t(2 * i)] = row(3) + row(i);
+    f.planes[size_t(2 * i + 1)] = row(3) - row(i);
+  }
+  for (glm::vec4& p : f.planes) {
+    float len = glm::length(Vec3(p));
+    if (len > 0.0f) p /= len;
+  }
+  f.eye = view.position;
+  f.nearClip = view.nearClip;
+  f.pixelsPerUnit = float(std::max(height, 1)) / (2.0f * std::tan(glm::radians(view.fovDegrees) * 0.5f));
+  f.maxDistance = maxDistance;
+  return f;
+}
+
+bool SphereVisible(const FrameView& view, Vec3 centre, float radius) {
+  for (const glm::vec4& p : view.planes)
+    if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+  return glm::distance(centre, view.eye) - radius < view.maxDistance;
+}
+
+bool BoxVisible(const FrameView& view, Vec3 centre, Vec3 half) {
+  for (const glm::vec4& p : view.planes)
+    if (glm::dot(Vec3(p), centre) + p.w < -glm::dot(glm::abs(Vec3(p)), half)) return false;
+  Vec3 nearest = glm::clamp(view.eye, centre - half, centre + half);
+  return glm::distance(nearest, view.eye) < view.maxDistance;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Batches
+// ---------------------------------------------------------------------------------------------------------
+
+void Batch::Clear() {
+  vertices.clear();
+  opaque.clear();
+  translucent.clear();
+}
+
+void ShadowBatch::Clear() {
+  vertices.clear();
+  indices.clear();
 }
 
 void DrawList::Clear() {
-  for (auto& v : opaque) v.clear();
-  for (auto& v : translucent) v.clear();
-  shadows.clear();
+  moving.Clear();
+  movingShadows.Clear();
+  cells.clear();
+  primitives = 0;
+  culled = 0;
 }
 
-void CollectDrawList(const platform::World& world, float groundHeight, DrawList& out) {
+void AppendPrimitive(const MeshData& mesh, Shape shape, const glm::mat4& m, platform::Color color,
+                     Batch& out) {
+  const Vec3 ax(m[0]), ay(m[1]), az(m[2]), t(m[3]);
+  // The cofactor matrix turns normals like the inverse transpose (up to scale), without an inverse.
+  const glm::mat3 cof(glm::cross(ay, az), glm::cross(az, ax), glm::cross(ax, ay));
+  uint8_t rgba[4];
+  for (int i = 0; i < 4; ++i) rgba[i] = uint8_t(std::lround(std::clamp(color[i], 0.0f, 1.0f) * 255.0f));
+
+  const uint32_t base = uint32_t(out.vertices.size());
+  out.vertices.resize(base + mesh.vertices.size());
+  DrawVertex* placed = out.vertices.data() + base;
+  auto store = [&](DrawVertex& d, Vec3 p, Vec3 n) {
+    d.position[0] = p.x;
+    d.position[1] = p.y;
+    d.position[2] = p.z;
+    d.normal[0] = n.x;
+    d.normal[1] = n.y;
+    d.normal[2] = n.z;
+    std::copy(rgba, rgba + 4, d.color);
+  };
+  if (shape == Shape::Capsule) {
+    // Round caps whatever the scale: the caps' radius is half the x size, the straight part takes the rest.
+    const float r = 0.5f * glm::length(ax), h = glm::length(ay);
+    const float half = h > 0.0f ? std::max(0.0f, 0.5f - r / h) : 0.0f;
+    const Vec3 axis = h > 0.0f ? ay / h : Vec3(0, 1, 0);
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+      const MeshVertex& v = mesh.vertices[i];
+      Vec3 p = ax * v.position[0] + ay * (v.position[1] * half) + az * v.position[2] + t + axis * (v.cap * r);
+      Vec3 nh = cof * Vec3(v.normal[0], 0.0f, v.normal[2]);
+      float lh = glm::length(nh);
+      float lxz = std::sqrt(v.normal[0] * v.normal[0] + v.normal[2] * v.normal[2]);
+      Vec3 n = (lh > 1e-8f ? nh * (lxz / lh) : Vec3(0.0f)) + axis * v.normal[1];
+      store(placed[i], p, n);
+    }
+  } else {
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+      const MeshVertex& v = mesh.vertices[i];
+      Vec3 p = ax * v.position[0] + ay * v.position[1] + az * v.position[2] + t;
+      Vec3 n = cof * Vec3(v.normal[0], v.normal[1], v.normal[2]);
+      store(placed[i], p, n);
+    }
+  }
+
+  auto& list = color.w < 0.999f ? out.translucent : out.opaque;
+  const size_t first = list.size();
+  list.resize(first + mesh.indices.size());
+  for (size_t i = 0; i < mesh.indices.size(); ++i) list[first + i] = base + mesh.indices[i];
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// SceneBatcher
+// ---------------------------------------------------------------------------------------------------------
+
+SceneBatcher::SceneBatcher() {
+  for (int s = 0; s < kShapeCount; ++s)
+    for (int level = 0; level < kDetailLevels; ++level)
+      meshes_[size_t(s)][size_t(level)] =
+          IsRound(Shape(s)) || level == 0 ? BuildPrimitive(Shape(s), level) : MeshData{};
+}
+
+const MeshData& SceneBatcher::mesh(Shape shape, int level) const {
+  return meshes_[size_t(shape)][IsRound(shape) ? size_t(std::clamp(level, 0, kDetailLevels - 1)) : 0];
+}
+
+int SceneBatcher::LevelFor(Shape shape, const glm::mat4& model, float pixelsPerUnit) {
+  return IsRound(shape) ? DetailForRadius(RoundRadius(shape, model) * pixelsPerUnit) : 0;
+}
+
+int SceneBatcher::BandFor(const StaticCell& cell, const FrameView& view) {
+  if (!cell.anyRound) return kStaticBands - 1;  // boxes and planes only: every band is the same
+  Vec3 nearest = glm::clamp(view.eye, cell.roundMin, cell.roundMax);
+  float d = std::max(glm::distance(nearest, view.eye), view.nearClip);
+  float pixelsPerUnit = view.pixelsPerUnit / d;
+  int band = 0;
+  while (band + 1 < kStaticBands && kBandPixelsPerUnit[band + 1] >= pixelsPerUnit) ++band;
+  return band;
+}
+
+void SceneBatcher::Rebin(const platform::MeshRegistry& registry, float groundHeight) {
+  seenRegistry_ = &registry;
+  seenStaticVersion_ = registry.staticVersion();
+  seenGroundHeight_ = groundHeight;
+
+  struct Entry {
+    int64_t key;
+    StaticCell::Member member;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(registry.staticRenderers().size());
+  for (const platform::MeshRenderer* r : registry.staticRenderers()) {
+    if (!IsShape(r->shape)) continue;
+    glm::mat4 m = r->node().localToWorld();
+    entries.push_back({CellKey(Vec3(m[3])), {r->creationIndex(), r->shape, r->castShadow, r->color, m}});
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.key != b.key ? a.key < b.key : a.member.id < b.member.id;
+  });
+
+  std::vector<bool> seen(cells_.size(), false);
+  std::vector<StaticCell::Member> members;
+  for (size_t i = 0; i < entries.size();) {
+    const int64_t key = entries[i].key;
+    members.clear();
+    for (; i < entries.size() && entries[i].key == key; ++i) members.push_back(entries[i].member);
+    auto [it, fresh] = cellIndex_.try_emplace(key, int(cells_.size()));
+    if (fresh) {
+      cells_.emplace_back();
+      seen.push_back(false);
+    }
+    StaticCell& cell = cells_[size_t(it->second)];
+    seen[size_t(it->second)] = true;
+    if (cell.members == members) continue;  // untouched: keep what is baked
+    cell.members = members;
+    Reset(cell, groundHeight);
+  }
+  for (size_t c = 0; c < cells_.size(); ++c)
+    if (!seen[c] && !cells_[c].members.empty()) {
+      cells_[c].members.clear();
+      Reset(cells_[c], groundHeight);
+    }
+}
+
+void SceneBatcher::Reset(StaticCell& cell, float groundHeight) {
+  cell.generation = nextGeneration_++;
+  cell.baked.fill(false);
+  for (Batch& b : cell.bands) b.Clear();
+  cell.shadows.Clear();
+  Vec3 lo(1e30f), hi(-1e30f), roundLo(1e30f), roundHi(-1e30f);
+  cell.anyRound = false;
+  for (const StaticCell::Member& m : cell.members) {
+    Vec3 centre(m.model[3]), half = HalfExtents(m.model);
+    lo = glm::min(lo, centre - half);
+    hi = glm::max(hi, centre + half);
+    if (IsRound(m.shape)) {
+      cell.anyRound = true;
+      roundLo = glm::min(roundLo, centre - half);
+      roundHi = glm::max(roundHi, centre + half);
+    }
+    if (m.castShadow) {
+      Disc d = ShadowDisc(m.model, groundHeight);
+      lo = glm::min(lo, d.centre - Vec3(d.radius, 0.0f, d.radius));
+      hi = glm::max(hi, d.centre + Vec3(d.radius, 0.0f, d.radius));
+      AppendShadow(d, cell.shadows);
+    }
+  }
+  if (cell.members.empty()) lo = hi = Vec3(0.0f);
+  cell.boundsMin = lo;
+  cell.boundsMax = hi;
+  cell.roundMin = cell.anyRound ? roundLo : Vec3(0.0f);
+  cell.roundMax = cell.anyRound ? roundHi : Vec3(0.0f);
+}
+
+void SceneBatcher::Bake(StaticCell& cell, int band) {
+  Batch& b = cell.bands[size_t(band)];
+  b.Clear();
+  // Ground layers (planes) go last, the highest first: seen from above they lie behind everything else and
+  // each hides the ones under it, so the depth test spares most of their pixels the shading.
+  std::vector<const StaticCell::Member*> order;
+  order.reserve(cell.members.size());
+  for (const StaticCell::Member& m : cell.members) order.push_back(&m);
+  std::stable_sort(order.begin(), order.end(), [](const StaticCell::Member* a, const StaticCell::Member* c) {
+    bool pa = a->shape == Shape::Plane, pc = c->shape == Shape::Plane;
+    if (pa != pc) return pc;
+    return pa && a->model[3].y > c->model[3].y;
+  });
+  for (const StaticCell::Member* m : order)
+    AppendPrimitive(mesh(m->shape, LevelFor(m->shape, m->model, kBandPixelsPerUnit[band])), m->shape,
+                    m->model, m->color, b);
+  cell.baked[size_t(band)] = true;
+}
+
+void SceneBatcher::Collect(const platform::World& world, const FrameView& view, float groundHeight,
+                           DrawList& out) {
   out.Clear();
-  const glm::mat4 identity(1.0f);
-  for (const platform::Node* root : world.roots()) Collect(*root, identity, groundHeight, out);
+  const auto* registry = world.TryGet<platform::MeshRegistry>();
+  if (!registry) return;
+  if (registry != seenRegistry_ || registry->staticVersion() != seenStaticVersion_ ||
+      groundHeight != seenGroundHeight_)
+    Rebin(*registry, groundHeight);
+
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    StaticCell& cell = cells_[i];
+    if (cell.members.empty()) continue;
+    if (!BoxVisible(view, 0.5f * (cell.boundsMin + cell.boundsMax),
+                    0.5f * (cell.boundsMax - cell.boundsMin))) {
+      out.culled += cell.members.size();
+      continue;
+    }
+    int band = BandFor(cell, view);
+    if (!cell.baked[size_t(band)]) Bake(cell, band);
+    Vec3 nearest = glm::clamp(view.eye, cell.boundsMin, cell.boundsMax);
+    out.cells.push_back({int(i), band, glm::distance(nearest, view.eye)});
+    out.primitives += cell.members.size();
+  }
+  // Near to far, so the depth test spares the shading of what nearer cells hide.
+  std::sort(out.cells.begin(), out.cells.end(), [](const CellDraw& a, const CellDraw& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.cell < b.cell;
+  });
+
+  for (const platform::MeshRenderer* r : registry->movingRenderers()) {
+    if (!IsShape(r->shape)) continue;
+    const glm::mat4 m = r->node().localToWorld();
+    const Vec3 centre(m[3]);
+    const float radius = BoundRadius(r->shape, m);
+    if (SphereVisible(view, centre, radius)) {
+      float d = std::max(glm::distance(centre, view.eye) - radius, view.nearClip);
+      AppendPrimitive(mesh(r->shape, LevelFor(r->shape, m, view.pixelsPerUnit / d)), r->shape, m, r->color,
+                      out.moving);
+      ++out.primitives;
+    } else {
+      ++out.culled;
+    }
+    if (r->castShadow) {
+      Disc d = ShadowDisc(m, groundHeight);
+      if (SphereVisible(view, d.centre, d.radius)) AppendShadow(d, out.movingShadows);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Renderer3D
+// ---------------------------------------------------------------------------------------------------------
+
+void Renderer3D::FreeMesh(GpuMesh& m) {
+  if (m.vao == 0) return;
+  GLuint buffers[2] = {m.vertexBuffer, m.indexBuffer};
+  glDeleteBuffers(2, buffers);
+  glDeleteVertexArrays(1, &m.vao);
+  m = GpuMesh{};
 }
 
 Renderer3D::~Renderer3D() {
   if (!glDeleteBuffers) return;  // no context was ever made
-  for (auto& m : meshes_) {
-    GLuint buffers[3] = {m.vertexBuffer, m.indexBuffer, m.instanceBuffer};
-    glDeleteBuffers(3, buffers);
-    glDeleteVertexArrays(1, &m.vao);
-  }
-  GLuint buffers[2] = {shadowQuad_, shadowInstances_};
-  glDeleteBuffers(2, buffers);
-  glDeleteVertexArrays(1, &shadowVao_);
+  FreeMesh(moving_);
+  FreeMesh(movingShadows_);
+  for (auto& bands : cellMeshes_)
+    for (GpuMesh& m : bands) FreeMesh(m);
+  for (GpuMesh& m : cellShadows_) FreeMesh(m);
   glDeleteProgram(meshProgram_);
   glDeleteProgram(shadowProgram_);
 }
 
 void Renderer3D::Init() {
-  meshProgram_ =
-      BuildProgram(kMeshVertex, kMeshFragment,
-                   {"aPos", "aNormal", "aCap", "aModel0", "aModel1", "aModel2", "aModel3", "aColor"});
+  meshProgram_ = BuildProgram(kMeshVertex, kMeshFragment, {"aPos", "aNormal", "aColor"});
   uViewProj_ = glGetUniformLocation(meshProgram_, "uViewProj");
-  uCapsule_ = glGetUniformLocation(meshProgram_, "uCapsule");
   uToSun_ = glGetUniformLocation(meshProgram_, "uToSun");
   uSun_ = glGetUniformLocation(meshProgram_, "uSun");
   uSky_ = glGetUniformLocation(meshProgram_, "uSky");
@@ -186,105 +468,121 @@ void Renderer3D::Init() {
   uFogColor_ = glGetUniformLocation(meshProgram_, "uFogColor");
   uFog_ = glGetUniformLocation(meshProgram_, "uFog");
 
-  for (int b = 0; b < kBucketCount; ++b) {
-    MeshData data =
-        BuildPrimitive(static_cast<Shape>(b / kDetailCount), static_cast<Detail>(b % kDetailCount));
-    ShapeMesh& m = meshes_[b];
-    glGenVertexArrays(1, &m.vao);
-    glBindVertexArray(m.vao);
-    GLuint buffers[3];
-    glGenBuffers(3, buffers);
-    m.vertexBuffer = buffers[0];
-    m.indexBuffer = buffers[1];
-    m.instanceBuffer = buffers[2];
-    glBindBuffer(GL_ARRAY_BUFFER, m.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
-                 GL_STATIC_DRAW);
-    const GLsizei stride = sizeof(MeshVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(MeshVertex, position));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(MeshVertex, normal));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(MeshVertex, cap));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint16_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    m.indexCount = GLsizei(data.indices.size());
-
-    glBindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);
-    const GLsizei istride = sizeof(MeshInstance);
-    for (int col = 0; col < 4; ++col) {
-      glEnableVertexAttribArray(3 + col);
-      glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, istride,
-                            (void*)(offsetof(MeshInstance, model) + sizeof(glm::vec4) * col));
-      glVertexAttribDivisor(3 + col, 1);
-    }
-    glEnableVertexAttribArray(7);
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, istride, (void*)offsetof(MeshInstance, color));
-    glVertexAttribDivisor(7, 1);
-  }
-
-  shadowProgram_ = BuildProgram(kShadowVertex, kShadowFragment, {"aCorner", "aDisc", "aAlpha"});
+  shadowProgram_ = BuildProgram(kShadowVertex, kShadowFragment, {"aPos", "aCorner", "aAlpha"});
   uShadowViewProj_ = glGetUniformLocation(shadowProgram_, "uViewProj");
   uShadowStrength_ = glGetUniformLocation(shadowProgram_, "uStrength");
-  glGenVertexArrays(1, &shadowVao_);
-  glBindVertexArray(shadowVao_);
-  GLuint sb[2];
-  glGenBuffers(2, sb);
-  shadowQuad_ = sb[0];
-  shadowInstances_ = sb[1];
-  const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};  // a strip
-  glBindBuffer(GL_ARRAY_BUFFER, shadowQuad_);
-  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-  glBindBuffer(GL_ARRAY_BUFFER, shadowInstances_);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance), (void*)offsetof(ShadowInstance, x));
-  glVertexAttribDivisor(1, 1);
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance),
-                        (void*)offsetof(ShadowInstance, alpha));
-  glVertexAttribDivisor(2, 1);
+  MakeMesh(moving_, false);
+  MakeMesh(movingShadows_, true);
   glBindVertexArray(0);
+}
+
+void Renderer3D::MakeMesh(GpuMesh& m, bool shadow) {
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  GLuint buffers[2];
+  glGenBuffers(2, buffers);
+  m.vertexBuffer = buffers[0];
+  m.indexBuffer = buffers[1];
+  glBindBuffer(GL_ARRAY_BUFFER, m.vertexBuffer);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indexBuffer);
+  for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+  if (shadow) {
+    const GLsizei stride = sizeof(ShadowVertex);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(ShadowVertex, position));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(ShadowVertex, corner));
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(ShadowVertex, alpha));
+  } else {
+    const GLsizei stride = sizeof(DrawVertex);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(DrawVertex, position));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(DrawVertex, normal));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (void*)offsetof(DrawVertex, color));
+  }
 }
 
 namespace {
 
-// Streams `bytes` into `buffer`, growing it (doubling) only when it is too small; the old contents are
-// orphaned each frame so the driver need not wait for last frame's draw.
-void Stream(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+// Fills `buffer` (bound to `target`). A stream keeps its allocation and orphans the old contents each
+// frame, so the driver need not wait for last frame's draw; it grows (doubling) only when too small.
+void Fill(GLenum target, GLuint buffer, size_t& capacity, const void* a, size_t aBytes, const void* b,
+          size_t bBytes, GLenum usage) {
+  glBindBuffer(target, buffer);
+  const size_t bytes = aBytes + bBytes;
+  if (usage == GL_STATIC_DRAW) {
+    capacity = bytes;
+    glBufferData(target, GLsizeiptr(bytes), nullptr, usage);
+  } else {
+    if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+    glBufferData(target, GLsizeiptr(capacity), nullptr, usage);
+  }
+  if (aBytes) glBufferSubData(target, 0, GLsizeiptr(aBytes), a);
+  if (bBytes) glBufferSubData(target, GLintptr(aBytes), GLsizeiptr(bBytes), b);
 }
 
 }  // namespace
 
-void Renderer3D::DrawInstances(int bucket, const std::vector<MeshInstance>& instances) {
-  if (instances.empty()) return;
-  ShapeMesh& m = meshes_[bucket];
-  Shape shape = static_cast<Shape>(bucket / kDetailCount);
+void Renderer3D::Upload(GpuMesh& m, const Batch& batch, GLenum usage) {
+  if (m.vao == 0) MakeMesh(m, false);
   glBindVertexArray(m.vao);
-  Stream(m.instanceBuffer, m.instanceCapacity, instances.data(), instances.size() * sizeof(MeshInstance));
-  glUniform1i(uCapsule_, shape == Shape::Capsule ? 1 : 0);
-  glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(instances.size()));
+  Fill(GL_ARRAY_BUFFER, m.vertexBuffer, m.vertexBytes, batch.vertices.data(),
+       batch.vertices.size() * sizeof(DrawVertex), nullptr, 0, usage);
+  Fill(GL_ELEMENT_ARRAY_BUFFER, m.indexBuffer, m.indexBytes, batch.opaque.data(),
+       batch.opaque.size() * sizeof(uint32_t), batch.translucent.data(),
+       batch.translucent.size() * sizeof(uint32_t), usage);
+  m.opaqueCount = GLsizei(batch.opaque.size());
+  m.translucentCount = GLsizei(batch.translucent.size());
+}
+
+void Renderer3D::Upload(GpuMesh& m, const ShadowBatch& batch, GLenum usage) {
+  if (m.vao == 0) MakeMesh(m, true);
+  glBindVertexArray(m.vao);
+  Fill(GL_ARRAY_BUFFER, m.vertexBuffer, m.vertexBytes, batch.vertices.data(),
+       batch.vertices.size() * sizeof(ShadowVertex), nullptr, 0, usage);
+  Fill(GL_ELEMENT_ARRAY_BUFFER, m.indexBuffer, m.indexBytes, batch.indices.data(),
+       batch.indices.size() * sizeof(uint32_t), nullptr, 0, usage);
+  m.opaqueCount = GLsizei(batch.indices.size());
+  m.translucentCount = 0;
+}
+
+void Renderer3D::DrawRange(const GpuMesh& m, bool translucent) {
+  GLsizei count = translucent ? m.translucentCount : m.opaqueCount;
+  if (count == 0) return;
+  glBindVertexArray(m.vao);
+  size_t offset = translucent ? size_t(m.opaqueCount) * sizeof(uint32_t) : 0;
+  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)offset);
   ++drawCalls_;
 }
 
 void Renderer3D::Draw(const platform::World& world, const ViewPose& view, int width, int height) {
-  CollectDrawList(world, light_.groundHeight, list_);
+  FrameView frame = MakeFrameView(view, width, height, light_.fogEnd);
+  batcher_.Collect(world, frame, light_.groundHeight, list_);
   drawCalls_ = 0;
+
+  // Static cells go up once per change of their members (and band); the moving stream every frame.
+  const auto& cells = batcher_.cells();
+  if (cellMeshes_.size() < cells.size()) {
+    cellMeshes_.resize(cells.size());
+    cellShadows_.resize(cells.size());
+  }
+  for (const CellDraw& d : list_.cells) {
+    const StaticCell& cell = cells[size_t(d.cell)];
+    GpuMesh& mesh = cellMeshes_[size_t(d.cell)][size_t(d.band)];
+    if (mesh.generation != cell.generation) {
+      Upload(mesh, cell.bands[size_t(d.band)], GL_STATIC_DRAW);
+      mesh.generation = cell.generation;
+    }
+    GpuMesh& shadows = cellShadows_[size_t(d.cell)];
+    if (shadows.generation != cell.generation) {
+      Upload(shadows, cell.shadows, GL_STATIC_DRAW);
+      shadows.generation = cell.generation;
+    }
+  }
+  Upload(moving_, list_.moving, GL_STREAM_DRAW);
+  Upload(movingShadows_, list_.movingShadows, GL_STREAM_DRAW);
 
   glViewport(0, 0, width, height);
   glClearColor(light_.clear.x, light_.clear.y, light_.clear.z, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-  glm::mat4 viewProj =
-      ProjectionMatrix(view, height > 0 ? float(width) / float(height) : 1.0f) * ViewMatrix(view);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -294,7 +592,7 @@ void Renderer3D::Draw(const platform::World& world, const ViewPose& view, int wi
   glDisable(GL_BLEND);
 
   glUseProgram(meshProgram_);
-  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &viewProj[0][0]);
+  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &frame.viewProj[0][0]);
   glUniform3f(uToSun_, light_.toSun.x, light_.toSun.y, light_.toSun.z);
   glUniform3f(uSun_, light_.sun.x, light_.sun.y, light_.sun.z);
   glUniform3f(uSky_, light_.sky.x, light_.sky.y, light_.sky.z);
@@ -302,26 +600,23 @@ void Renderer3D::Draw(const platform::World& world, const ViewPose& view, int wi
   glUniform3f(uEye_, view.position.x, view.position.y, view.position.z);
   glUniform3f(uFogColor_, light_.clear.x, light_.clear.y, light_.clear.z);
   glUniform2f(uFog_, light_.fogStart, light_.fogEnd);
-  for (int b = 0; b < kBucketCount; ++b) DrawInstances(b, list_.opaque[b]);
+  DrawRange(moving_, false);  // first: the figures near the eye hide some of the scenery behind them
+  for (const CellDraw& d : list_.cells) DrawRange(cellMeshes_[size_t(d.cell)][size_t(d.band)], false);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  if (!list_.shadows.empty()) {
-    glDisable(GL_CULL_FACE);
-    glUseProgram(shadowProgram_);
-    glUniformMatrix4fv(uShadowViewProj_, 1, GL_FALSE, &viewProj[0][0]);
-    glUniform1f(uShadowStrength_, light_.shadowStrength);
-    glBindVertexArray(shadowVao_);
-    Stream(shadowInstances_, shadowCapacity_, list_.shadows.data(),
-           list_.shadows.size() * sizeof(ShadowInstance));
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(list_.shadows.size()));
-    ++drawCalls_;
-    glEnable(GL_CULL_FACE);
-  }
+  glDisable(GL_CULL_FACE);
+  glUseProgram(shadowProgram_);
+  glUniformMatrix4fv(uShadowViewProj_, 1, GL_FALSE, &frame.viewProj[0][0]);
+  glUniform1f(uShadowStrength_, light_.shadowStrength);
+  for (const CellDraw& d : list_.cells) DrawRange(cellShadows_[size_t(d.cell)], false);
+  DrawRange(movingShadows_, false);
+  glEnable(GL_CULL_FACE);
 
   glUseProgram(meshProgram_);
-  for (int b = 0; b < kBucketCount; ++b) DrawInstances(b, list_.translucent[b]);
+  for (const CellDraw& d : list_.cells) DrawRange(cellMeshes_[size_t(d.cell)][size_t(d.band)], true);
+  DrawRange(moving_, true);
 
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

@@ -1,20 +1,38 @@
-// renderer3d.h — draws the world: every active node with an enabled MeshRenderer, lit by one sun and a
-// sky/ground ambient, with soft round shadows on the ground under the renderers that cast one.
+// renderer3d.h — draws the world: every active, enabled MeshRenderer, lit by one sun and a sky/ground
+// ambient, with soft round shadows on the ground under the renderers that cast one.
+//
+// Sections:
+//   1. FrameView     what the camera sees: frustum planes, eye, pixels per unit (culling and detail)
+//   2. Batches       pre-transformed vertices with opaque and see-through index lists; shadow quads
+//   3. SceneBatcher  turns the world into batches, without OpenGL (so it can be tested and measured)
+//   4. Renderer3D    uploads the batches and draws them
 //
 // Who calls it: the frame loop, once per frame, after the world has stepped. It only reads the world.
 //
-// How: Collect walks the node tree once (inactive subtrees skipped, world matrices composed on the way)
-// into per-shape instance lists; Draw uploads each list into one instance buffer and issues one instanced
-// draw per shape and pass (opaque, shadows, translucent). The lists keep their capacity, so a steady scene
-// allocates nothing per frame. Collect needs no OpenGL, so it can be measured on its own.
+// How: the world's MeshRegistry lists what is drawable, so nothing walks the node tree.
+//   - Moving renderers are culled one by one against the view frustum (a bounding sphere), given a level
+//     of detail from their size on screen, transformed on the CPU and appended to one stream per frame:
+//     one draw call for all of them, whatever their shape. (Under a software renderer each instance of an
+//     instanced draw costs microseconds of its own; a plain indexed draw of pre-transformed vertices costs
+//     only its vertices.)
+//   - Static renderers are binned once into cells of kCellSize x kCellSize on the ground and baked there
+//     into one mesh per cell; a cell is culled as a whole by its bounds and drawn with one call. Its level
+//     of detail comes in bands of pixels per unit, each band baked when first needed and kept: the band a
+//     cell is drawn at is the one its nearest point needs, so no primitive in it is ever coarser than the
+//     tolerance allows. A static renderer shown, hidden or destroyed rebakes only its own cell.
+//   - Anything wholly beyond the fog's end is skipped: it would be drawn in the sky's colour.
+// Batches keep their capacity, so a steady scene allocates nothing per frame.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "frontend/gl.h"
 #include "frontend/primitives.h"
 #include "frontend/view.h"
+#include "platform/mesh.h"
 
 namespace frontend {
 
@@ -30,34 +48,140 @@ struct LightSettings {
   float shadowStrength = 0.45f;                       ///< darkness at a shadow's centre [Limit: 0..1]
 };
 
-// One primitive to draw: its world matrix and colour.
-struct MeshInstance {
-  glm::mat4 model;
-  platform::Color color;
+// ---------------------------------------------------------------------------------------------------------
+// 1. FrameView
+// ---------------------------------------------------------------------------------------------------------
+
+struct FrameView {
+  glm::mat4 viewProj{1.0f};
+  std::array<glm::vec4, 6>
+      planes{};  // left, right, bottom, top, near, far; inside where dot(xyz, p) + w >= 0
+  platform::Vec3 eye{0.0f};
+  float pixelsPerUnit = 1.0f;  ///< pixels one world unit spans at one unit from the eye
+  float nearClip = 0.3f;       ///< world units
+  float maxDistance = 1e30f;   ///< world units; nothing further away shows (the fog's end)
 };
 
-// One shadow disc: centre on the ground, radius (world units) and darkness.
-struct ShadowInstance {
-  float x, y, z, radius;
-  float alpha;
+FrameView MakeFrameView(const ViewPose& view, int viewportWidth, int viewportHeight,
+                        float maxDistance = 1e30f);
+
+// Whether any part of the sphere or the box (centre, half extents) may show.
+bool SphereVisible(const FrameView& view, platform::Vec3 centre, float radius);
+bool BoxVisible(const FrameView& view, platform::Vec3 centre, platform::Vec3 halfExtents);
+
+// ---------------------------------------------------------------------------------------------------------
+// 2. Batches
+// ---------------------------------------------------------------------------------------------------------
+
+struct DrawVertex {
+  float position[3];  // world units
+  float normal[3];    // world space, not normalised (the fragment shader does it)
+  uint8_t color[4];   // RGBA
 };
 
-// What one frame draws, by shape and detail (index: shape * kDetailCount + detail); opaque and
-// translucent (alpha < 1) apart.
-inline constexpr int kBucketCount = kShapeCount * kDetailCount;
-struct DrawList {
-  std::array<std::vector<MeshInstance>, kBucketCount> opaque;
-  std::array<std::vector<MeshInstance>, kBucketCount> translucent;
-  std::vector<ShadowInstance> shadows;
-  size_t instanceCount() const;
+struct ShadowVertex {
+  float position[3];  // on the ground, world units
+  float corner[2];    // -1..1 across the disc
+  float alpha;        // darkness scale of this disc [0, 1]
+};
+
+// Vertices shared by two index lists: opaque triangles, and see-through ones (colour alpha < 1) that are
+// drawn after the shadows without writing depth.
+struct Batch {
+  std::vector<DrawVertex> vertices;
+  std::vector<uint32_t> opaque;
+  std::vector<uint32_t> translucent;
   void Clear();
 };
 
-// A part counts as large (fine tessellation) from this horizontal size on, world units.
-inline constexpr float kFineDetailSize = 1.8f;
+struct ShadowBatch {
+  std::vector<ShadowVertex> vertices;
+  std::vector<uint32_t> indices;
+  void Clear();
+};
 
-// Gathers every visible primitive of the world into `out` (cleared first).
-void CollectDrawList(const platform::World& world, float groundHeight, DrawList& out);
+// Appends one primitive at `model` (its world matrix), built from `mesh` (the shape at some level).
+void AppendPrimitive(const MeshData& mesh, platform::Shape shape, const glm::mat4& model,
+                     platform::Color color, Batch& out);
+
+// ---------------------------------------------------------------------------------------------------------
+// 3. SceneBatcher
+// ---------------------------------------------------------------------------------------------------------
+
+inline constexpr float kCellSize = 16.0f;  ///< world units: the side of a static cell on the ground
+inline constexpr int kStaticBands = 8;     ///< detail bands of a static cell
+// Pixels per unit a band is baked for: band b serves a cell whose nearest point is seen at no more than
+// kBandPixelsPerUnit[b] pixels per world unit. The first band also takes anything closer.
+inline constexpr float kBandPixelsPerUnit[kStaticBands] = {512, 256, 128, 64, 32, 16, 8, 4};
+
+struct StaticCell {
+  struct Member {
+    uint64_t id;  // the renderer's creation index
+    platform::Shape shape;
+    bool castShadow;
+    platform::Color color;
+    glm::mat4 model;
+    bool operator==(const Member&) const = default;
+  };
+  std::vector<Member> members;                      // by id
+  platform::Vec3 boundsMin{0.0f}, boundsMax{0.0f};  // every member and its shadow (culling)
+  platform::Vec3 roundMin{0.0f}, roundMax{0.0f};    // round members only (detail)
+  bool anyRound = false;
+  std::array<Batch, kStaticBands> bands;  // baked on first use
+  std::array<bool, kStaticBands> baked{};
+  ShadowBatch shadows;
+  uint64_t generation = 0;  // changes whenever the members do
+};
+
+// One static cell drawn this frame, at one of its bands.
+struct CellDraw {
+  int cell;
+  int band;
+  float distance;  // from the eye to the cell's bounds, world units
+};
+
+// What one frame draws.
+struct DrawList {
+  Batch moving;               // every moving primitive on screen
+  ShadowBatch movingShadows;  // their shadows on screen
+  std::vector<CellDraw> cells;
+  size_t primitives = 0;  // drawn: moving ones on screen, plus every member of a cell on screen
+  size_t culled = 0;      // moving primitives and static cells' members left out
+  size_t instanceCount() const { return primitives; }
+  void Clear();
+};
+
+class SceneBatcher {
+ public:
+  SceneBatcher();  // builds every shape at every level
+
+  // Gathers what `view` sees of `world` into `out` (cleared first); bakes static cells as needed.
+  void Collect(const platform::World& world, const FrameView& view, float groundHeight, DrawList& out);
+
+  const std::vector<StaticCell>& cells() const { return cells_; }
+  const MeshData& mesh(platform::Shape shape, int level) const;
+  // The band a cell is drawn at from `view` (see kBandPixelsPerUnit).
+  static int BandFor(const StaticCell& cell, const FrameView& view);
+  // The level a round primitive of `model` gets at `pixelsPerUnit` pixels per world unit.
+  static int LevelFor(platform::Shape shape, const glm::mat4& model, float pixelsPerUnit);
+
+ private:
+  void Rebin(const platform::MeshRegistry& registry, float groundHeight);
+  void Reset(StaticCell& cell, float groundHeight);  // after its members changed
+  void Bake(StaticCell& cell, int band);
+
+  std::array<std::array<MeshData, kDetailLevels>, kShapeCount> meshes_;
+  std::vector<StaticCell> cells_;
+  std::unordered_map<int64_t, int> cellIndex_;  // grid key -> index in cells_
+  uint64_t seenStaticVersion_ = ~uint64_t(0);
+  const platform::MeshRegistry* seenRegistry_ = nullptr;
+  float seenGroundHeight_ = 0.0f;
+  uint64_t nextGeneration_ = 1;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// 4. Renderer3D
+// ---------------------------------------------------------------------------------------------------------
 
 class Renderer3D {
  public:
@@ -77,21 +201,27 @@ class Renderer3D {
   int lastDrawCalls() const { return drawCalls_; }
 
  private:
-  struct ShapeMesh {
-    GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0, instanceBuffer = 0;
-    GLsizei indexCount = 0;
-    size_t instanceCapacity = 0;  // instances the buffer can hold without a new allocation
+  struct GpuMesh {
+    GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+    size_t vertexBytes = 0, indexBytes = 0;  // what the buffers can hold without a new allocation
+    GLsizei opaqueCount = 0, translucentCount = 0;
+    uint64_t generation = 0;  // of the cell it was uploaded from
   };
-  void DrawInstances(int bucket, const std::vector<MeshInstance>& instances);
+  void MakeMesh(GpuMesh& m, bool shadow);
+  void Upload(GpuMesh& m, const Batch& batch, GLenum usage);
+  void Upload(GpuMesh& m, const ShadowBatch& batch, GLenum usage);
+  void DrawRange(const GpuMesh& m, bool translucent);
+  void FreeMesh(GpuMesh& m);
 
   LightSettings light_;
+  SceneBatcher batcher_;
   DrawList list_;
-  std::array<ShapeMesh, kBucketCount> meshes_{};
+  GpuMesh moving_, movingShadows_;
+  std::vector<std::array<GpuMesh, kStaticBands>> cellMeshes_;
+  std::vector<GpuMesh> cellShadows_;
   GLuint meshProgram_ = 0, shadowProgram_ = 0;
-  GLuint shadowVao_ = 0, shadowQuad_ = 0, shadowInstances_ = 0;
-  size_t shadowCapacity_ = 0;
-  GLint uViewProj_ = -1, uCapsule_ = -1, uToSun_ = -1, uSun_ = -1, uSky_ = -1, uGround_ = -1, uEye_ = -1,
-        uFogColor_ = -1, uFog_ = -1;
+  GLint uViewProj_ = -1, uToSun_ = -1, uSun_ = -1, uSky_ = -1, uGround_ = -1, uEye_ = -1, uFogColor_ = -1,
+        uFog_ = -1;
   GLint uShadowViewProj_ = -1, uShadowStrength_ = -1;
   int drawCalls_ = 0;
 };

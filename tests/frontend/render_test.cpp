@@ -1,8 +1,12 @@
-// What the renderer draws, checked without a GPU: the unit meshes every shape is drawn with, the draw
-// list gathered from the world, and text measurement.
+// What the renderer draws, checked without a GPU: the unit meshes every shape is drawn with at every level of
+// detail, what the scene batcher gathers from the world (culling at the screen's edges, detail by size on
+// screen, static cells baked once and rebaked only where something changed), and text measurement.
 #include <gtest/gtest.h>
 
 #ifdef PARKLINE_WINDOW_PATH
+#include <cmath>
+#include <numbers>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "frontend/font.h"
@@ -12,14 +16,13 @@
 
 namespace {
 
-using frontend::Detail;
 using frontend::MeshData;
 using platform::Shape;
 using platform::Vec3;
 
 // Every shape fills the box its node's scale gives (the contract content builders size parts by), and
 // every triangle faces outward (the renderer culls back faces, so a wrong winding makes a part vanish).
-TEST(Primitives, FillTheirScaledUnitBoxAndFaceOutward) {
+TEST(Primitives, FillTheirScaledUnitBoxAndFaceOutwardAtEveryLevel) {
   struct Case {
     Shape shape;
     Vec3 scale;
@@ -38,10 +41,10 @@ TEST(Primitives, FillTheirScaledUnitBoxAndFaceOutward) {
       {Shape::Plane, {4, 1, 2}, {-2, 0, -1}, {2, 0, 1}},
   };
   for (const Case& c : cases) {
-    for (Detail detail : {Detail::Coarse, Detail::Fine}) {
-      SCOPED_TRACE(testing::Message() << "shape " << int(c.shape) << " detail " << int(detail) << " scale "
+    for (int level = 0; level < frontend::kDetailLevels; ++level) {
+      SCOPED_TRACE(testing::Message() << "shape " << int(c.shape) << " level " << level << " scale "
                                       << c.scale.x << "," << c.scale.y << "," << c.scale.z);
-      MeshData m = frontend::BuildPrimitive(c.shape, detail);
+      MeshData m = frontend::BuildPrimitive(c.shape, level);
       ASSERT_FALSE(m.indices.empty());
       Vec3 lo(1e9f), hi(-1e9f);
       for (const auto& v : m.vertices) {
@@ -51,8 +54,14 @@ TEST(Primitives, FillTheirScaledUnitBoxAndFaceOutward) {
         EXPECT_NEAR(glm::length(Vec3(v.normal[0], v.normal[1], v.normal[2])), 1.0f, 1e-3f);
       }
       for (int k = 0; k < 3; ++k) {
-        EXPECT_NEAR(lo[k], c.expectMin[k], 1e-4f) << "axis " << k;
-        EXPECT_NEAR(hi[k], c.expectMax[k], 1e-4f) << "axis " << k;
+        // A ring of n points reaches the full radius on x; on z it may fall short by the polygon's sagitta.
+        float slack =
+            k == 2 && frontend::IsRound(c.shape)
+                ? 0.5f * std::max(c.scale.x, c.scale.z) *
+                      (1.0f - std::cos(std::numbers::pi_v<float> / float(frontend::kSegments[level])))
+                : 0.0f;
+        EXPECT_NEAR(lo[k], c.expectMin[k], 1e-4f + slack) << "axis " << k;
+        EXPECT_NEAR(hi[k], c.expectMax[k], 1e-4f + slack) << "axis " << k;
       }
       if (c.shape == Shape::Capsule) {  // caps stay round: every cap vertex is one radius from its centre
         float r = 0.5f * c.scale.x;
@@ -63,65 +72,276 @@ TEST(Primitives, FillTheirScaledUnitBoxAndFaceOutward) {
           EXPECT_NEAR(glm::length(p - Vec3(0, centreY, 0)), r, 1e-4f);
         }
       }
-      // All shapes are convex (the plane is one-sided, facing up): each face points away from the middle.
+      // All shapes are convex (the plane is one-sided, facing up): each face points away from the middle,
+      // and every vertex belongs to some triangle (an unused one would still cost the GPU).
+      std::vector<bool> used(m.vertices.size(), false);
       for (size_t i = 0; i < m.indices.size(); i += 3) {
         Vec3 a = frontend::PlacedVertex(c.shape, m.vertices[m.indices[i]], c.scale);
         Vec3 b = frontend::PlacedVertex(c.shape, m.vertices[m.indices[i + 1]], c.scale);
         Vec3 d = frontend::PlacedVertex(c.shape, m.vertices[m.indices[i + 2]], c.scale);
+        for (size_t k = i; k < i + 3; ++k) used[m.indices[k]] = true;
         Vec3 face = glm::cross(b - a, d - a);
         if (glm::length(face) < 1e-6f) continue;  // the straight part of a capsule no taller than wide
         Vec3 outward = c.shape == Shape::Plane ? Vec3(0, 1, 0) : (a + b + d) / 3.0f;
         ASSERT_GT(glm::dot(face, outward), 0.0f) << "triangle " << i / 3 << " faces inward";
       }
+      EXPECT_EQ(std::count(used.begin(), used.end(), false), 0);
     }
   }
 }
 
+// The level chosen for a radius on screen is the coarsest whose silhouette stays within the tolerance: one
+// level coarser would miss the circle by more. Past what the finest level can serve, the finest.
+TEST(Primitives, DetailIsTheCoarsestLevelWithinTheTolerance) {
+  auto error = [](float radius, int level) {
+    return radius * (1.0f - std::cos(std::numbers::pi_v<float> / float(frontend::kSegments[level])));
+  };
+  int previous = 0;
+  for (float radius : {0.5f, 2.0f, 6.0f, 9.0f, 15.0f, 40.0f, 120.0f, 400.0f, 2000.0f, 1e5f}) {
+    SCOPED_TRACE(radius);
+    int level = frontend::DetailForRadius(radius);
+    EXPECT_GE(level, previous) << "a larger shape got a coarser mesh";
+    previous = level;
+    if (level < frontend::kDetailLevels - 1) {
+      EXPECT_LE(error(radius, level), frontend::kLodTolerancePixels);
+    }
+    if (level > 0) {
+      EXPECT_GT(error(radius, level - 1), frontend::kLodTolerancePixels);
+    }
+  }
+  EXPECT_EQ(frontend::DetailForRadius(1e5f), frontend::kDetailLevels - 1);
+  EXPECT_EQ(frontend::DetailForRadius(0.0f), 0);
+}
+
+// A camera at the origin looking along +Z (pose conventions), 40 degrees high, on a 540 x 960 screen.
+struct Scene {
+  platform::World world;
+  frontend::SceneBatcher batcher;
+  frontend::DrawList list;
+  frontend::ViewPose pose;
+  frontend::FrameView view;
+  Scene(float maxDistance = 220.0f) {
+    pose.position = Vec3(0.0f);
+    pose.fovDegrees = 40.0f;
+    pose.nearClip = 0.3f;
+    pose.farClip = 300.0f;
+    view = frontend::MakeFrameView(pose, 540, 960, maxDistance);
+  }
+  platform::MeshRenderer& Add(const char* name, Shape shape, Vec3 at, Vec3 scale,
+                              platform::Color color = platform::Color(1)) {
+    platform::Node& n = world.CreateNode(name);
+    n.SetLocalPosition(at);
+    n.SetLocalScale(scale);
+    return n.AddComponent<platform::MeshRenderer>(shape, color);
+  }
+  const frontend::DrawList& Collect() {
+    batcher.Collect(world, view, 0.0f, list);
+    return list;
+  }
+  float halfHeight() const { return glm::radians(pose.fovDegrees) * 0.5f; }
+  float halfWidth() const { return std::atan(std::tan(halfHeight()) * 540.0f / 960.0f); }
+};
+
 // The draw list: active nodes only, enabled renderers only, world matrices through the parent chain,
 // see-through colours apart, shadows only where asked for and on the ground.
-TEST(DrawList, GathersWhatIsVisibleWithWorldTransforms) {
-  platform::World world;
-  platform::Node& root = world.CreateNode("Root");
-  root.SetLocalPosition({10, 0, 0});
+TEST(SceneBatcher, GathersWhatIsVisibleWithWorldTransforms) {
+  Scene s;
+  platform::Node& root = s.world.CreateNode("Root");
+  root.SetLocalPosition({3, 0, 40});
   root.SetLocalScale(Vec3(2.0f));
   root.SetLocalEulerAngles({0, 90, 0});
-  platform::Node& child = world.CreateNode("Child", &root);
+  platform::Node& child = s.world.CreateNode("Child", &root);
   child.SetLocalPosition({0, 1, 1});
   child.SetLocalScale(Vec3(0.5f));
   auto& childMesh = child.AddComponent<platform::MeshRenderer>(Shape::Sphere, platform::Color(1, 0, 0, 1));
   childMesh.castShadow = true;
 
-  platform::Node& hiddenParent = world.CreateNode("Hidden");
-  world.CreateNode("UnderHidden", &hiddenParent)
+  platform::Node& hiddenParent = s.world.CreateNode("Hidden");
+  s.world.CreateNode("UnderHidden", &hiddenParent)
       .AddComponent<platform::MeshRenderer>(Shape::Box, platform::Color(1));
   hiddenParent.SetActive(false);
+  s.Add("Disabled", Shape::Box, {0, 0, 30}, Vec3(1)).SetEnabled(false);
+  s.Add("Glass", Shape::Box, {0, 0, 30}, Vec3(1), {1, 1, 1, 0.5f});
 
-  world.CreateNode("Disabled")
-      .AddComponent<platform::MeshRenderer>(Shape::Box, platform::Color(1))
-      .SetEnabled(false);
-  world.CreateNode("Glass").AddComponent<platform::MeshRenderer>(Shape::Box, platform::Color(1, 1, 1, 0.5f));
-  auto& big =
-      world.CreateNode("BigRoof").AddComponent<platform::MeshRenderer>(Shape::Cone, platform::Color(1));
-  big.node().SetLocalScale({6, 2, 6});
+  const frontend::DrawList& list = s.Collect();
+  EXPECT_EQ(list.primitives, 2u);                  // the sphere and the glass box
+  EXPECT_EQ(list.moving.translucent.size(), 36u);  // the box's 12 triangles, apart from the opaque ones
+  // The sphere's vertices sit round its world position, one unit across (0.5 of the parent's 2).
+  Vec3 lo(1e9f), hi(-1e9f);
+  for (uint32_t i : list.moving.opaque) {
+    const auto& v = list.moving.vertices[i];
+    lo = glm::min(lo, Vec3(v.position[0], v.position[1], v.position[2]));
+    hi = glm::max(hi, Vec3(v.position[0], v.position[1], v.position[2]));
+    EXPECT_EQ(v.color[0], 255);
+    EXPECT_EQ(v.color[1], 0);
+  }
+  EXPECT_NEAR(glm::distance(0.5f * (lo + hi), child.position()), 0.0f, 1e-3f);  // == (5, 2, 40)
+  EXPECT_NEAR(hi.y - lo.y, 1.0f, 1e-3f);
 
-  frontend::DrawList list;
-  frontend::CollectDrawList(world, 0.0f, list);
-  auto bucket = [](Shape s, Detail d) { return int(s) * frontend::kDetailCount + int(d); };
+  ASSERT_EQ(list.movingShadows.vertices.size(), 4u);
+  for (const auto& v : list.movingShadows.vertices) {
+    EXPECT_NEAR(v.position[1], 0.02f, 1e-4f);  // just above the ground, whatever the caster's height
+    EXPECT_NEAR(std::abs(v.position[0] - 5.0f), std::abs(v.position[2] - 40.0f), 1e-3f);  // a square round it
+  }
+}
 
-  EXPECT_EQ(list.instanceCount(), 3u);  // the sphere, the glass box, the roof
-  ASSERT_EQ(list.opaque[bucket(Shape::Sphere, Detail::Coarse)].size(), 1u);
-  const glm::mat4& m = list.opaque[bucket(Shape::Sphere, Detail::Coarse)][0].model;
-  EXPECT_NEAR(glm::distance(Vec3(m[3]), child.position()), 0.0f, 1e-4f);  // == (12, 2, 0)
-  EXPECT_NEAR(glm::length(Vec3(m[0])), 1.0f, 1e-4f);                      // 0.5 of the parent's 2
-  EXPECT_EQ(list.translucent[bucket(Shape::Box, Detail::Coarse)].size(), 1u);
-  EXPECT_TRUE(list.opaque[bucket(Shape::Box, Detail::Coarse)].empty());
-  EXPECT_EQ(list.opaque[bucket(Shape::Cone, Detail::Fine)].size(), 1u);  // large parts get the fine mesh
+// A primitive is drawn while any part of it is on screen, at each edge of the view: just overlapping the
+// edge it is kept; just past it a moving one is left out, and a static one (culled with its cell's box)
+// once the box is past too. Behind the eye, before the near plane and past the fog's end likewise.
+TEST(SceneBatcher, CullsAtEachEdgeOfTheViewAndKeepsWhatOverlapsIt) {
+  const float r = 0.5f, depth = 30.0f, margin = 0.05f;
+  Scene geometry;
+  const float w = geometry.halfWidth(), h = geometry.halfHeight();
+  // Where the sphere's centre is when it just touches each bound, and which way is out.
+  const float xEdge = depth * std::tan(w) + r / std::cos(w);
+  const float yEdge = depth * std::tan(h) + r / std::cos(h);
+  struct Edge {
+    const char* name;
+    Vec3 touching, out;
+  };
+  const Edge edges[] = {
+      {"right", {xEdge, 0, depth}, {1, 0, 0}}, {"left", {-xEdge, 0, depth}, {-1, 0, 0}},
+      {"top", {0, yEdge, depth}, {0, 1, 0}},   {"bottom", {0, -yEdge, depth}, {0, -1, 0}},
+      {"near", {0, 0, 0.3f - r}, {0, 0, -1}},  {"fog's end", {0, 0, 220.0f + r}, {0, 0, 1}},
+  };
+  auto drawn = [&](Vec3 centre, bool isStatic) {
+    Scene s;
+    s.Add("Ball", Shape::Sphere, centre, Vec3(2 * r)).SetStatic(isStatic);
+    const frontend::DrawList& list = s.Collect();
+    EXPECT_EQ(list.primitives + list.culled, 1u);
+    EXPECT_EQ(list.moving.vertices.empty() && list.cells.empty(), list.primitives == 0);
+    return list.primitives == 1;
+  };
+  for (const Edge& e : edges) {
+    SCOPED_TRACE(e.name);
+    EXPECT_TRUE(drawn(e.touching - e.out * margin, false));
+    EXPECT_TRUE(drawn(e.touching - e.out * margin, true));
+    EXPECT_FALSE(drawn(e.touching + e.out * margin, false));
+    EXPECT_FALSE(drawn(e.touching + e.out * (2 * r), true));
+  }
+  EXPECT_TRUE(drawn({0, 0, depth}, false));
+  EXPECT_FALSE(drawn({0, 0, -2}, false));  // behind the eye
+  EXPECT_FALSE(drawn({0, 0, -2}, true));
+}
 
-  ASSERT_EQ(list.shadows.size(), 1u);
-  EXPECT_NEAR(list.shadows[0].x, 12.0f, 1e-4f);
-  EXPECT_NEAR(list.shadows[0].z, 0.0f, 1e-4f);
-  EXPECT_NEAR(list.shadows[0].y, 0.02f, 1e-4f);  // just above the ground, whatever the caster's height
-  EXPECT_GT(list.shadows[0].radius, 0.0f);
+// A shadow lies on the ground, away from its caster: each is culled on its own, so a caster above the top
+// of the screen still leaves its shadow on the ground in view, and a shadow out of view costs nothing.
+TEST(SceneBatcher, AShadowInViewIsDrawnWhateverItsCaster) {
+  Scene s;
+  s.pose = frontend::LookAtPose({0, 3, 0}, {0, 0, 10}, 40.0f);  // looking down at the ground ahead
+  s.view = frontend::MakeFrameView(s.pose, 540, 960, 220.0f);
+  auto& high = s.Add("Balloon", Shape::Sphere, {0, 9.0f, 10}, Vec3(1.0f));  // far above the view
+  high.castShadow = true;
+  const frontend::DrawList& list = s.Collect();
+  EXPECT_EQ(list.primitives, 0u);
+  EXPECT_EQ(list.movingShadows.vertices.size(), 4u);
+
+  high.node().SetLocalPosition({0, 9.0f, -20});  // behind the eye: neither it nor its shadow
+  s.Collect();
+  EXPECT_EQ(s.list.movingShadows.vertices.size(), 0u);
+}
+
+// Far and small shapes get few segments, near and large ones many; the same sphere never gets finer as it
+// goes away.
+TEST(SceneBatcher, GivesFarAndSmallShapesFewerVertices) {
+  size_t previous = SIZE_MAX;
+  for (float depth : {2.0f, 6.0f, 15.0f, 40.0f, 100.0f}) {
+    SCOPED_TRACE(depth);
+    Scene s;
+    s.Add("Ball", Shape::Sphere, {0, 0, depth}, Vec3(1.0f));
+    size_t vertices = s.Collect().moving.vertices.size();
+    EXPECT_LE(vertices, previous);
+    previous = vertices;
+  }
+  Scene s;
+  s.Add("Near", Shape::Sphere, {0, 0, 2}, Vec3(1.0f));
+  size_t near = s.Collect().moving.vertices.size();
+  Scene t;
+  t.Add("Far", Shape::Sphere, {0, 0, 100}, Vec3(1.0f));
+  EXPECT_GT(near, 4 * t.Collect().moving.vertices.size());
+}
+
+// Static scenery: baked into cells once; a cell is rebaked only when its own members change (one hidden,
+// shown again, or moved while hidden), never because another cell changed; a renderer whose flag is cleared
+// draws as a moving one.
+TEST(SceneBatcher, BakesStaticCellsOnceAndRebakesOnlyTheCellThatChanged) {
+  Scene s;
+  platform::Node& scenery = s.world.CreateNode("Scenery");
+  auto place = [&](const char* name, Vec3 at) -> platform::Node& {
+    platform::Node& n = s.world.CreateNode(name, &scenery);
+    n.SetLocalPosition(at);
+    n.AddComponent<platform::MeshRenderer>(Shape::Sphere, platform::Color(0.5f, 0.5f, 0.5f, 1));
+    return n;
+  };
+  place("NearA", {1, 0, 20});
+  platform::Node& nearB = place("NearB", {3, 0, 20});
+  place("Far", {2, 0, 20 + 2 * frontend::kCellSize});  // another cell
+  platform::MarkStatic(scenery);
+
+  const frontend::DrawList& list = s.Collect();
+  EXPECT_TRUE(list.moving.vertices.empty());
+  ASSERT_EQ(list.cells.size(), 2u);
+  EXPECT_EQ(list.primitives, 3u);
+  EXPECT_LT(list.cells[0].distance, list.cells[1].distance) << "cells are drawn near to far";
+  auto generations = [&] {
+    std::vector<uint64_t> g;
+    for (const auto& c : s.batcher.cells()) g.push_back(c.generation);
+    return g;
+  };
+  auto vertices = [&](size_t i) {
+    const auto& d = s.list.cells[i];
+    return s.batcher.cells()[size_t(d.cell)].bands[size_t(d.band)].vertices.size();
+  };
+  const std::vector<uint64_t> first = generations();
+  const size_t nearVertices = vertices(0);
+
+  s.Collect();  // nothing changed: nothing rebaked
+  EXPECT_EQ(generations(), first);
+
+  nearB.SetActive(false);
+  s.Collect();
+  std::vector<uint64_t> hidden = generations();
+  int nearCell = s.list.cells[0].cell, farCell = s.list.cells[1].cell;
+  EXPECT_NE(hidden[size_t(nearCell)], first[size_t(nearCell)]);
+  EXPECT_EQ(hidden[size_t(farCell)], first[size_t(farCell)]);
+  EXPECT_EQ(s.list.primitives, 2u);
+  EXPECT_EQ(vertices(0), nearVertices / 2);
+
+  nearB.SetLocalPosition({3, 2, 20});  // moved while hidden: shown again at its new place
+  nearB.SetActive(true);
+  s.Collect();
+  EXPECT_EQ(s.list.primitives, 3u);
+  EXPECT_EQ(vertices(0), nearVertices);
+  const auto& cell = s.batcher.cells()[size_t(s.list.cells[0].cell)];
+  float top = -1e9f;
+  for (const auto& v : cell.bands[size_t(s.list.cells[0].band)].vertices) top = std::max(top, v.position[1]);
+  EXPECT_NEAR(top, 2.5f, 1e-3f);
+
+  nearB.GetComponent<platform::MeshRenderer>()->SetStatic(false);
+  s.Collect();
+  EXPECT_EQ(s.list.primitives, 3u);
+  EXPECT_FALSE(s.list.moving.vertices.empty());
+}
+
+// A cell is drawn at the band its nearest round member needs: seen from further away, a coarser band, but
+// never coarser than the pixels per unit at its nearest point allow.
+TEST(SceneBatcher, DrawsACellAtTheBandItsNearestPointNeeds) {
+  int previous = 0;
+  for (float depth : {1.0f, 5.0f, 12.0f, 30.0f, 80.0f, 200.0f}) {
+    SCOPED_TRACE(depth);
+    Scene s;
+    s.Add("Dome", Shape::Sphere, {0, 0, depth + 1.0f}, Vec3(2.0f)).SetStatic(true);
+    s.Collect();
+    ASSERT_EQ(s.list.cells.size(), 1u);
+    int band = s.list.cells[0].band;
+    EXPECT_GE(band, previous);
+    previous = band;
+    float needed = s.view.pixelsPerUnit / std::max(depth, s.view.nearClip);
+    if (band > 0) {
+      EXPECT_GE(frontend::kBandPixelsPerUnit[band], needed);
+    }
+  }
+  EXPECT_GT(previous, 2);
 }
 
 TEST(Text, MeasuresWithTheRealFont) {
