@@ -210,6 +210,13 @@ void BuildGround(World& w, Node& root, const ParkDef& park) {
   AddWall(w, ground, d, "FenceSouth", {-court - t, back - t}, {court + t, back - t});
 }
 
+// What never moves once built: the ground, its walkways and walls, the scenery. The renderer bakes it into
+// cells drawn with one call each.
+void MarkStaticScenery(Node& ground, Node& scenery) {
+  platform::MarkStatic(ground);
+  platform::MarkStatic(scenery);
+}
+
 void BuildCamera(World& w, Node& root, const ParkDef& park, Node& player) {
   Node& cam = w.CreateNode("MainCamera", &root);
   cam.SetTag("MainCamera");
@@ -412,6 +419,7 @@ void BuildPark(World& w, const ParkOptions& options) {
   Node& scenery = w.CreateNode("Scenery", &root);
   for (const SceneryDef& d : c.def.scenery)
     BuildFigure(w, scenery, c.def.Figure(d.figure), OnGround(d.at), d.facing);
+  MarkStaticScenery(*root.FindChild("Ground"), scenery);
   BuildCamera(w, root, c.def, c.player->node());
   // The managers wake first: the hub, the mode and the wallet are published before anything reads them.
   Node& managers = Inactive(w, "Managers", nullptr);
