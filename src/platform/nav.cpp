@@ -152,9 +152,9 @@ struct Navigation::AgentSlot {
 
 struct Source {
   Component* owner = nullptr;  // null: a free slot
-  navbake::Kind kind = navbake::Kind::Surface;
-  glm::mat4 seen{0.0f};   // its node's transform at the last look
-  glm::mat4 baked{0.0f};  // the transform its footprint is from
+  bool surface = false;        // a NavSurface, else a NavObstacle
+  glm::mat4 seen{0.0f};        // its node's transform at the last look
+  glm::mat4 baked{0.0f};       // the transform its footprint is from
   navbake::Footprint footprint;
 };
 
@@ -229,7 +229,7 @@ struct Navigation::Impl {
 namespace {
 
 navbake::Footprint FootprintOf(const Source& s, const glm::mat4& m) {
-  if (s.kind == navbake::Kind::Surface) {
+  if (s.surface) {
     auto& surface = static_cast<const NavSurface&>(*s.owner);
     return navbake::SurfaceFootprint(m, surface.size(), surface.center());
   }
@@ -289,7 +289,7 @@ int Navigation::AddSource(Component& owner) {
   }
   Source& s = m.sources[static_cast<size_t>(i)];
   s.owner = &owner;
-  s.kind = dynamic_cast<NavSurface*>(&owner) ? navbake::Kind::Surface : navbake::Kind::Box;
+  s.surface = dynamic_cast<NavSurface*>(&owner) != nullptr;
   s.seen = s.baked = owner.node().localToWorld();
   s.footprint = FootprintOf(s, s.baked);
   m.MarkDirty(s.footprint);
@@ -301,7 +301,7 @@ void Navigation::RemoveSource(int i) {
   Source& s = m.sources[static_cast<size_t>(i)];
   if (!s.owner) return;
   m.MarkDirty(s.footprint);
-  if (s.kind == navbake::Kind::Surface)
+  if (s.surface)
     static_cast<NavSurface*>(s.owner)->source_ = -1;
   else
     static_cast<NavObstacle*>(s.owner)->source_ = -1;
@@ -396,7 +396,10 @@ void Navigation::BuildPending(int limit) {
 // ---------------------------------------------------------------------------------------------------------
 // Agents
 
-NavAgent::NavAgent(float maxSpeed, float radius) : maxSpeed_(std::max(maxSpeed, 0.0f)), radius_(radius) {}
+NavAgent::NavAgent(float maxSpeed, float radius) : maxSpeed_(0.0f), radius_(0.0f) {
+  SetMaxSpeed(maxSpeed);
+  SetRadius(radius);
+}
 
 NavAgent::~NavAgent() {
   if (nav_ && slot_ >= 0) nav_->RemoveAgent(*this);
@@ -546,7 +549,7 @@ Navigation::~Navigation() {
   // Every node goes before the services; this matters only for objects that outlive their world.
   for (Source& s : impl_->sources) {
     if (!s.owner) continue;
-    if (s.kind == navbake::Kind::Surface) {
+    if (s.surface) {
       static_cast<NavSurface*>(s.owner)->nav_ = nullptr;
       static_cast<NavSurface*>(s.owner)->source_ = -1;
     } else {
