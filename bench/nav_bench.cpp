@@ -65,6 +65,13 @@ struct NavPark {
     Vec2 half = def.ground.size * 0.5f;
     ground = Bounds{Vec3(-half.x, -0.5f, -half.y), Vec3(half.x, 0.5f, half.y)};
   }
+  // Every attraction bought, as an unlock leaves it: active at full size.
+  void UnlockAll() {
+    for (Node* item : items) {
+      item->SetLocalScale(Vec3(1.0f));
+      item->SetActive(true);
+    }
+  }
   int Obstacles() {
     World::Scope scope(world);
     return static_cast<int>(world.FindObjectsOfType<NavObstacle>(true).size());
@@ -85,6 +92,7 @@ struct Wanderer : Component {
 void BM_NavBakePark(benchmark::State& state) {
   NavPark p;
   World::Scope scope(p.world);
+  p.UnlockAll();
   auto& nav = Navigation::Get();
   for (auto _ : state) {
     state.PauseTiming();
@@ -121,10 +129,11 @@ void BM_NavTileRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_NavTileRebuild)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond);
 
-// One whole frame of the park world with N people walking between random points of the park.
+// One whole frame of the built-up park world with N people walking between random points of the park.
 void BM_NavParkFrame(benchmark::State& state) {
   NavPark p;
   World::Scope scope(p.world);
+  p.UnlockAll();
   auto& nav = Navigation::Get();
   Node& people = p.world.CreateNode("People");
   for (int i = 0; i < state.range(0); ++i) {
