@@ -1,6 +1,8 @@
 #include "park/player_collision_detection.h"
 
 #include "core/interfaces.h"
+#include "core/reward_links.h"
+#include "core/vip_links.h"
 #include "park/cash_stacking_system.h"
 #include "platform/physics.h"
 
@@ -18,7 +20,20 @@ void PlayerCollisionDetection::OnTriggerEnter(platform::Collider& other) {
   if (auto* purchase = n.GetComponent<Scripts::Interfaces::IPurchase>(); purchase && cashStackingSystem)
     purchase->StartPurchasing(*cashStackingSystem);
   if (auto* door = n.GetComponent<Scripts::Interfaces::IOpener>()) door->Open();
-  // The VIP car's offer panel joins here once the VIP car and its panel exist.
+  if (n.GetComponent<Scripts::Systems::Customers::IVipCar>()) OpenVipOffer();
+}
+
+void PlayerCollisionDetection::OpenVipOffer() {
+  if (auto* panel = Scripts::Profiles::Panel::IVipPanel::Instance.get()) {
+    panel->PopulateTheVipPanel();
+    return;
+  }
+  // No offer panel in this scene: the contact asks for the VIP video itself.
+  using Scripts::Systems::Rewards::RewardedRequest;
+  auto* ads = Scripts::Managers::IAdsCaller::Instance.get();
+  if (!ads) return;
+  RewardedRequest::rewardedType = RewardedRequest::RewardedType::Vip;
+  ads->ShowRewardedAd();
 }
 
 void PlayerCollisionDetection::OnTriggerExit(platform::Collider& other) {
@@ -26,6 +41,8 @@ void PlayerCollisionDetection::OnTriggerExit(platform::Collider& other) {
   platform::Node& n = other.node();
   if (auto* purchase = n.GetComponent<Scripts::Interfaces::IPurchase>()) purchase->StopPurchasing();
   if (auto* door = n.GetComponent<Scripts::Interfaces::IOpener>()) door->Close();
+  if (n.GetComponent<Scripts::Systems::Customers::IVipCar>())
+    if (auto* panel = Scripts::Profiles::Panel::IVipPanel::Instance.get()) panel->CloseThePanel(false);
 }
 
 }  // namespace Scripts::Systems::Player

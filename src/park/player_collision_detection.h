@@ -1,5 +1,5 @@
 // player_collision_detection.h — the character's contact volume: starts and stops paying at spots and
-// opens and closes doors as the player walks in and out of them.
+// opens and closes doors as the player walks in and out of them, and opens the VIP car's offer.
 #pragma once
 
 #include "platform/scene.h"
@@ -23,6 +23,7 @@ class PlayerCollisionDetection : public platform::Component {
 
  private:
   bool IsMyContact() const;
+  void OpenVipOffer();  ///< the VIP car's offer: its panel, or the VIP video when no panel is published
 };
 
 }  // namespace Scripts::Systems::Player

@@ -1,0 +1,72 @@
+// rides_manager.h — the park's registry of attractions and entry booths: it makes each visitor's wish list,
+// finds an attraction with room for the next wish, hands out waiting points, and supplies random points in
+// and outside the park and the park's exit.
+//
+// Who calls it: attractions and entry booths register through core's IRidesRegistry when they first run;
+// the visitor states and CustomerRequirement call it directly (RidesManager::Instance); the content builder
+// sets the areas and the exit.
+#pragma once
+
+#include <vector>
+
+#include "core/interfaces.h"
+#include "core/ride_links.h"
+#include "platform/scene.h"
+
+namespace platform {
+class Collider;
+}
+
+namespace Scripts::Systems::Customers {
+class CustomerRequirement;
+class CustomerStateManager;
+}  // namespace Scripts::Systems::Customers
+
+namespace Scripts::Managers {
+
+class RidesManager : public platform::Component, public IRidesRegistry {
+ public:
+  static constexpr int kShopPercent = 70;  ///< chance, in percent of 101 rolls, that a shop is offered
+
+  inline static platform::WorldStatic<RidesManager*> Instance;
+
+  // Editor-set.
+  Scripts::Interfaces::ICashPile* tipCash = nullptr;
+  platform::Collider* waitingAreaOutsidePark = nullptr;
+  std::vector<platform::Collider*> randomWaitingAreasInPark;
+  platform::Node* parkExitingPoint = nullptr;
+
+  // Run-time.
+  std::vector<Scripts::Systems::IRide*> availableRides;  ///< in registration order
+  std::vector<IEntryBooth*> entryBoothReceptions;
+
+  // IRidesRegistry.
+  void AddRideInTheList(Scripts::Systems::IRide& ride) override;
+  void AddEntryPointsInList(IEntryBooth& entryBooth) override;
+  void GiveTipToPlayer(int amount, platform::Node& pivot) override;
+
+  void AssignRides(Scripts::Systems::Customers::CustomerRequirement& customer);
+  platform::Node* CheckForWaitingPointOnAllRides(const std::vector<int>& allRequiredRides,
+                                                 Scripts::Systems::Customers::CustomerStateManager& customer);
+  platform::Node* GiveActualRideSpotToThePlayer(Scripts::Systems::IRide& myRequiredRide,
+                                                Scripts::Systems::Customers::CustomerStateManager& customer);
+  platform::Node* CheckForEntryPointInThePark(Scripts::Systems::Customers::CustomerStateManager& customer);
+  platform::Vec3 GetRandomPointInThePark();
+  platform::Vec3 GetRandomPointOutsideThePark();
+  platform::Node* GetParkExitingPoint() const { return parkExitingPoint; }
+  void AddNewRandomPoint(platform::Collider& colliderNew) {
+    randomWaitingAreasInPark.push_back(&colliderNew);
+  }
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void GetRandomRideBasedOnPriority(Scripts::Systems::Customers::CustomerRequirement& customer);
+  platform::Vec3 PointIn(const platform::Collider& area);
+
+  std::vector<int> _prioritiesList;
+  int _curPercent = kShopPercent;
+};
+
+}  // namespace Scripts::Managers
