@@ -1,0 +1,122 @@
+// reception.h — the service booths: the entry booth (visitors pay the entry fee onto its pile and are let
+// in) and the ride booth (the front visitor of the attraction's line is handed to the attraction). A booth
+// serves while the player stands on its service spot (one visitor every 0.75 s, the first 0.75 s after he
+// steps on), by itself when a helper works there (one every workingDelayForHelper seconds), or always with
+// autoReception.
+//
+// The booth's node carries the service spot: its trigger volume and the TriggerHandler that calls
+// StartServing and StopServing. Who calls it: the TriggerHandler (IReception), the helper spot
+// (IHelperReception), the visitors waiting outside (IEntryBooth), the content builders.
+#pragma once
+
+#include "core/interfaces.h"
+#include "core/purchase_links.h"
+#include "core/ride_links.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+
+namespace platform {
+class Animator;
+class Collider;
+}  // namespace platform
+
+namespace Scripts::Systems {
+
+class SwingSystemBase;
+
+class ReceptionBase : public platform::Component,
+                      public Scripts::Interfaces::IReception,
+                      public Scripts::Profiles::Purchase::IHelperReception {
+ public:
+  static constexpr float kServingDelay = 0.75f;   ///< [s] the player's serving pace
+  static constexpr float kTimerThreshold = 0.1f;  ///< [s] the helper timer fires below this
+  static constexpr float kHelperShowDelay = 0.1f;
+  static constexpr float kHelperGrowSeconds = 0.25f;
+
+  // Editor-set.
+  Scripts::Systems::Customers::IWaitingLine* waitingLine = nullptr;
+  float workingDelayForHelper = 3.0f;  ///< [s, > 0.1]
+  platform::Node* helperModel = nullptr;
+  platform::Animator* helperAnimator = nullptr;  ///< its "Serve" trigger; none: the helper model's own
+  bool autoReception = false;
+  bool useHelper = true;
+
+  // Run-time.
+  bool hasHelper = false;
+  bool IsPlayerTriggering = false;
+  float CurTimer = 0.0f;
+  int served() const { return _served; }
+
+  // IReception.
+  void StartServing() override;
+  void StopServing() override;
+  // IHelperReception.
+  void AdjustData(bool isUnlocked) override;
+  void UpgradeTheReception() override;
+
+  platform::Collider* Col();
+
+  void Awake() override;
+  void LateUpdate() override;
+  void OnDisable() override;
+
+ protected:
+  virtual bool HelperTimerRuns() = 0;
+  virtual platform::Routine ServingRoutine() = 0;
+  virtual void ServeByHelper() = 0;
+  virtual void ShowHelperOnLoad(bool isUnlocked) = 0;
+  virtual void OnHired() {}
+  void ServingTimer();
+  void FireHelperServe();
+  bool FrontStandsInLine() const {
+    return waitingLine && waitingLine->HasCustomersInLine() && waitingLine->FirstCanBeServed();
+  }
+  void ShowHelper(bool show);
+
+  int _served = 0;
+  platform::RoutineHandle _routine;
+
+ private:
+  platform::Collider* _col = nullptr;
+};
+
+class EntryBoothReception : public ReceptionBase, public Scripts::Managers::IEntryBooth {
+ public:
+  Scripts::Interfaces::ICashPile* cashGenerationSystem = nullptr;
+  int cashPerCustomer = 1;  ///< [units, >= 0] the entry fee
+  platform::Node* doorObj = nullptr;
+
+  Scripts::Systems::Customers::IWaitingLine* GetWaitingLine() override { return waitingLine; }
+
+  void Start() override;
+
+ protected:
+  bool HelperTimerRuns() override;
+  platform::Routine ServingRoutine() override;
+  void ServeByHelper() override;
+  void ShowHelperOnLoad(bool isUnlocked) override;
+  void OnHired() override;
+
+ private:
+  void ServingMethod();
+};
+
+class SwingReception : public ReceptionBase {
+ public:
+  SwingSystemBase* swingBase = nullptr;
+
+  bool HasAHelper() const { return hasHelper; }
+
+  void Start() override;
+
+ protected:
+  bool HelperTimerRuns() override;
+  platform::Routine ServingRoutine() override;
+  void ServeByHelper() override;
+  void ShowHelperOnLoad(bool isUnlocked) override;
+
+ private:
+  void ServeFront(bool byPlayer);
+};
+
+}  // namespace Scripts::Systems
