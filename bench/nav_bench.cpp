@@ -16,28 +16,8 @@ namespace {
 
 using namespace platform;
 
-constexpr float kPersonHeight = 1.8f;  // parts higher above the ground than this are walked under
-
-// The footprint of a figure in its own frame: the box round its parts that reach below a person's height.
-NavObstacle::Spec FigureFootprint(const content::FigureDef& figure) {
-  Vec3 lo(INFINITY), hi(-INFINITY);
-  for (const content::PartDef& p : figure.parts) {
-    if (!p.shape) continue;
-    Quat r = Quat(glm::radians(p.rot));
-    for (int i = 0; i < 8; ++i) {
-      Vec3 c = p.at + r * (p.size * Vec3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f));
-      if (p.at.y - p.size.y * 0.5f > kPersonHeight) continue;
-      lo = glm::min(lo, c);
-      hi = glm::max(hi, c);
-    }
-  }
-  if (!(lo.x <= hi.x)) return NavObstacle::Box(Vec3(0.0f));
-  Vec3 size(hi.x - lo.x, std::max(hi.y, 0.1f), hi.z - lo.z);
-  return NavObstacle::Box(size, Vec3((lo.x + hi.x) * 0.5f, size.y * 0.5f, (lo.z + hi.z) * 0.5f));
-}
-
 // The park of assets/park.json with its walkable ground and the footprints of its walls, attractions and
-// scenery declared on the nodes the builder made (as the content builder will declare them).
+// scenery, as the content builder declares them.
 struct NavPark {
   World world{WorldConfig{.seed = 7}};
   content::ParkContent* park = nullptr;
@@ -49,19 +29,7 @@ struct NavPark {
     content::BuildPark(world, {.ads = content::AdsProvider::Scripted});
     park = &world.Get<content::ParkContent>();
     const content::ParkDef& def = park->def;
-    for (const char* name : {"Grass", "Forecourt"})
-      if (Node* n = world.Find(name)) n->AddComponent<NavSurface>(Vec2(1.0f));
-    for (Node* n : world.Find("Ground")->children())
-      if (n->name().rfind("Wall", 0) == 0 || n->name().rfind("Fence", 0) == 0)
-        n->AddComponent<NavObstacle>(NavObstacle::Box(Vec3(1.0f)));
-    for (size_t i = 0; i < def.spots.size(); ++i) {
-      Node* item = park->spots[i]->associatedItem;
-      item->AddComponent<NavObstacle>(FigureFootprint(def.Figure(def.spots[i].item)));
-      items.push_back(item);
-    }
-    const auto& scenery = world.Find("Scenery")->children();
-    for (size_t i = 0; i < scenery.size(); ++i)
-      scenery[i]->AddComponent<NavObstacle>(FigureFootprint(def.Figure(def.scenery[i].figure)));
+    for (size_t i = 0; i < def.spots.size(); ++i) items.push_back(park->spots[i]->associatedItem);
     Vec2 half = def.ground.size * 0.5f;
     ground = Bounds{Vec3(-half.x, -0.5f, -half.y), Vec3(half.x, 0.5f, half.y)};
   }

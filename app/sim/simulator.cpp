@@ -40,6 +40,8 @@ Simulator::Simulator(Options options, std::ostream& out, std::ostream& err)
   RegisterCoreDumpFields(*this);
   RegisterParkCommands(*this);
   RegisterParkDumpFields(*this);
+  RegisterVisitorCommands(*this);
+  RegisterVisitorDumpFields(*this);
   StartWorld();
 }
 

@@ -109,6 +109,9 @@ void RegisterCoreDumpFields(Simulator& sim);
 // The park (app/sim/park_*.cpp): joystick, move-player-to, press, ads; wallet, player, piles, spots, ...
 void RegisterParkCommands(Simulator& sim);
 void RegisterParkDumpFields(Simulator& sim);
+// The visitors, rides and booths (app/sim/visitors_*.cpp): `visitors add N`; visitors, rides, booths.
+void RegisterVisitorCommands(Simulator& sim);
+void RegisterVisitorDumpFields(Simulator& sim);
 // The park built from assets/park.json with videos on command (the program's default scene).
 void BuildParkWorld(platform::World& world);
 

@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "content/figures.h"
+#include "content/nav_sources.h"
 #include "content/park_content.h"
 #include "content/park_def.h"
 #include "content/park_ui.h"
 #include "content/player_builder.h"
 #include "content/sound_bank.h"
 #include "content/tuning.h"
+#include "content/visitors_builder.h"
 #include "core/data_manager.h"
 #include "core/events_manager.h"
 #include "core/game_state_handler.h"
@@ -105,6 +107,8 @@ void BuildManagers(World& w, Node& m, ParkContent& c, const ParkInterface& ui) {
   data.dataHolders.push_back(c.stackData);
   for (auto& r : c.unlockRecords) data.dataHolders.push_back(r);
   for (auto& r : c.upgradeRecords) data.dataHolders.push_back(r);
+  if (auto* a = w.TryGet<AttractionsContent>(); a && a->personsData)
+    data.dataHolders.push_back(a->personsData);
 
   auto& wallet = m.AddComponent<Scripts::Managers::CashManager>();
   wallet.totalCash = c.def.totalCash;
@@ -419,6 +423,8 @@ void BuildPark(World& w, const ParkOptions& options) {
   Node& scenery = w.CreateNode("Scenery", &root);
   for (const SceneryDef& d : c.def.scenery)
     BuildFigure(w, scenery, c.def.Figure(d.figure), OnGround(d.at), d.facing);
+  BuildAttractions(w, root, c);
+  DeclareParkNavigation(w, c);
   MarkStaticScenery(*root.FindChild("Ground"), scenery);
   BuildCamera(w, root, c.def, c.player->node());
   // The managers wake first: the hub, the mode and the wallet are published before anything reads them.

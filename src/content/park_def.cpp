@@ -314,6 +314,7 @@ ParkDef ParsePark(const nlohmann::json& document, const std::string& file) {
     }
   }
 
+  ParseAttractions(doc, park);
   doc.Done();
   return park;
 }

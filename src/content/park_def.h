@@ -21,6 +21,7 @@
 //   doors      [{name, at, facing?, size [w, h, d], openingScale [x, y, z], delay, color}]
 //   paths      [{at [x, z], size [w, d], color}]   flat walkways drawn on the ground (no collision)
 //   scenery    [{figure, at [x, z], facing?}]     decoration that is always there, inside or outside the walls
+//   rides, visitors                            the attractions, booths and visitors: visitors_def.h
 //   figures    {NAME: [part, ...]}               templates of primitives: {shape?, name?, at [x, y, z],
 //                                                size [x, y, z], rot? [x, y, z] degrees, color}; a part
 //                                                without a shape is an empty anchor node
@@ -33,6 +34,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/visitors_def.h"
 #include "platform/mesh.h"
 #include "platform/scene.h"
 
@@ -160,6 +162,7 @@ struct ParkDef {
   std::vector<PathDef> paths;
   std::vector<SceneryDef> scenery;
   std::map<std::string, FigureDef, std::less<>> figures;
+  AttractionsDef attractions;  ///< "rides" and "visitors" (visitors_def.h)
 
   const FigureDef& Figure(const std::string& name) const { return figures.find(name)->second; }
 };

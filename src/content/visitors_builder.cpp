@@ -1,0 +1,334 @@
+#include "content/visitors_builder.h"
+
+#include <cmath>
+
+#include "content/content_error.h"
+#include "content/figures.h"
+#include "content/nav_sources.h"
+#include "content/park_content.h"
+#include "content/park_def.h"
+#include "park/cash_generation_system.h"
+#include "park/trigger_handler.h"
+#include "park/unlock_profile.h"
+#include "park/upgrade_profile.h"
+#include "platform/animation.h"
+#include "platform/mesh.h"
+#include "platform/nav.h"
+#include "platform/particles.h"
+#include "platform/physics.h"
+#include "rides/reception.h"
+#include "rides/ride_motion.h"
+#include "rides/swing_system_base.h"
+#include "visitors/customer_requirement.h"
+#include "visitors/customer_setter.h"
+#include "visitors/customer_state_manager.h"
+#include "visitors/person_animator.h"
+#include "visitors/persons_manager.h"
+#include "visitors/rides_manager.h"
+#include "visitors/vip_car.h"
+#include "visitors/waiting_line.h"
+
+namespace content {
+
+using platform::Color;
+using platform::Node;
+using platform::Vec2;
+using platform::Vec3;
+using platform::World;
+namespace Customers = Scripts::Systems::Customers;
+namespace Systems = Scripts::Systems;
+
+namespace {
+
+constexpr float kServiceSpot = 2.2f;   // [m] side of a service spot's trigger
+constexpr float kPileTrigger = 1.6f;   // [m] side of a pile's trigger
+constexpr float kPersonRadius = 0.3f;  // [m] a visitor's separation radius
+constexpr const char* kHappyVfx = "HappyVfx";
+constexpr const char* kAngryVfx = "AngryVfx";
+const Color kSpotColor(1.0f, 0.97f, 0.85f, 1.0f);
+
+Vec3 OnGround(Vec2 at, float y = 0.0f) { return {at.x, y, at.y}; }
+platform::Quat Facing(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(0.0f, 1.0f, 0.0f)); }
+
+Node& Place(World& w, std::string name, Node& parent, Vec2 at, float facing = 0.0f) {
+  Node& n = w.CreateNode(std::move(name), &parent);
+  n.SetLocalPosition(OnGround(at));
+  n.SetLocalRotation(Facing(facing));
+  return n;
+}
+
+Node* ItemOf(ParkContent& c, const std::string& spot) {
+  for (auto& ref : c.spots)
+    if (ref && ref->node().name() == spot) return ref->associatedItem;
+  return nullptr;
+}
+
+// A cash pile as the park lays its piles out: a trigger box, the notes' grid centred on the pile.
+Systems::CashGenerationSystem& MakePile(World& w, ParkContent& c, Node& parent, const std::string& name,
+                                        const BoothPileDef& d) {
+  Node& n = Place(w, name, parent, d.at);
+  n.AddComponent<platform::BoxCollider>(Vec3(kPileTrigger, 1.0f, kPileTrigger), Vec3(0.0f, 0.5f, 0.0f));
+  const auto& o = c.cashOffset;
+  Node& origin = w.CreateNode("CashStackPos", &n);
+  float gridX = std::max(0.0f, std::ceil(o.maxXVal / o.xOffset - 1e-4f) - 1.0f) * o.xOffset;
+  float gridZ = std::max(0.0f, std::ceil(o.maxZVal / o.zOffset - 1e-4f) - 1.0f) * o.zOffset;
+  origin.SetLocalPosition(Vec3(-gridX * 0.5f, 0.0f, -gridZ * 0.5f));
+  auto& pile = n.AddComponent<Systems::CashGenerationSystem>();
+  pile.cashPrefab = std::string(kCashNoteTemplate);
+  pile.prefsId = d.prefsId;
+  pile.useForVipShowing = d.vipShowing;
+  pile.offsetData = &c.cashOffset;
+  pile.cashStackPos = &origin;
+  c.piles.push_back(&pile);
+  return pile;
+}
+
+Customers::WaitingLine& MakeLine(World& w, Node& parent, const std::string& name, const LineDef& d,
+                                 std::optional<Scripts::SwingStyle> owner) {
+  Node& n = Place(w, name, parent, d.at, d.facing);
+  // Points stand 0.25 apart in the line's own frame; the node's scale gives them their spacing on the ground.
+  float s = d.spacing / Customers::WaitingLine::kSpacing;
+  n.SetLocalScale(Vec3(s, 1.0f, s));
+  auto& line = n.AddComponent<Customers::WaitingLine>();
+  for (int i = 0; i < d.points; ++i)
+    line.waitingPoints.push_back(&w.CreateNode("Point" + std::to_string(i), &n));
+  line.isUnlocked = true;
+  line.myBaseStyle = owner;
+  return line;
+}
+
+// The kiosk (if any), the player's service spot with its marker, the helper figure on it, the pile; the
+// booth component (ReceptionBase) on the spot's node.
+template <class Booth>
+Booth& MakeBooth(World& w, ParkContent& c, Node& item, const std::string& name, const BoothDef& d) {
+  const ParkDef& park = c.def;
+  if (!d.figure.empty()) {
+    Node& kiosk = BuildFigure(w, item, park.Figure(d.figure), OnGround(d.at), d.facing);
+    kiosk.AddComponent<platform::NavObstacle>(FigureFootprint(park.Figure(d.figure)));
+  }
+  Node& spot = Place(w, name, item, d.spot, d.spotFacing);
+  Node& marker = AddMesh(w, spot, "Marker", platform::Shape::Cylinder, Vec3(0.0f, 0.02f, 0.0f),
+                         Vec3(kServiceSpot * 0.8f, 0.04f, kServiceSpot * 0.8f), kSpotColor);
+  auto& trigger = spot.AddComponent<platform::BoxCollider>(Vec3(kServiceSpot, 1.0f, kServiceSpot),
+                                                           Vec3(0.0f, 0.5f, 0.0f));
+  (void)trigger;
+  Node& helper = BuildFigure(w, spot, park.Figure("BoothHelper"));
+  helper.AddComponent<platform::Animator>();
+  auto& handler = spot.AddComponent<Scripts::Profiles::Purchase::TriggerHandler>();
+  handler.targetTransform = &marker;
+  handler.targetSprite = marker.GetComponent<platform::MeshRenderer>();
+  handler.playerDriftPos = &spot;
+  handler.normalColor = kSpotColor;
+  auto& booth = spot.AddComponent<Booth>();
+  booth.workingDelayForHelper = d.workingDelayForHelper;
+  booth.autoReception = d.autoReception;
+  booth.helperModel = &helper;
+  booth.useHelper = true;
+  if (!d.helper.empty())
+    for (auto& ref : c.helpers)
+      if (ref && ref->node().name() == d.helper) ref->receptionBase = &booth;
+  return booth;
+}
+
+void BuildRide(World& w, ParkContent& c, AttractionsContent& a, const RideDef& d) {
+  const std::string file = c.file;
+  Node* item = ItemOf(c, d.spot);
+  if (!item) throw ContentError(file, "rides", "expected the item of spot " + d.spot);
+  const std::string styleName(Scripts::EnumName(d.style));
+  auto& ride = item->AddComponent<Systems::SwingSimple>();
+  ride.typeOfSwing = Scripts::SwingType::Swinging;
+  ride.swingStyle = d.style;
+  ride.priority = d.priority;
+  ride.cashPerCustomer = d.cashPerCustomer;
+  ride.maxItCanGive = d.maxItCanGive;
+  ride.swingEntryPos = &Place(w, "BoardingPoint", *item, d.entry);
+  ride.swingExitingPos = &Place(w, "ExitPoint", *item, d.exit);
+  ride.rewardedRidePos = ride.swingExitingPos;
+
+  // What moves: the listed parts under one rotor at the pivot, the seats on it.
+  Node* seatParent = item;
+  Vec3 seatOrigin(0.0f);
+  Systems::RideMotion* motion = nullptr;
+  if (d.motion) {
+    Node& rotor = w.CreateNode("Rotor", item);
+    rotor.SetLocalPosition(d.motion->pivot);
+    motion = &item->AddComponent<Systems::RideMotion>();
+    motion->ride = &ride;
+    motion->rotor = &rotor;
+    motion->axis = d.motion->axis;
+    motion->mode = d.motion->swing ? Systems::RideMotion::Mode::Swing : Systems::RideMotion::Mode::Spin;
+    motion->speed = d.motion->speed;
+    motion->amplitude = d.motion->amplitude;
+    for (const std::string& part : d.motion->parts) FigurePart(*item, part, file).SetParent(&rotor, true);
+    for (const std::string& part : d.motion->uprights)
+      motion->uprights.push_back(&FigurePart(*item, part, file));
+    seatParent = &rotor;
+    seatOrigin = d.motion->pivot;
+  }
+  for (size_t i = 0; i < d.seats.size(); ++i) {
+    Node& seat = w.CreateNode("Seat" + std::to_string(i), seatParent);
+    seat.SetLocalPosition(d.seats[i] - seatOrigin);
+    ride.actualSwingPoints.push_back(&seat);
+    if (motion && !d.motion->uprights.empty()) motion->uprights.push_back(&seat);
+  }
+  auto& line = MakeLine(w, *item, "WaitingLine", d.line, d.style);
+  ride.waitingLines = {&line};
+  auto& pile = MakePile(w, c, *item, styleName + "Pile", d.booth.pile);
+  ride.cashSystemOfSwing = &pile;
+  auto& booth = MakeBooth<Systems::SwingReception>(w, c, *item, styleName + "Booth", d.booth);
+  booth.swingBase = &ride;
+  booth.waitingLine = &line;
+  a.rides.push_back({&ride, &booth, &line, &pile});
+}
+
+void BuildEntry(World& w, ParkContent& c, AttractionsContent& a, const EntryDef& d) {
+  Node* item = ItemOf(c, d.spot);
+  if (!item) throw ContentError(c.file, "rides.entry", "expected the item of spot " + d.spot);
+  auto& line = MakeLine(w, *item, "EntryLine", d.line, std::nullopt);
+  auto& pile = MakePile(w, c, *item, "EntryPile", d.booth.pile);
+  auto& booth = MakeBooth<Systems::EntryBoothReception>(w, c, *item, "EntryBooth", d.booth);
+  booth.waitingLine = &line;
+  booth.cashGenerationSystem = &pile;
+  booth.cashPerCustomer = d.fee;
+  booth.doorObj = item->FindChild("Door");
+  a.entry = &booth;
+  a.entryLine = &line;
+  a.entryPile = &pile;
+}
+
+void DefineEffects(World& w) {
+  auto& pool = w.Get<platform::ParticlePool>();
+  platform::EmitterSettings happy;
+  happy.maxParticles = 16;
+  happy.bursts = {{0.0f, 12}};
+  happy.lifetimeMin = 0.5f;
+  happy.lifetimeMax = 0.9f;
+  happy.speedMin = 1.5f;
+  happy.speedMax = 3.0f;
+  happy.coneAngle = 35.0f;
+  happy.sizeMin = 0.12f;
+  happy.sizeMax = 0.2f;
+  happy.startColor = Color(1.0f, 0.85f, 0.2f, 1.0f);
+  happy.endColor = Color(1.0f, 0.5f, 0.8f, 0.0f);
+  happy.gravity = Vec3(0.0f, -2.0f, 0.0f);
+  pool.Define(kHappyVfx, happy);
+  platform::EmitterSettings angry = happy;
+  angry.bursts = {{0.0f, 8}};
+  angry.speedMin = 0.6f;
+  angry.speedMax = 1.2f;
+  angry.startColor = Color(0.9f, 0.15f, 0.1f, 1.0f);
+  angry.endColor = Color(0.3f, 0.3f, 0.3f, 0.0f);
+  angry.gravity = Vec3(0.0f, 0.5f, 0.0f);
+  pool.Define(kAngryVfx, angry);
+}
+
+// A person: the figure (recoloured), the agent and its destination, the animator, the visitor part
+// (requirement and state machine) and the switch between it and the passenger part.
+platform::Template PersonTemplate(FigureDef figure, const VisitorTemplateDef& t, AttractionsContent& a,
+                                  ParkContent& c, bool vip) {
+  for (PartDef& p : figure.parts)
+    for (auto& [prefix, color] : t.colors)
+      if (p.name.rfind(prefix, 0) == 0) p.color = color;
+  float threshold = c.def.attractions.visitors.waitingTimeThreshold;
+  auto* agent = &a.agent;
+  auto* utility = &c.utility;
+  return [figure, agent, utility, threshold, vip](World& w, Node& parent) -> Node& {
+    Node& person = w.CreateNode(vip ? "Vip" : "Visitor", &parent);
+    Node& body = BuildFigure(w, person, figure);
+    Node& vfx = w.CreateNode("VfxPos", &person);
+    vfx.SetLocalPosition(Vec3(0.0f, 2.1f, 0.0f));
+    person.AddComponent<platform::Animator>();
+    auto& nav = person.AddComponent<platform::NavAgent>(agent->moveSpeed, kPersonRadius);
+    auto& dest = person.AddComponent<platform::NavDestination>();
+    auto& anim = person.AddComponent<Customers::PersonAnimator>();
+    anim.figure = &body;
+    auto& req = person.AddComponent<Customers::CustomerRequirement>();
+    req.isVip = vip;
+    req.agentDataScriptable = agent;
+    req.personAnimator = &anim;
+    req.agentSettings = &nav;
+    req.destinationSetter = &dest;
+    req.waitingParticles = {kAngryVfx};
+    req.vfxPos = &vfx;
+    req.utility = utility;
+    auto& machine = person.AddComponent<Customers::CustomerStateManager>();
+    machine.waitingTimeThreshold = threshold;
+    person.AddComponent<Customers::CustomerSetter>();
+    return person;
+  };
+}
+
+void BuildPopulation(World& w, Node& root, ParkContent& c, AttractionsContent& a) {
+  const VisitorsDef& v = c.def.attractions.visitors;
+  a.agent = v.agent;
+  DefineEffects(w);
+  c.utility.happyEffects = {kHappyVfx};
+  c.utility.customerTemplates.clear();
+  c.utility.vipCustomerTemplates.clear();
+  for (size_t i = 0; i < v.templates.size(); ++i) {
+    std::string name = "Visitor" + std::to_string(i);
+    w.RegisterTemplate(name,
+                       PersonTemplate(c.def.Figure(v.templates[i].figure), v.templates[i], a, c, false));
+    c.utility.customerTemplates.push_back(name);
+  }
+  for (size_t i = 0; i < v.vipTemplates.size(); ++i) {
+    std::string name = "VipVisitor" + std::to_string(i);
+    w.RegisterTemplate(name,
+                       PersonTemplate(c.def.Figure(v.vipTemplates[i].figure), v.vipTemplates[i], a, c, true));
+    c.utility.vipCustomerTemplates.push_back(name);
+  }
+
+  Node& visitors = w.CreateNode("Visitors", &root);
+  auto area = [&w, &visitors](const std::string& name, const AreaDef& d) -> platform::Collider& {
+    Node& n = Place(w, name, visitors, d.at);
+    return n.AddComponent<platform::BoxCollider>(Vec3(d.size.x, 2.0f, d.size.y), Vec3(0.0f, 0.5f, 0.0f));
+  };
+  Node& registry = w.CreateNode("RidesManager", &visitors);
+  auto& rides = registry.AddComponent<Scripts::Managers::RidesManager>();
+  rides.waitingAreaOutsidePark = &area("OutsideArea", v.outside);
+  for (size_t i = 0; i < v.wander.size(); ++i)
+    rides.randomWaitingAreasInPark.push_back(&area("WanderArea" + std::to_string(i), v.wander[i]));
+  rides.parkExitingPoint = &Place(w, "ParkExit", visitors, v.exit);
+  if (a.entryPile) rides.tipCash = a.entryPile.get();
+  a.ridesManager = &rides;
+
+  // The VIP car drives along x to its stop; the VIP sits on its "Seat".
+  Node& car = Place(w, "VipCar", visitors, v.vipCarStart, 90.0f);
+  BuildFigure(w, car, c.def.Figure(v.vipFigure));
+  car.AddComponent<platform::BoxCollider>(Vec3(5.0f, 2.0f, 6.0f), Vec3(0.0f, 1.0f, 0.0f));
+  auto& vipCar = car.AddComponent<Customers::VipCar>();
+  vipCar.pivot = &w.CreateNode("Seat", &car);
+  vipCar.pivot->SetLocalPosition(Vec3(0.0f, 0.3f, 0.0f));
+  // The marker over the car: a cone pointing down at it.
+  Node& marker = AddMesh(w, car, "Target", platform::Shape::Cone, Vec3(0.0f, 3.2f, 0.0f),
+                         Vec3(0.8f, 0.9f, 0.8f), Color(1.0f, 0.8f, 0.1f, 1.0f));
+  marker.SetLocalEulerAngles(Vec3(180.0f, 0.0f, 0.0f));
+  vipCar.target = &marker;
+  a.vipCar = &vipCar;
+
+  Node& population = w.CreateNode("PersonsManager", &visitors);
+  auto& persons = population.AddComponent<Scripts::Managers::PersonsManager>();
+  a.personsData = std::make_shared<Scripts::Scriptables::Data::PersonsData>("Persons");
+  persons.personsData = a.personsData;
+  persons.maxPersonsInPark = v.maxPersonsInPark;
+  persons.utility = &c.utility;
+  persons._ridesManager = &rides;
+  persons.vipCar = &vipCar;
+  persons.vipCarStartPos = &Place(w, "VipCarStart", visitors, v.vipCarStart);
+  persons.vipCustomerMovePos = &Place(w, "VipCarStop", visitors, v.vipCarStop);
+  persons.vipCustomerSpawnPos = persons.vipCarStartPos;
+  a.persons = &persons;
+}
+
+}  // namespace
+
+void BuildAttractions(World& w, Node& root, ParkContent& c) {
+  if (!c.def.attractions.present) return;
+  AttractionsContent& a = w.Get<AttractionsContent>();
+  const AttractionsDef& d = c.def.attractions;
+  BuildEntry(w, c, a, d.entry);
+  for (const RideDef& r : d.rides) BuildRide(w, c, a, r);
+  BuildPopulation(w, root, c, a);
+}
+
+}  // namespace content

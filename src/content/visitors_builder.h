@@ -1,0 +1,63 @@
+// visitors_builder.h — builds the park's attractions, booths and visitors from ParkDef::attractions: each
+// ride on the item its unlock spot switches on (seats, boarding and exit points, a waiting line, a booth
+// with its service spot and cash pile, the ride's motion), the entry booth at the gate with its line, the
+// registry of rides and the areas, the population manager, the VIP car, and the visitor templates.
+//
+// Who calls it: content::BuildPark (after the spots and helpers exist, before the park is switched on); the
+// simulator's visitor commands and dump fields read what was built in World::Get<AttractionsContent>().
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/save_data.h"
+#include "platform/scene.h"
+#include "visitors/agent_data.h"
+
+namespace Scripts::Managers {
+class PersonsManager;
+class RidesManager;
+}  // namespace Scripts::Managers
+namespace Scripts::Systems {
+class CashGenerationSystem;
+class EntryBoothReception;
+class SwingReception;
+class SwingSimple;
+}  // namespace Scripts::Systems
+namespace Scripts::Systems::Customers {
+class VipCar;
+class WaitingLine;
+}  // namespace Scripts::Systems::Customers
+
+namespace content {
+
+class ParkContent;
+
+class AttractionsContent {
+ public:
+  explicit AttractionsContent(platform::World&) {}
+
+  struct Ride {
+    platform::Ref<Scripts::Systems::SwingSimple> ride;
+    platform::Ref<Scripts::Systems::SwingReception> booth;
+    platform::Ref<Scripts::Systems::Customers::WaitingLine> line;
+    platform::Ref<Scripts::Systems::CashGenerationSystem> pile;
+  };
+  std::vector<Ride> rides;  ///< in the order of the park document
+  platform::Ref<Scripts::Systems::EntryBoothReception> entry;
+  platform::Ref<Scripts::Systems::Customers::WaitingLine> entryLine;
+  platform::Ref<Scripts::Systems::CashGenerationSystem> entryPile;
+  platform::Ref<Scripts::Managers::RidesManager> ridesManager;
+  platform::Ref<Scripts::Managers::PersonsManager> persons;
+  platform::Ref<Scripts::Systems::Customers::VipCar> vipCar;
+
+  // The records the components point at; they live exactly as long as the world.
+  Scripts::Scriptables::Data::AgentData agent;  ///< shared by every visitor template
+  std::shared_ptr<Scripts::Scriptables::Data::PersonsData> personsData;
+};
+
+// Does nothing when the document has no attractions.
+void BuildAttractions(platform::World& world, platform::Node& root, ParkContent& park);
+
+}  // namespace content

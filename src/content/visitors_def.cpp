@@ -1,0 +1,222 @@
+#include "content/visitors_def.h"
+
+#include <set>
+
+#include "content/park_def.h"
+#include "content/reader.h"
+
+namespace content {
+
+namespace {
+
+constexpr float kNear = 200.0f;  // [m] any local offset or park position stays within this
+
+class AttractionsReader {
+ public:
+  explicit AttractionsReader(ParkDef& park) : park_(park) {
+    ids_.insert(park.playerPileId);
+    for (const PileDef& p : park.piles) ids_.insert(p.prefsId);
+  }
+
+  std::string Figure(const Reader& r, std::string_view key) const {
+    std::string name = r.String(key);
+    if (!park_.figures.contains(name))
+      r.FailAt(r.ChildPath(key), "expected the name of a figure, got \"" + name + "\"");
+    return name;
+  }
+
+  std::string Spot(const Reader& r) {
+    std::string name = r.String("spot");
+    bool known = false;
+    for (const SpotDef& s : park_.spots) known = known || s.name == name;
+    if (!known) r.FailAt(r.ChildPath("spot"), "expected the name of an unlock spot, got \"" + name + "\"");
+    if (!spots_.insert(name).second)
+      r.FailAt(r.ChildPath("spot"), "expected a spot not used by another attraction, got \"" + name + "\"");
+    return name;
+  }
+
+  platform::Vec2 Near(const Reader& r, std::string_view key) const {
+    platform::Vec2 v = r.Vec2(key);
+    if (std::abs(v.x) > kNear || std::abs(v.y) > kNear) r.At(key).Fail("expected [x, z] within 200");
+    return v;
+  }
+
+  LineDef Line(const Reader& r) const {
+    LineDef d;
+    d.at = Near(r, "at");
+    d.facing = r.Float("facing", 0.0f, -360.0f, 360.0f);
+    d.points = r.Int("points", 1, 40);
+    d.spacing = r.Float("spacing", 0.3f, 3.0f);
+    r.Done();
+    return d;
+  }
+
+  BoothDef Booth(const Reader& r) {
+    BoothDef d;
+    if (r.Has("figure")) d.figure = Figure(r, "figure");
+    d.at = r.Has("at") ? Near(r, "at") : platform::Vec2(0.0f);
+    d.facing = r.Float("facing", 0.0f, -360.0f, 360.0f);
+    d.spot = Near(r, "spot");
+    d.spotFacing = r.Float("spotFacing", -360.0f, 360.0f);
+    Reader pile = r.At("pile");
+    d.pile.prefsId = pile.Int("prefsId", 0, 1'000'000);
+    if (!ids_.insert(d.pile.prefsId).second)
+      pile.FailAt(pile.ChildPath("prefsId"), "expected a prefsId not used by another pile");
+    d.pile.at = Near(pile, "at");
+    d.pile.vipShowing = pile.Bool("vipShowing", false);
+    pile.Done();
+    d.helper = r.String("helper", "");
+    if (!d.helper.empty()) {
+      bool known = false;
+      for (const HelperDef& h : park_.helpers) known = known || h.name == d.helper;
+      if (!known)
+        r.FailAt(r.ChildPath("helper"), "expected the name of a helper spot, got \"" + d.helper + "\"");
+      if (!helpers_.insert(d.helper).second)
+        r.FailAt(r.ChildPath("helper"), "expected a helper spot not used by another booth");
+    }
+    d.workingDelayForHelper = r.Float("workingDelayForHelper", 0.2f, 600.0f);
+    d.autoReception = r.Bool("autoReception", false);
+    r.Done();
+    return d;
+  }
+
+  MotionDef Motion(const Reader& r) const {
+    MotionDef d;
+    d.swing = r.At("mode").AsChoice({"spin", "swing"}) == 1;
+    d.pivot = r.Vec3("pivot");
+    d.axis = r.Vec3("axis");
+    if (glm::length(d.axis) < 1e-3f) r.At("axis").Fail("expected a direction (not [0, 0, 0])");
+    d.speed = r.Float("speed", 0.0f, 1000.0f);
+    d.amplitude = r.Float("amplitude", 35.0f, 0.0f, 90.0f);
+    auto names = [&r](std::string_view key, bool required) {
+      std::vector<std::string> out;
+      if (!required && !r.Has(key)) return out;
+      Reader list = r.At(key);
+      for (size_t i = 0; i < list.Size(); ++i) out.push_back(list.At(i).AsString());
+      return out;
+    };
+    d.parts = names("parts", true);
+    d.uprights = names("uprights", false);
+    r.Done();
+    return d;
+  }
+
+  RideDef Ride(const Reader& r) {
+    RideDef d;
+    d.spot = Spot(r);
+    auto style = Scripts::EnumFromName<Scripts::SwingStyle>(r.String("style"));
+    if (!style) r.FailAt(r.ChildPath("style"), "expected a SwingStyle name (MerryGoRound, FerrisWheel, ...)");
+    if (!styles_.insert(static_cast<int>(*style)).second)
+      r.FailAt(r.ChildPath("style"), "expected a style not used by another ride");
+    d.style = *style;
+    d.priority = r.Int("priority", 0, 1000);
+    d.cashPerCustomer = r.Int("cashPerCustomer", 0, 100'000);
+    d.maxItCanGive = r.Int("maxItCanGive", d.cashPerCustomer, 100'000);
+    d.entry = Near(r, "entry");
+    d.exit = Near(r, "exit");
+    Reader seats = r.At("seats");
+    if (seats.Size() == 0) seats.Fail("expected at least one seat [x, y, z]");
+    for (size_t i = 0; i < seats.Size(); ++i) d.seats.push_back(seats.At(i).AsVec3());
+    if (auto m = r.Find("motion")) d.motion = Motion(*m);
+    d.line = Line(r.At("line"));
+    d.booth = Booth(r.At("booth"));
+    r.Done();
+    return d;
+  }
+
+  EntryDef Entry(const Reader& r) {
+    EntryDef d;
+    d.spot = Spot(r);
+    d.fee = r.Int("fee", 0, 100'000);
+    d.line = Line(r.At("line"));
+    d.booth = Booth(r.At("booth"));
+    r.Done();
+    return d;
+  }
+
+  std::vector<VisitorTemplateDef> Templates(const Reader& list) const {
+    std::vector<VisitorTemplateDef> out;
+    if (list.Size() == 0) list.Fail("expected at least one template");
+    for (size_t i = 0; i < list.Size(); ++i) {
+      Reader t = list.At(i);
+      VisitorTemplateDef d;
+      d.figure = Figure(t, "figure");
+      if (auto colors = t.Find("colors"))
+        for (const std::string& key : colors->Keys()) d.colors.emplace_back(key, colors->At(key).AsColor());
+      t.Done();
+      out.push_back(std::move(d));
+    }
+    return out;
+  }
+
+  AreaDef Area(const Reader& r) const {
+    AreaDef d;
+    d.at = Near(r, "at");
+    d.size = r.Vec2("size");
+    if (d.size.x <= 0.0f || d.size.y <= 0.0f) r.At("size").Fail("expected [w, d], both above 0");
+    r.Done();
+    return d;
+  }
+
+  VisitorsDef Visitors(const Reader& r) const {
+    VisitorsDef d;
+    d.templates = Templates(r.At("templates"));
+    d.vipTemplates = Templates(r.At("vipTemplates"));
+    Reader a = r.At("agent");
+    d.agent.moveSpeed = a.Float("moveSpeed", 0.1f, 1.5f);
+    d.agent.accuracy = a.Float("accuracy", 0.05f, 5.0f);
+    d.agent.timeSpentPerRide = a.Float("timeSpentPerRide", 0.2f, 600.0f);
+    d.agent.randomAccuracyForRide = a.Vec2("randomAccuracyForRide");
+    d.agent.randomTimerForCheckingRides = a.Vec2("randomTimerForCheckingRides");
+    for (std::string_view key : {"randomAccuracyForRide", "randomTimerForCheckingRides"}) {
+      platform::Vec2 v = a.Vec2(key);
+      if (!(v.x > 0.0f && v.x <= v.y && v.y < 1000.0f))
+        a.At(key).Fail("expected [min, max] with 0 < min <= max");
+    }
+    a.Done();
+    d.waitingTimeThreshold = r.Float("waitingTimeThreshold", 0.2f, 600.0f);
+    d.maxPersonsInPark = r.Int("maxPersonsInPark", 1, 1000);
+    d.outside = Area(r.At("outside"));
+    Reader wander = r.At("wander");
+    if (wander.Size() == 0) wander.Fail("expected at least one wandering area");
+    for (size_t i = 0; i < wander.Size(); ++i) d.wander.push_back(Area(wander.At(i)));
+    d.exit = Near(r, "exit");
+    Reader vip = r.At("vip");
+    d.vipFigure = Figure(vip, "figure");
+    d.vipCarStart = Near(vip, "carStart");
+    d.vipCarStop = Near(vip, "carStop");
+    vip.Done();
+    r.Done();
+    return d;
+  }
+
+ private:
+  ParkDef& park_;
+  std::set<int> ids_;
+  std::set<std::string> spots_, helpers_;
+  std::set<int> styles_;
+};
+
+}  // namespace
+
+void ParseAttractions(const Reader& doc, ParkDef& park) {
+  auto rides = doc.Find("rides");
+  auto visitors = doc.Find("visitors");
+  if (!rides && !visitors) return;
+  if (!rides) doc.FailAt("rides", "expected the attractions beside \"visitors\"");
+  if (!visitors) doc.FailAt("visitors", "expected the visitors beside \"rides\"");
+  for (std::string_view name : {"BoothHelper"})
+    if (!park.figures.contains(name))
+      doc.FailAt("figures." + std::string(name),
+                 "expected a figure named " + std::string(name) + " (the booths use it)");
+  AttractionsReader read(park);
+  AttractionsDef& out = park.attractions;
+  out.present = true;
+  out.entry = read.Entry(rides->At("entry"));
+  Reader list = rides->At("attractions");
+  for (size_t i = 0; i < list.Size(); ++i) out.rides.push_back(read.Ride(list.At(i)));
+  rides->Done();
+  out.visitors = read.Visitors(*visitors);
+}
+
+}  // namespace content
