@@ -46,6 +46,8 @@ class RidesManager : public platform::Component, public IRidesRegistry {
   void GiveTipToPlayer(int amount, platform::Node& pivot) override;
 
   void AssignRides(Scripts::Systems::Customers::CustomerRequirement& customer);
+  // One pick of a list-making: a shop at 70 %, else the highest priority not yet given out in this list.
+  void GetRandomRideBasedOnPriority(Scripts::Systems::Customers::CustomerRequirement& customer);
   platform::Node* CheckForWaitingPointOnAllRides(const std::vector<int>& allRequiredRides,
                                                  Scripts::Systems::Customers::CustomerStateManager& customer);
   platform::Node* GiveActualRideSpotToThePlayer(Scripts::Systems::IRide& myRequiredRide,
@@ -62,7 +64,6 @@ class RidesManager : public platform::Component, public IRidesRegistry {
   void OnDestroy() override;
 
  private:
-  void GetRandomRideBasedOnPriority(Scripts::Systems::Customers::CustomerRequirement& customer);
   platform::Vec3 PointIn(const platform::Collider& area);
 
   std::vector<int> _prioritiesList;

@@ -45,8 +45,10 @@ void ExpectLine(const content::ContentError& e, const std::string& file, const C
 TEST(ContentErrors, TheRealParkAndTuningRead) {
   content::ParkDef park = content::ParsePark(ReadAsset("park.json"), "park.json");
   EXPECT_GE(park.spots.size(), 6u);
-  EXPECT_EQ(park.helpers.size(), 1u);
-  EXPECT_EQ(park.helpers[0].adsCount, 2);
+  ASSERT_GE(park.helpers.size(), 2u);  // the entry booth's and a ride's
+  for (auto& h : park.helpers) EXPECT_EQ(h.adsCount, 2) << h.name;
+  ASSERT_TRUE(park.attractions.present);
+  EXPECT_GE(park.attractions.rides.size(), 5u);
   EXPECT_TRUE(park.useOverride);
   EXPECT_EQ(park.overrideId, 0);
   for (auto& s : park.spots) EXPECT_GE(s.price, 40) << s.name;
