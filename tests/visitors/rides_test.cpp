@@ -197,11 +197,14 @@ TEST_F(Rides, AHiredHelperServesEachTimeItsTimerRunsOutAndRaisesNoPlayerEvents) 
   EXPECT_EQ(rig.booth->served(), before);
   StepSeconds(0.1f);
   EXPECT_EQ(rig.booth->served(), before + 1);
-  // The next front visitor steps up (a frame or two in which the timer waits), then 2.9 s again.
-  StepSeconds(2.8f);
-  EXPECT_EQ(rig.booth->served(), before + 1);
-  StepSeconds(0.2f);
+  // The next front visitor steps up first; the timer waits meanwhile and counts only its standing time.
+  int standingFrames = 0;
+  for (int f = 0; f < 300 && rig.booth->served() == before + 1; ++f) {
+    standingFrames += rig.line->FirstCanBeServed() ? 1 : 0;
+    Step();
+  }
   EXPECT_EQ(rig.booth->served(), before + 2);
+  EXPECT_NEAR(standingFrames, 2.9f * 60.0f, 2.0f);
   EXPECT_EQ(events.waves, 0);
   EXPECT_EQ(events.servedAt, 0);
 
