@@ -87,6 +87,7 @@ class VisitorsFixture : public test_support::WorldFixture {
 
   RidesManager* rides = nullptr;
   PersonsManager* persons = nullptr;
+  Scripts::Systems::Customers::VipCar* vipCar = nullptr;
   Node* exit = nullptr;
   std::vector<std::unique_ptr<RideRig>> rigs;
   std::vector<std::unique_ptr<EntryRig>> entries;
@@ -99,6 +100,19 @@ class VisitorsFixture : public test_support::WorldFixture {
   void UseDataDir() {
     if (!dataDir_) dataDir_ = std::make_unique<test_support::TempDir>("parkline-visitors");
     NewWorld(test_support::At(dataDir_->path));
+  }
+
+  // As after a kill: the world goes without any shutdown step and a new one starts on the same data dir
+  // (UseDataDir first); Build runs again.
+  void Restart() {
+    world().AbandonOnTeardown();
+    rigs.clear();
+    entries.clear();
+    rides = nullptr;
+    persons = nullptr;
+    vipCar = nullptr;
+    NewWorld(test_support::At(dataDir_ ? dataDir_->path : std::string()));
+    Build();
   }
 
   // The registry, the areas, the exit, the template and (withPersons) the population manager; one frame.
@@ -130,6 +144,20 @@ class VisitorsFixture : public test_support::WorldFixture {
       persons->_ridesManager = rides;
       persons->maxPersonsInPark = maxPersonsInPark;
       if (record) persons->personsData = record;
+      Node& car = w.CreateNode("VipCar", &m);
+      car.SetPosition(Vec3(-10.0f, 0.0f, -25.0f));
+      car.AddComponent<platform::BoxCollider>(Vec3(2.0f));
+      vipCar = &car.AddComponent<Scripts::Systems::Customers::VipCar>();
+      vipCar->pivot = &w.CreateNode("Seat", &car);
+      vipCar->target = &w.CreateNode("Target", &car);
+      Node& start = w.CreateNode("CarStart", &m);
+      start.SetPosition(Vec3(-10.0f, 0.0f, -25.0f));
+      Node& stop = w.CreateNode("CarStop", &m);
+      stop.SetPosition(Vec3(-2.0f, 0.0f, -25.0f));
+      persons->vipCar = vipCar;
+      persons->vipCarStartPos = &start;
+      persons->vipCustomerSpawnPos = &start;
+      persons->vipCustomerMovePos = &stop;
     }
     m.SetActive(true);
     Step();
