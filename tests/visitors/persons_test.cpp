@@ -51,8 +51,9 @@ TEST_F(Persons, ARecordWithTooFewWishListsStillRestoresEveryoneAndReportsTheRest
   Record(4, 2, 1, 2);
   Build();
   EXPECT_EQ(world().FindObjectsOfType<CustomerStateManager>().size(), 7u);
-  EXPECT_EQ(Errors(), (std::vector<std::string>{"Issue with Customer at index 2", "Issue with Customer at index 3",
-                                                "Issue with Vip at index 0"}));
+  EXPECT_EQ(Errors(),
+            (std::vector<std::string>{"Issue with Customer at index 2", "Issue with Customer at index 3",
+                                      "Issue with Vip at index 0"}));
   // The ones without a list have nothing to do and go home; the two waiting outside stay.
   Step(2);
   EXPECT_EQ(persons->personInsidePark(), 2);
@@ -106,8 +107,8 @@ TEST_F(Persons, AVipComesOnlyWhenEveryConditionHoldsAndIsLetInByTheReward) {
     bool comes;
   };
   const Case cases[] = {
-      {"tutorial not done", false, 2, 3, false}, {"PickCount 0", true, 0, 3, false},
-      {"PickCount 1", true, 1, 3, false},        {"over the limit", true, 2, 2, false},
+      {"tutorial not done", false, 2, 3, false},    {"PickCount 0", true, 0, 3, false},
+      {"PickCount 1", true, 1, 3, false},           {"over the limit", true, 2, 2, false},
       {"all hold, at the limit", true, 2, 3, true},
   };
   for (const Case& c : cases) {

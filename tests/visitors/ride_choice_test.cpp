@@ -114,7 +114,8 @@ TEST_F(RideChoice, ARideHandsOutPointsOnlyFromItsFirstUsableLineAndCountsClaims)
   CustomerStateManager& a = Spawn({0, 0, 0});
   CustomerStateManager& b = Spawn({0, 0, 0});
   CustomerStateManager& c = Spawn({0, 0, 0});
-  EXPECT_EQ(rides->GiveActualRideSpotToThePlayer(*rig.ride, a), rig.line->waitingPoints[0]);  // locked skipped
+  EXPECT_EQ(rides->GiveActualRideSpotToThePlayer(*rig.ride, a),
+            rig.line->waitingPoints[0]);  // locked skipped
   // The usable line answers none (and becomes full): the search ends there, the second line is not asked.
   EXPECT_EQ(rides->GiveActualRideSpotToThePlayer(*rig.ride, b), nullptr);
   EXPECT_TRUE(rig.line->IsFull());

@@ -160,7 +160,8 @@ TEST_F(Rides, TheEntryBoothAdmitsOneEvery0_75sWhileThePlayerStandsOnItsSpot) {
     bool on;
     int admittedAfter;
   };
-  const Step_ steps[] = {{0.5f, true, 0}, {0.2f, false, 0}, {0.7f, true, 0}, {0.1f, true, 1}, {0.75f, true, 2}};
+  const Step_ steps[] = {
+      {0.5f, true, 0}, {0.2f, false, 0}, {0.7f, true, 0}, {0.1f, true, 1}, {0.75f, true, 2}};
   for (const Step_& s : steps) {
     if (s.on && !entry.booth->IsPlayerTriggering) entry.booth->StartServing();
     if (!s.on) entry.booth->StopServing();
@@ -190,7 +191,7 @@ TEST_F(Rides, AHiredHelperServesEachTimeItsTimerRunsOutAndRaisesNoPlayerEvents) 
   }
   ASSERT_TRUE(LineStands(*rig.line, 5));
   int before = rig.booth->served();
-  rig.booth->UpgradeTheReception();             // hired
+  rig.booth->UpgradeTheReception();           // hired
   EXPECT_FALSE(rig.booth->Col()->enabled());  // the player can no longer serve here
   // The timer fires below 0.1 s: a serve each 2.9 s while the front visitor stands in line.
   StepSeconds(2.85f);

@@ -120,8 +120,12 @@ class VisitorsFixture : public test_support::WorldFixture {
     platform::Tweens::SetCapacity(Scripts::Managers::EventsManager::kTweenCapacity,
                                   Scripts::Managers::EventsManager::kSequenceCapacity);
     platform::World& w = world();
-    w.RegisterTemplate("Person", [this](platform::World& world, Node& parent) -> Node& { return Person(world, parent, false); });
-    w.RegisterTemplate("VipPerson", [this](platform::World& world, Node& parent) -> Node& { return Person(world, parent, true); });
+    w.RegisterTemplate("Person", [this](platform::World& world, Node& parent) -> Node& {
+      return Person(world, parent, false);
+    });
+    w.RegisterTemplate("VipPerson", [this](platform::World& world, Node& parent) -> Node& {
+      return Person(world, parent, true);
+    });
     utility.customerTemplates = {"Person"};
     utility.vipCustomerTemplates = {"VipPerson"};
     Node& m = w.CreateNode("Managers");
@@ -182,13 +186,16 @@ class VisitorsFixture : public test_support::WorldFixture {
   }
 
   // A visitor at `at`, its visitor part on (waiting outside).
-  CustomerStateManager& Spawn(Vec3 at) { return *Scripts::Systems::Customers::SpawnCustomer(utility, at, nullptr); }
+  CustomerStateManager& Spawn(Vec3 at) {
+    return *Scripts::Systems::Customers::SpawnCustomer(utility, at, nullptr);
+  }
 
   WaitingLine& MakeLine(Node& parent, Vec3 at, int points) {
     Node& n = world().CreateNode("Line", &parent);
     n.SetPosition(at);
     auto& line = n.AddComponent<WaitingLine>();
-    for (int i = 0; i < points; ++i) line.waitingPoints.push_back(&world().CreateNode(std::string("Point").append(std::to_string(i)), &n));
+    for (int i = 0; i < points; ++i)
+      line.waitingPoints.push_back(&world().CreateNode(std::string("Point").append(std::to_string(i)), &n));
     line.isUnlocked = true;
     return line;
   }

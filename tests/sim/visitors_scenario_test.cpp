@@ -1,0 +1,116 @@
+// The park loop on the real content, through the simulator binary: fifteen visitors from the reward queue
+// at the entry booth, the player admits one per 0.75 s (the fee on the booth's pile), a kill mid-way
+// restores the counts and the wish lists, the admitted visitors queue at the carousel, the player serves
+// them, they ride, pay into its pile and leave through the exit.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class VisitorsScenario : public ::testing::Test {
+ protected:
+  std::vector<json> Run(const std::string& script) {
+    fs::path scriptFile = dir / "script.txt";
+    std::ofstream(scriptFile) << script;
+    std::string cmd = std::string("'") + PARKLINE_SIM_PATH + "' --data-dir '" + (dir / "data").string() +
+                      "' --seed 7 --script '" + scriptFile.string() + "' 2>'" + (dir / "err.txt").string() +
+                      "'";
+    std::vector<json> dumps;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return dumps;
+    std::string line;
+    char buf[1 << 16];
+    while (fgets(buf, sizeof buf, p)) {
+      line += buf;
+      if (!line.empty() && line.back() == '\n') {
+        if (line.front() == '{') dumps.push_back(json::parse(line));
+        line.clear();
+      }
+    }
+    int status = pclose(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Err();
+    return dumps;
+  }
+  std::string Err() {
+    std::ifstream in(dir / "err.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static int State(const json& d, const char* name) { return d["visitors"]["byState"].value(name, 0); }
+  static const json& Persons(const json& d) { return d["saves"]["GameData/SaveFile.json"]["Persons"]; }
+
+  test_support::TempDir temp{"parkline-visitors-scenario"};
+  fs::path dir{temp.path};
+};
+
+TEST_F(VisitorsScenario, FifteenVisitorsAreAdmittedRideThePlayersCarouselPayAndLeave) {
+  const int fee = 2, price = 3;  // assets/park.json: the entry fee, the carousel's price per visitor
+  std::vector<json> d = Run(
+      // In the park, with the money for the first two spots: the carousel and the entry booth.
+      "set-int CurState 1\nset-int TotalCash 600\nset-int Added 1\nrestart\nstep 2\n"
+      "move-player-to Spot_Carousel\nwait 1.5\nmove-player-to Spot_TicketBooth\nwait 1.5\ndump\n"
+      "raise OnReward Customers\nwait 15\ndump\n"
+      "move-player-to EntryBooth\nwait 3.1\ndump\n"
+      "restart\nstep 1\ndump\n"
+      "move-player-to EntryBooth\nwait 12\ndump\n"
+      "move-player-to MerryGoRoundBooth\nwait 40\ndump\nwait 60\ndump\n");
+  ASSERT_EQ(d.size(), 7u) << Err();
+  EXPECT_EQ(d[0]["spots"]["Spot_Carousel"]["unlocked"], true);
+  EXPECT_EQ(d[0]["spots"]["Spot_TicketBooth"]["unlocked"], true);
+
+  // Fifteen outside; eight of them stand in the entry line, the others wait for a place.
+  EXPECT_EQ(d[1]["visitors"]["outside"], 15);
+  EXPECT_EQ(d[1]["visitors"]["inside"], 0);
+  EXPECT_EQ(State(d[1], "WaitingInLine"), 8);
+  EXPECT_EQ(d[1]["booths"]["EntryBooth"]["served"], 0);
+
+  // On the spot for 3.1 s: admitted at 0.75, 1.5, 2.25 and 3 s, each fee on the booth's pile.
+  EXPECT_EQ(d[2]["booths"]["EntryBooth"]["served"], 4);
+  EXPECT_EQ(d[2]["piles"]["EntryPile"]["units"], 4 * fee);
+  EXPECT_EQ(d[2]["visitors"]["inside"], 4);
+  EXPECT_EQ(d[2]["visitors"]["outside"], 11);
+  ASSERT_EQ(Persons(d[2])["ridesData"].size(), 4u);
+
+  // A kill: the counts and the wish lists come back; the four inside look for their next wish from
+  // wherever they reappeared.
+  EXPECT_EQ(d[3]["visitors"]["inside"], 4);
+  EXPECT_EQ(d[3]["visitors"]["outside"], 11);
+  EXPECT_EQ(State(d[3], "LookingForRide"), 4);
+  EXPECT_EQ(Persons(d[3])["ridesData"], Persons(d[2])["ridesData"]);
+  EXPECT_EQ(d[3]["piles"]["EntryPile"]["units"], 4 * fee);
+
+  int admitted = d[4]["visitors"]["inside"].get<int>();
+  EXPECT_EQ(admitted + d[4]["visitors"]["outside"].get<int>(), 15);
+  EXPECT_EQ(d[4]["booths"]["EntryBooth"]["served"].get<int>(), admitted - 4);
+  EXPECT_GE(admitted, 10);
+
+  // The player at the carousel's booth: visitors are served, ride, pay and start leaving.
+  int served = d[5]["booths"]["MerryGoRoundBooth"]["served"].get<int>();
+  EXPECT_GE(served, 6);
+  EXPECT_EQ(d[5]["rides"]["Carousel"]["pile"], price * served);
+  EXPECT_GT(State(d[5], "ExitingPark") + (15 - d[5]["visitors"]["total"].get<int>()), 0);
+
+  // Everyone admitted has ridden and gone; those never admitted still wait outside.
+  const json& end = d[6];
+  EXPECT_EQ(end["visitors"]["inside"], 0);
+  EXPECT_EQ(end["booths"]["MerryGoRoundBooth"]["served"], admitted);
+  EXPECT_EQ(end["rides"]["Carousel"]["pile"], price * admitted);
+  EXPECT_EQ(end["visitors"]["total"], 15 - admitted);
+  EXPECT_EQ(end["rides"]["Carousel"]["claimed"], 0);
+  EXPECT_EQ(State(end, "ExitingPark"), 0);
+}
+
+}  // namespace
