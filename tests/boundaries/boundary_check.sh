@@ -15,6 +15,8 @@ expect() {  # expect ok|fail TARGET HEADER
 expect ok boundary_park_includes_core core/presentation_links.h
 expect fail boundary_park_includes_presentation presentation/audio_manager.h
 expect fail boundary_platform_includes_core core/enums.h
+expect fail boundary_visitors_includes_rides rides/swing_system_base.h
+expect fail boundary_rides_includes_visitors visitors/customer_state_manager.h
 if cmake --build "$build" --target help | grep -q boundary_frontend_includes_content; then
   expect fail boundary_frontend_includes_content content/park_builder.h
 fi
