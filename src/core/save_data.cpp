@@ -136,8 +136,12 @@ void from_json(const json& j, MachineData& d) {
   Read(j, "itemsAfterAd", d.itemsAfterAd);
 }
 
+// Built member by member: an initialiser list copies every value once more (the population record holds a
+// thousand of these and is written in any frame that changed it).
 void to_json(json& j, const DataClass& d) {
-  j = json{{"totalRides", d.totalRides}, {"curRideIndex", d.curRideIndex}};
+  j = json::object();
+  j["totalRides"] = d.totalRides;
+  j["curRideIndex"] = d.curRideIndex;
 }
 
 void from_json(const json& j, DataClass& d) {
@@ -146,11 +150,14 @@ void from_json(const json& j, DataClass& d) {
 }
 
 void to_json(json& j, const PersonsData& d) {
-  j = json{{"ridesData", d.ridesData},
-           {"vipBodyIndices", d.vipBodyIndices},
-           {"personsInsidePark", d.personsInsidePark},
-           {"personsOutsidePark", d.personsOutsidePark},
-           {"vipCustomersCount", d.vipCustomersCount}};
+  j = json::object();
+  json& rides = j["ridesData"] = json::array();
+  rides.get_ref<json::array_t&>().reserve(d.ridesData.size());
+  for (const DataClass& r : d.ridesData) to_json(rides.emplace_back(), r);
+  j["vipBodyIndices"] = d.vipBodyIndices;
+  j["personsInsidePark"] = d.personsInsidePark;
+  j["personsOutsidePark"] = d.personsOutsidePark;
+  j["vipCustomersCount"] = d.vipCustomersCount;
 }
 
 void from_json(const json& j, PersonsData& d) {

@@ -101,6 +101,9 @@ void PersonAnimator::LateUpdate() {
     if (_phase > 6.2831853f) _phase -= 6.2831853f;
     walk = std::min(1.0f, speed);
   }
+  // Standing still in the rest pose (a line, a bench of the crowd): nothing to move.
+  if (!_sitting && walk == 0.0f && _angry <= 0.0f && _pick <= 0.0f && _atRest) return;
+  _atRest = !_sitting && walk == 0.0f && _angry <= 0.0f && _pick <= 0.0f;
   float swing = std::sin(_phase) * kLegSwing * walk;
   platform::Vec3 lift(0.0f);
   if (_angry > 0.0f) {

@@ -54,6 +54,7 @@ class PersonAnimator : public platform::Component {
   platform::Color _headColor{1.0f};
   bool _partsFound = false;
   bool _sitting = false;
+  bool _atRest = false;  // the rest pose is applied
   float _moveBlend = 0.0f;
   float _speed = 1.0f;
   float _phase = 0.0f;
