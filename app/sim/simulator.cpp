@@ -1,8 +1,9 @@
 #include "simulator.h"
 
-#include <charconv>
 #include <cmath>
 #include <ostream>
+
+#include "platform/compat.h"
 
 namespace sim {
 

@@ -1,9 +1,9 @@
 #include "core/extension_methods.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "platform/compat.h"
 #include "platform/ui.h"
 #include "platform/ui_tween.h"
 
