@@ -35,8 +35,10 @@ void RegisterCoreDumpFields(Simulator& sim) {
   });
   sim.AddDumpField("prefs", [](Simulator& s, nlohmann::ordered_json& v) {
     v = nlohmann::ordered_json::object();
-    for (auto& [key, value] : s.world().Get<platform::PrefsStore>().all())
-      std::visit([&v, &key](auto x) { v[key] = JsonNumber(x); }, value);
+    for (auto& entry : s.world().Get<platform::PrefsStore>().all()) {
+      const auto& key = entry.first;  // a lambda may not capture a structured binding on every compiler
+      std::visit([&v, &key](auto x) { v[key] = JsonNumber(x); }, entry.second);
+    }
   });
   sim.AddDumpField("log", [](Simulator& s, nlohmann::ordered_json& v) {
     v = nlohmann::ordered_json::array();

@@ -113,22 +113,35 @@ for dir in nlohmann glm spdlog fmt; do
 done
 mkdir -p "$stage/include/GL"
 ln -s /usr/include/GL/glcorearb.h "$stage/include/GL/glcorearb.h"
-header_package() {  # package target definitions...
-  local package=$1 target=$2
-  shift 2
+header_package() {  # package debian-package target definitions...
+  local package=$1 deb=$2 target=$3 version defs
+  shift 3
+  defs=$(IFS=';' && echo "$*")
+  version=$(dpkg-query -W -f='${Version}' "$deb")
+  version=${version#*:}
+  version=${version%%[+-]*}
   mkdir -p "$stage/lib/cmake/$package"
+  cat >"$stage/lib/cmake/$package/${package}ConfigVersion.cmake" <<EOF
+set(PACKAGE_VERSION "$version")
+if(PACKAGE_FIND_VERSION VERSION_GREATER PACKAGE_VERSION OR
+   (PACKAGE_FIND_VERSION_MAJOR AND NOT PACKAGE_FIND_VERSION_MAJOR STREQUAL "${version%%.*}"))
+  set(PACKAGE_VERSION_COMPATIBLE FALSE)
+else()
+  set(PACKAGE_VERSION_COMPATIBLE TRUE)
+endif()
+EOF
   cat >"$stage/lib/cmake/$package/${package}Config.cmake" <<EOF
 # Header-only, from the installed Debian headers (web dependency cache).
 if(NOT TARGET $target)
   add_library($target INTERFACE IMPORTED)
   set_target_properties($target PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "$prefix/include"
-                                           INTERFACE_COMPILE_DEFINITIONS "$*")
+                                           INTERFACE_COMPILE_DEFINITIONS "$defs")
 endif()
 EOF
 }
-header_package nlohmann_json nlohmann_json::nlohmann_json
-header_package glm glm::glm
-header_package spdlog spdlog::spdlog SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY
+header_package nlohmann_json nlohmann-json3-dev nlohmann_json::nlohmann_json
+header_package glm libglm-dev glm::glm
+header_package spdlog libspdlog-dev spdlog::spdlog SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY
 
 touch "$prefix/.complete"
 echo "web deps: ready in $prefix"
