@@ -58,7 +58,6 @@ function(parkline_web_targets)
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${funcs}"
     "-sEXPORTED_FUNCTIONS=[\"_main\",\"_parkline_page_state\"]"
     "-sEXPORTED_RUNTIME_METHODS=[\"ccall\"]"
-    -lidbfs.js
     "--pre-js=${web}/pre.js"
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
     "--preload-file=${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"

@@ -36,7 +36,9 @@ function findChromium() {
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
 function serve(dir) {
   const server = createServer((req, res) => {
-    const file = path.join(dir, path.normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)));
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (name === '/empty.html') return res.writeHead(200, { 'Content-Type': 'text/html' }).end('<!doctype html><title>-</title>');
+    const file = path.join(dir, path.normalize(name));
     if (!file.startsWith(dir)) return res.writeHead(403).end();
     readFile(file, (err, body) => {
       if (err) return res.writeHead(404).end();
@@ -50,16 +52,19 @@ let server;
 let url;
 const profile = mkdtempSync(path.join(tmpdir(), 'parkline-chromium-'));
 
-async function openPage() {
+async function launch(userDataDir) {
   const args = [
     '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
     '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--disable-quic', '--disable-default-apps',
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses to start as root without it
-  const browser = await puppeteer.launch({
-    executablePath: findChromium(), headless: true, userDataDir: profile, args, defaultViewport: viewport,
-  });
+  return puppeteer.launch({ executablePath: findChromium(), headless: true, userDataDir, args, defaultViewport: viewport });
+}
+
+// Opens the game in the browser's first tab and waits for its first frame. `problems` collects the page's
+// errors, failed requests and console errors.
+async function openGame(browser) {
   const page = (await browser.pages())[0] || (await browser.newPage());
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
@@ -72,7 +77,12 @@ async function openPage() {
     throw new Error(`the game never drew a frame: ${await page.$eval('#status', (s) => s.textContent)} ` +
       `${problems.join(' | ')} (${e.message})`);
   });
-  return { browser, page, problems };
+  return { page, problems };
+}
+
+async function openPage(userDataDir = profile) {
+  const browser = await launch(userDataDir);
+  return { browser, ...(await openGame(browser)) };
 }
 
 // Evaluated in the page: the game's state (see app/parkline/web/page_hooks.cpp).
@@ -181,10 +191,11 @@ test('the page draws the park, a drag walks the player onto a cash pile, and the
     const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
     assert.equal(audio, 'running', 'the audio context runs after the first touch');
 
-    // Wait for a copy to the browser's storage that began after the money landed, then close the browser.
+    // Wait until the browser's storage holds the data dir as it was after the money landed, then close the
+    // browser.
     const wallet = (await state(page)).wallet;
-    const saves = await page.evaluate(() => Module.parklineStore.saves);
-    await page.waitForFunction((n) => Module.parklineStore.saves >= n + 2, { timeout: 20000 }, saves);
+    const landed = await page.evaluate(() => performance.now());
+    await page.waitForFunction((t) => Module.parklineStore.savedAt > t, { timeout: 20000 }, landed);
     assert.deepEqual(problems, [], 'errors in the page');
     await browser.close();
 
@@ -195,5 +206,71 @@ test('the page draws the park, a drag walks the player onto a cash pile, and the
     writeFileSync(path.join(shots, 'reopened.png'), await page.screenshot({ type: 'png' }));
   } finally {
     await browser.close();
+  }
+});
+
+// The browser's copy of the progress, as [key, what the value is] pairs (evaluated on a page of the site).
+function storedEntries() {
+  return new Promise((resolve, reject) => {
+    const open = indexedDB.open('parkline', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('files');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const out = [];
+      const tx = open.result.transaction('files', 'readonly');
+      const c = tx.objectStore('files').openCursor();
+      c.onsuccess = () => {
+        if (!c.result) return;
+        const v = c.result.value;
+        out.push([c.result.key, v && v.contents instanceof Uint8Array ? `${v.contents.length} bytes` : JSON.stringify(v)]);
+        c.result.continue();
+      };
+      tx.oncomplete = () => {
+        open.result.close();
+        resolve(out.sort());
+      };
+    };
+  });
+}
+
+test('progress the page cannot read is kept as it was, and the game starts on defaults', async () => {
+  const dir = mkdtempSync(path.join(tmpdir(), 'parkline-chromium-'));
+  const browser = await launch(dir);
+  try {
+    // A damaged copy: a record that is no file, beside a save file the game never wrote.
+    const page = (await browser.pages())[0];
+    await page.goto(url.replace('parkline.html', 'empty.html'));
+    const damaged = await page.evaluate(async () => {
+      await new Promise((resolve, reject) => {
+        const open = indexedDB.open('parkline', 1);
+        open.onupgradeneeded = () => open.result.createObjectStore('files');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const tx = open.result.transaction('files', 'readwrite');
+          tx.objectStore('files').put({ contents: 'not bytes' }, 'prefs.db');
+          tx.objectStore('files').put({ dir: true }, 'GameData');
+          tx.objectStore('files').put({ contents: new Uint8Array([123, 125]) }, 'GameData/Other.json');
+          tx.oncomplete = () => {
+            open.result.close();
+            resolve();
+          };
+        };
+      });
+    });
+    assert.equal(damaged, undefined);
+    const before = await page.evaluate(storedEntries);
+
+    const { page: game, problems } = await openGame(browser);
+    const s = await state(game);
+    assert.equal(s.wallet, 50, 'a new game: the starting cash');
+    assert.ok(problems.some((p) => p.includes('saved progress could not be read')),
+      `no error names the unreadable progress: ${JSON.stringify(problems)}`);
+    // Play on past a few copying intervals, with a pick-up that changes the data dir.
+    await drag(game, { x: 270, y: 600 }, { x: 270, y: 450 }, (st) => st.wallet > 50, 15);
+    await new Promise((r) => setTimeout(r, 2500));
+    assert.deepEqual(await game.evaluate(storedEntries), before, 'the stored progress was written over');
+  } finally {
+    await browser.close();
+    rmSync(dir, { recursive: true, force: true });
   }
 });
