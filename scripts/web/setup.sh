@@ -18,10 +18,16 @@ done
 bash "$repo/scripts/setup.sh"  # the native build's packages: the header-only libraries come from there
 
 # emscripten (with Debian's clang, lld, binaryen and node-acorn), dpkg-dev to unpack source packages, tcl
-# for SQLite's amalgamation; chromium and npm for the tests.
+# for SQLite's amalgamation; chromium for the tests.
 packages=(emscripten dpkg-dev tcl xz-utils ca-certificates)
-[ "$with_tests" -eq 1 ] && packages+=(chromium fonts-dejavu-core)
-command -v npm >/dev/null || { [ "$with_tests" -eq 1 ] && packages+=(npm); }
+if [ "$with_tests" -eq 1 ]; then
+  packages+=(chromium)
+  # The machine's own Node.js comes with npm; Debian's npm would replace that Node.js with an older one.
+  command -v npm >/dev/null || {
+    echo "scripts/web/setup.sh: npm not found (the web tests need Node.js >= 18 with npm)" >&2
+    exit 1
+  }
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -162,6 +162,7 @@ test('the page draws the park, a drag walks the player onto a cash pile, and the
     assert.ok(spread.colours >= 40 && spread.commonest < 0.8, `a blank or flat page: ${JSON.stringify(spread)}`);
     const size = await page.$eval('#canvas', (c) => [c.width, c.height]);
     assert.deepEqual(size, [540, 960], 'the canvas fills the 540x960 screen');
+    assert.equal(await page.$eval('#status', (s) => getComputedStyle(s).display), 'none', 'the loading label went');
 
     // Frames per second while the park plays on its own.
     const fps = await page.evaluate(async () => {
