@@ -2,9 +2,10 @@
 
 #include "platform/database.h"
 
-#include <charconv>
 #include <cmath>
 #include <ostream>
+
+#include "platform/compat.h"
 
 namespace sim {
 
