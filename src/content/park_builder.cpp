@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/driving_builder.h"
 #include "content/figures.h"
 #include "content/park_content.h"
 #include "content/park_def.h"
@@ -413,6 +414,7 @@ void BuildPark(World& w, const ParkOptions& options) {
   for (const SceneryDef& d : c.def.scenery)
     BuildFigure(w, scenery, c.def.Figure(d.figure), OnGround(d.at), d.facing);
   BuildCamera(w, root, c.def, c.player->node());
+  BuildDriving(w, root, c, ui);
   // The managers wake first: the hub, the mode and the wallet are published before anything reads them.
   Node& managers = Inactive(w, "Managers", nullptr);
   BuildManagers(w, managers, c, ui);
