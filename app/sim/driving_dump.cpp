@@ -1,7 +1,7 @@
 // The simulator's driving dump fields:
 //   bus    {index, distance, fraction, speed, passengers, wagons, checkpoint, wrecked, seat} or null
 //   level  {index, count, mode, file} (mode and file null while no level is loaded)
-//   stops  {NODE NAME: {waiting}} of the loaded level's active layout
+//   stops  {NODE NAME: {waiting, bus, at}} (at: the stop's distance along the route) of the loaded level's active layout
 #include "content/driving_builder.h"
 #include "driving/bus_controller.h"
 #include "driving/bus_selection.h"
@@ -62,7 +62,8 @@ void DumpStops(Simulator& s, nlohmann::ordered_json& v) {
     size_t waiting = 0;
     for (auto& p : stop->waitingPassengers)
       if (p) ++waiting;
-    v[stop->node().name()] = {{"waiting", waiting}, {"bus", stop->isBusTriggering}};
+    float at = level->route ? level->route->Project(stop->node().position()) : 0.0f;
+    v[stop->node().name()] = {{"waiting", waiting}, {"bus", stop->isBusTriggering}, {"at", at}};
   }
 }
 

@@ -192,7 +192,9 @@ void BusSystem::ResetBusState(GameState state) {
     _curLoadingPointIndex = 0;
     ClearPassengers();
     ClearWagons(true);
-    platform::SplineRoute* route = adjuster ? adjuster->GetActiveSpline() : nullptr;
+    // Back in the park the level is gone: the bus keeps its route until the next drive sets one.
+    if (!adjuster || !adjuster->curLevelUsing) return;
+    platform::SplineRoute* route = adjuster->GetActiveSpline();
     if (frontWagon)
       if (auto* p = frontWagon->positioner()) p->SetRoute(route);
   };
