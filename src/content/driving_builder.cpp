@@ -265,6 +265,13 @@ Scripts::Managers::Level& BuildLevel(World& w, const LevelDef& def, const Figure
   auto& ribbon = routeNode.AddComponent<platform::RibbonRenderer>();
 
   Node& area = w.CreateNode(def.area, &root);
+  // The level's ground: grass round the whole route, a hair below the park's.
+  Vec3 lo(1e9f), hi(-1e9f);
+  for (const Vec3& p : def.route) lo = glm::min(lo, p), hi = glm::max(hi, p);
+  const float margin = 70.0f;
+  AddMesh(w, area, "Ground", platform::Shape::Plane, Vec3((lo.x + hi.x) * 0.5f, -0.02f, (lo.z + hi.z) * 0.5f),
+          Vec3(hi.x - lo.x + margin * 2.0f, 1.0f, hi.z - lo.z + margin * 2.0f),
+          Color(0.55f, 0.78f, 0.42f, 1.0f));
   for (const LevelSceneryDef& s : def.scenery)
     BuildFigure(w, area, figures.find(s.figure)->second, PlaceOn(route, s.at), s.facing);
 
@@ -498,8 +505,8 @@ DrivingUi BuildDrivingInterface(World& w, Node& parent) {
   fill.type = platform::Image::Type::Filled;
   fill.fillMethod = platform::Image::FillMethod::Horizontal;
   fill.SetFillAmount(0.0f);
-  Text(w, bar, "RouteLabel", "ROUTE", Vec2(-460.0f, 0.0f), Vec2(200.0f, 60.0f), 40.0f);
-  auto& number = Text(w, bar, "RouteNumber", "1", Vec2(-380.0f, -70.0f), Vec2(200.0f, 80.0f), 56.0f);
+  Text(w, bar, "RouteLabel", "ROUTE", Vec2(-180.0f, -62.0f), Vec2(200.0f, 60.0f), 40.0f);
+  auto& number = Text(w, bar, "RouteNumber", "1", Vec2(-80.0f, -62.0f), Vec2(100.0f, 60.0f), 48.0f);
   auto& progress = bar.AddComponent<Scripts::Managers::ProgressBar>();
   progress.progressBar = &fill;
   progress.levelNumberText = &number;

@@ -225,6 +225,7 @@ void Renderer3D::Init() {
     glVertexAttribDivisor(7, 1);
   }
 
+  ribbons_.Init();
   shadowProgram_ = BuildProgram(kShadowVertex, kShadowFragment, {"aCorner", "aDisc", "aAlpha"});
   uShadowViewProj_ = glGetUniformLocation(shadowProgram_, "uViewProj");
   uShadowStrength_ = glGetUniformLocation(shadowProgram_, "uStrength");
@@ -303,6 +304,8 @@ void Renderer3D::Draw(const platform::World& world, const ViewPose& view, int wi
   glUniform3f(uFogColor_, light_.clear.x, light_.clear.y, light_.clear.z);
   glUniform2f(uFog_, light_.fogStart, light_.fogEnd);
   for (int b = 0; b < kBucketCount; ++b) DrawInstances(b, list_.opaque[b]);
+  ribbons_.Draw(world, viewProj, view.position, light_);
+  glUseProgram(meshProgram_);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

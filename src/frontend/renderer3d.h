@@ -14,6 +14,7 @@
 
 #include "frontend/gl.h"
 #include "frontend/primitives.h"
+#include "frontend/ribbon_draw.h"
 #include "frontend/view.h"
 
 namespace frontend {
@@ -86,6 +87,7 @@ class Renderer3D {
 
   LightSettings light_;
   DrawList list_;
+  RibbonDraw ribbons_;
   std::array<ShapeMesh, kBucketCount> meshes_{};
   GLuint meshProgram_ = 0, shadowProgram_ = 0;
   GLuint shadowVao_ = 0, shadowQuad_ = 0, shadowInstances_ = 0;
