@@ -191,7 +191,7 @@ level("Riverside", [(-150, -250), (-110, -285), (-60, -265), (-30, -205), (-40, 
     lambda r: ([stop("StopA", 45, 5), stop("StopB", 150, 5), stop("StopC", 240, 5)],
                [train(r, 110, 80), animal(190, 170), slide(r, 270, 256), human(200, 184)]),
     lambda r: ([stop("StopA", 70, 5), stop("StopB", 180, 5), stop("StopC", 255, 4)],
-               [slide(r, 120, 106, "Rock"), train(r, 215, 185), animal(280, 262, "Sheep")]),
+               [slide(r, 120, 106, "Rock"), train(r, 215, 185), animal(280, 262, "Sheep"), human(320, 302)]),
 ], [130, 230])
 
 level("Hills", [(40, -200), (40, -320), (0, -365), (-40, -320), (-40, -205), (-12, -125)], [
@@ -215,7 +215,8 @@ level("Farmland", [(160, -200), (120, -262), (60, -285), (0, -262), (-32, -210),
                [animal(95, 75), animal(105, 85, "Sheep", left=False), train(r, 190, 160, speed=12),
                 traffic(r, 230, 205, speed=9), human(290, 272)]),
     lambda r: ([stop("StopA", 55, 6), stop("StopB", 170, 6), stop("StopC", 275, 5)],
-               [train(r, 120, 90, speed=12), parked(210, 192), animal(240, 220), slide(r, 300, 286, "Rock")]),
+               [train(r, 120, 90, speed=12), parked(210, 192), animal(240, 220), traffic(r, 265, 240, speed=9),
+                slide(r, 300, 286, "Rock"), car(350, 330)]),
 ], [110, 220])
 
 level("Harbour", [(-80, -460), (-80, -380), (-30, -350), (30, -380), (70, -330), (40, -260), (-20, -220),

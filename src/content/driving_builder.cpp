@@ -584,7 +584,10 @@ DrivingUi BuildDrivingInterface(World& w, Node& parent) {
 // Reading
 // ---------------------------------------------------------------------------------------------------------
 
-void ReadDriving(DrivingContent& d, const ParkContent& park) {
+}  // namespace
+
+void ReadDriving(World& w, const ParkContent& park) {
+  DrivingContent& d = w.Get<DrivingContent>();
   if (park.def.driving.is_null())
     throw ContentError(park.file, "driving", "expected the bus area's section (levels, buses, bus entry)");
   d.file = park.file;
@@ -604,11 +607,8 @@ void ReadDriving(DrivingContent& d, const ParkContent& park) {
   }
 }
 
-}  // namespace
-
 void BuildDriving(World& w, Node& root, ParkContent& park, const ParkInterface& ui) {
   DrivingContent& d = w.Get<DrivingContent>();
-  ReadDriving(d, park);
   auto passengers = RegisterPassengerTemplates(w, d.figures, d.def.passengerSpeed);
   if (park.utility.customerTemplates.empty()) park.utility.customerTemplates = passengers;
 

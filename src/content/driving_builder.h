@@ -47,7 +47,9 @@ class DrivingContent {
 
 inline constexpr std::string_view kPassengerTemplate = "Passenger";
 
-// Reads the driving content named by the park document and builds it under `root`.
+// Reads and checks the driving content named by the park document (into World::Get<DrivingContent>()).
+void ReadDriving(platform::World& world, const ParkContent& park);
+// Builds what ReadDriving read under `root`.
 void BuildDriving(platform::World& world, platform::Node& root, ParkContent& park, const ParkInterface& ui);
 
 // One level under `parent`, built inactive and then switched on; its stops spawn from `utility`.

@@ -258,9 +258,10 @@ LevelDef ParseLevel(const nlohmann::json& document, const std::string& file,
         s.customers = r.Int("customers", 0, 60);
         platform::Vec3 shelter = PlaceOn(*check.route, s.at);
         if (!check.route->IsWithin(shelter, kStopReach))
-          r.At("at").Fail("expected a stop within " + nlohmann::json(kStopReach).dump() +
+          r.At("at").Fail("expected a stop within " + std::to_string(static_cast<int>(kStopReach)) +
                           " units of the route, it stands " +
-                          nlohmann::json(std::round(check.route->DistanceFrom(shelter))).dump() + " away");
+                          std::to_string(static_cast<int>(std::lround(check.route->DistanceFrom(shelter)))) +
+                          " away");
         r.Done();
         md.stops.push_back(std::move(s));
       }

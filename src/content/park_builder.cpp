@@ -390,6 +390,7 @@ void BuildPark(World& w, const ParkOptions& options) {
   platform::World::Scope scope(w);
   ParkContent& c = w.Get<ParkContent>();
   ReadEverything(c, options);
+  ReadDriving(w, c);
   RegisterParkTemplates(w, c.def);
   c.utility.cashNote = std::string(kCashNoteTemplate);
 

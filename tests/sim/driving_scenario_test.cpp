@@ -28,7 +28,9 @@ class DrivingScenario : public ::testing::Test {
     o.build = sim::BuildParkWorld;
     return o;
   }
-  void Run(const std::string& line) { ASSERT_EQ(sim.Execute(line), sim::Status::Ok) << line << ": " << err.str(); }
+  void Run(const std::string& line) {
+    ASSERT_EQ(sim.Execute(line), sim::Status::Ok) << line << ": " << err.str();
+  }
   json Dump() { return json::parse(sim.Dump().dump()); }
   // Frames until `done` holds (at most `seconds`); false when it never did.
   template <class F>
@@ -43,9 +45,11 @@ class DrivingScenario : public ::testing::Test {
   void BoardAt(const std::string& stop) {
     const float at = Dump()["stops"][stop]["at"].get<float>();
     Run("hold on");
-    ASSERT_TRUE(Until([&](const json& d) { return d["bus"]["distance"].get<float>() > at - 11.0f; }, 60.0f)) << stop;
+    ASSERT_TRUE(Until([&](const json& d) { return d["bus"]["distance"].get<float>() > at - 11.0f; }, 60.0f))
+        << stop;
     Run("hold off");
-    ASSERT_TRUE(Until([&](const json& d) { return d["stops"][stop]["bus"] == true; }, 10.0f)) << stop << " missed";
+    ASSERT_TRUE(Until([&](const json& d) { return d["stops"][stop]["bus"] == true; }, 10.0f))
+        << stop << " missed";
     Run("wait 5");  // every passenger walks over and sits down
   }
 
@@ -126,7 +130,8 @@ TEST_F(DrivingScenario, AFreshInstallationDrivesRouteOneIntoTheParkAndLevelTwoNe
 
   // To the end: the bus stops, the passengers (at most five on route 1) walk to the park; the counters advance.
   Run("hold on");
-  ASSERT_TRUE(Until([](const json& d) { return d["bus"]["takesInput"] == false; }, 60.0f)) << "never reached the end";
+  ASSERT_TRUE(Until([](const json& d) { return d["bus"]["takesInput"] == false; }, 60.0f))
+      << "never reached the end";
   Run("hold off");
   ASSERT_TRUE(Until([](const json& d) { return d["prefs"].value("CurLevelCount", 1) == 2; }, 30.0f))
       << "the passengers never all arrived";
@@ -140,7 +145,7 @@ TEST_F(DrivingScenario, AFreshInstallationDrivesRouteOneIntoTheParkAndLevelTwoNe
   d = Dump();
   EXPECT_EQ(d["mode"], "ParkState");
   EXPECT_EQ(d["prefs"]["CurState"], 1);
-  EXPECT_EQ(d["level"]["file"], nullptr);  // removed with the return
+  EXPECT_EQ(d["level"]["file"], nullptr);     // removed with the return
   EXPECT_EQ(d["prefs"]["CurModeMeadow"], 1);  // the next visit of level 1 shows its second layout
   EXPECT_EQ(d["bus"]["active"], false);
 
