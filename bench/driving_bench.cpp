@@ -50,7 +50,8 @@ void BM_DrivingFrameBusiestLevel(benchmark::State& state) {
   system.myCollider()->SetEnabled(false);
   system.tailPart->node().GetComponent<platform::Collider>()->SetEnabled(false);
   // Every obstacle moving.
-  for (auto* e : d.adjuster->curLevelUsing->node().GetComponentsInChildren<Scripts::Profiles::Obstacles::ObstacleEnabler>())
+  for (auto* e : d.adjuster->curLevelUsing->node()
+                     .GetComponentsInChildren<Scripts::Profiles::Obstacles::ObstacleEnabler>())
     for (auto& o : e->obstaclesToEnable)
       if (o) o->StartAction();
   world.Get<platform::Input>().InjectTouchNormalized(platform::TouchPhase::Began, 3, {0.5f, 0.3f});

@@ -10,6 +10,8 @@
 #include "content/reader.h"
 #include "content/tuning.h"
 #include "core/events_manager.h"
+#include "core/extension_methods.h"
+#include "core/game_state_handler.h"
 #include "driving/bus_controller.h"
 #include "driving/bus_detection.h"
 #include "driving/bus_selection.h"
@@ -580,6 +582,45 @@ DrivingUi BuildDrivingInterface(World& w, Node& parent) {
   return out;
 }
 
+// The depart menu, offered from the third route on when the park is empty.
+class DepartMenu : public Scripts::Interfaces::IPanel {
+ public:
+  explicit DepartMenu(platform::CanvasGroup& g) : group_(&g) {}
+  void Show() override {
+    if (group_) Scripts::Helpers::ExtensionMethods::ShowCanvas(*group_);
+  }
+  void Hide() override {
+    if (group_) Scripts::Helpers::ExtensionMethods::HideCanvas(*group_);
+  }
+
+ private:
+  platform::Ref<platform::CanvasGroup> group_;
+};
+
+std::shared_ptr<DepartMenu> BuildDepartMenu(World& w, Node& parkCanvas) {
+  Node& panel = Stretch(w, "DepartMenu", parkCanvas);
+  auto& group = panel.AddComponent<platform::CanvasGroup>();
+  Img(panel, kShade);
+  Node& box = platform::CreateUiNode(w, "Box", panel, Vec2(0.0f, 0.0f), Vec2(760.0f, 520.0f));
+  Img(box, kPanel);
+  Text(w, box, "Title", "THE PARK IS EMPTY", Vec2(0.0f, 170.0f), Vec2(700.0f, 90.0f), 58.0f);
+  Text(w, box, "Hint", "Bring visitors with the bus", Vec2(0.0f, 70.0f), Vec2(700.0f, 70.0f), 42.0f);
+  auto& depart = Btn(w, box, "DepartButton", "DRIVE", Vec2(0.0f, -60.0f), Vec2(420.0f, 130.0f));
+  auto& close = Btn(w, box, "DepartClose", "LATER", Vec2(0.0f, -200.0f), Vec2(300.0f, 100.0f));
+  depart.AddListener([] {
+    if (auto* mode = Scripts::Managers::GameStateHandler::Instance.get()) mode->Depart();
+  });
+  close.AddListener([] {
+    if (auto* mode = Scripts::Managers::GameStateHandler::Instance.get()) {
+      mode->ShowPopup(false);
+      mode->ClosedThePanel();
+    }
+  });
+  auto menu = std::make_shared<DepartMenu>(group);
+  menu->Hide();
+  return menu;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Reading
 // ---------------------------------------------------------------------------------------------------------
@@ -614,6 +655,7 @@ void BuildDriving(World& w, Node& root, ParkContent& park, const ParkInterface& 
 
   // The interface, first in the tree: the progress bar is published before a level shows.
   DrivingUi dui = BuildDrivingInterface(w, *ui.canvas->parent());
+  d.departMenu = BuildDepartMenu(w, *ui.canvas);
 
   Node& area = w.CreateNode("BusArea", &root);
   // The park's side of the trip: the bus trigger, where arrivals walk and wait, the routes' end.

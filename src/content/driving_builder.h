@@ -6,10 +6,12 @@
 // start-up with one line naming its file and field.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "content/driving_def.h"
+#include "core/interfaces.h"
 #include "core/utility.h"
 #include "platform/scene.h"
 
@@ -43,6 +45,7 @@ class DrivingContent {
   platform::Ref<Scripts::Systems::Bus::BusSelectionPanel> busPanel;
   platform::Ref<Scripts::Systems::Bus::ReviveSystem> revive;
   platform::Ref<Scripts::Managers::UIManager> ui;
+  std::shared_ptr<Scripts::Interfaces::IPanel> departMenu;  ///< the game mode handler's depart menu
 };
 
 inline constexpr std::string_view kPassengerTemplate = "Passenger";

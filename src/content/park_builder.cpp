@@ -101,6 +101,7 @@ void BuildManagers(World& w, Node& m, ParkContent& c, const ParkInterface& ui) {
   auto& mode = m.AddComponent<Scripts::Managers::GameStateHandler>();
   mode.useOverride = c.def.useOverride;
   mode.overrideId = c.def.overrideId;
+  mode.departMenu = w.Get<DrivingContent>().departMenu;
 
   auto& data = m.AddComponent<Scripts::Managers::DataManager>();
   data.dataHolders.push_back(c.stackData);

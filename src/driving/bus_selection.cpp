@@ -127,6 +127,9 @@ void BusSelector::Start() {
 
 void BusSelector::HideAllBus(GameState state) {
   if (state == GameState::DrivingState) {
+    // A switch back to driving within 0.5 s of arriving in the park must not let the park's pending
+    // switch-off put the new drive's bus away.
+    platform::DelayedCalls::CancelAll(*this);
     BusController* c = activeController();
     if (!c) return;
     c->node().SetActive(true);

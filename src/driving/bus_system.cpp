@@ -198,10 +198,12 @@ void BusSystem::ResetBusState(GameState state) {
     if (frontWagon)
       if (auto* p = frontWagon->positioner()) p->SetRoute(route);
   };
-  if (state == GameState::DrivingState)
+  if (state == GameState::DrivingState) {
+    platform::DelayedCalls::CancelAll(*this);  // the park's pending reset would empty the new drive's bus
     reset();
-  else
+  } else {
     platform::DelayedCalls::After(*this, kParkStateDelay, reset);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------------

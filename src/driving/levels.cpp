@@ -123,6 +123,7 @@ void AreaAdjuster::ApplyRouteLook(int busIndex) {
 
 void AreaAdjuster::SetDrivingArea(GameState state) {
   if (state == GameState::DrivingState) {
+    platform::DelayedCalls::CancelAll(*this);  // a pending hide of the bridge belongs to the last return
     if (rattingCanvas) rattingCanvas->SetActive(false);
     if (!curLevelUsing) LoadRequiredLevel();
     ApplyRouteLook(PlayerPrefs::GetInt(PrefKeys::CurBusIndex, 0));

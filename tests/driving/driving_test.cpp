@@ -340,3 +340,30 @@ TEST_F(Driving, TheBusPanelBrowsesRoundUnlocksByVideoOnlyAndEquipsRestartingTheR
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Driving, TheDepartMenuOfAnEmptyParkSendsThePlayerToTheBusFromTheThirdRouteOn) {
+  {
+    platform::World::Scope scope(world());
+    platform::PlayerPrefs::SetInt(Scripts::PrefKeys::CurLevelCount, 3);
+  }
+  Build(1);
+  auto* mode = Scripts::Managers::GameStateHandler::Instance.get();
+  auto* menu = world().Find("DepartMenu")->GetComponent<platform::CanvasGroup>();
+  EXPECT_FLOAT_EQ(menu->alpha(), 0.0f);
+  mode->ShowPopup(true);
+  EXPECT_FLOAT_EQ(menu->alpha(), 1.0f);
+  ASSERT_EQ(platform::Ui::Get().PressByName("DepartClose").result, platform::PressResult::Pressed);
+  EXPECT_FLOAT_EQ(menu->alpha(), 0.0f);
+  EXPECT_TRUE(mode->showDepartAfterClosing);
+  mode->ShowPopup(true);
+  ASSERT_EQ(platform::Ui::Get().PressByName("DepartButton").result, platform::PressResult::Pressed);
+  Step(30);
+  EXPECT_EQ(mode->curState, GameState::DrivingState);
+  EXPECT_FLOAT_EQ(menu->alpha(), 0.0f);
+  EXPECT_TRUE(bus().node().activeInHierarchy());
+  EXPECT_TRUE(bus().takesInput());
+}
+
+}  // namespace
