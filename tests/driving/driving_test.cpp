@@ -367,3 +367,26 @@ TEST_F(Driving, TheDepartMenuOfAnEmptyParkSendsThePlayerToTheBusFromTheThirdRout
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Driving, ReloadDuringTheOfferClosesItAndStartsTheRouteAgainWithFullStops) {
+  Build();
+  auto* stop = adjuster().curLevelUsing->node().GetComponentInChildren<Bus::BusStopSystem>();
+  bus().follower->SetDistance(adjuster().GetActiveSpline()->Project(stop->node().position()));
+  Step(10);  // the stop sends its passengers
+  ASSERT_TRUE(stop->waitingPassengers.empty());
+  EventsManager::BusTakeDamage(ObstacleType::WholeDamage);
+  EXPECT_FALSE(world().Find("ReloadButton"));  // hidden while the bus is in pieces
+  Step(160);
+  ASSERT_TRUE(d->revive->showing());
+  ASSERT_EQ(platform::Ui::Get().PressByName("ReloadButton").result, platform::PressResult::Pressed);
+  Step(2);
+  EXPECT_FALSE(d->revive->showing());
+  EXPECT_FLOAT_EQ(Distance(), adjuster().GetStartingDistance());
+  EXPECT_EQ(stop->waitingPassengers.size(), static_cast<size_t>(stop->customersCount));
+  EXPECT_EQ(system().passengerCount(), 0u);
+  EXPECT_TRUE(bus().takesInput());
+}
+
+}  // namespace
