@@ -507,8 +507,8 @@ DrivingUi BuildDrivingInterface(World& w, Node& parent) {
   fill.type = platform::Image::Type::Filled;
   fill.fillMethod = platform::Image::FillMethod::Horizontal;
   fill.SetFillAmount(0.0f);
-  Text(w, bar, "RouteLabel", "ROUTE", Vec2(-180.0f, -78.0f), Vec2(200.0f, 60.0f), 40.0f);
-  auto& number = Text(w, bar, "RouteNumber", "1", Vec2(-80.0f, -78.0f), Vec2(100.0f, 60.0f), 48.0f);
+  Text(w, bar, "RouteLabel", "ROUTE", Vec2(-30.0f, -78.0f), Vec2(200.0f, 60.0f), 40.0f);
+  auto& number = Text(w, bar, "RouteNumber", "1", Vec2(70.0f, -78.0f), Vec2(100.0f, 60.0f), 48.0f);
   auto& progress = bar.AddComponent<Scripts::Managers::ProgressBar>();
   progress.progressBar = &fill;
   progress.levelNumberText = &number;
