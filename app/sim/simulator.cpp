@@ -41,6 +41,8 @@ Simulator::Simulator(Options options, std::ostream& out, std::ostream& err)
   RegisterCoreDumpFields(*this);
   RegisterParkCommands(*this);
   RegisterParkDumpFields(*this);
+  RegisterDrivingCommands(*this);
+  RegisterDrivingDumpFields(*this);
   StartWorld();
 }
 

@@ -109,6 +109,9 @@ void RegisterCoreDumpFields(Simulator& sim);
 // The park (app/sim/park_*.cpp): joystick, move-player-to, press, ads; wallet, player, piles, spots, ...
 void RegisterParkCommands(Simulator& sim);
 void RegisterParkDumpFields(Simulator& sim);
+// The driving side (app/sim/driving_*.cpp): hold; bus, level, stops.
+void RegisterDrivingCommands(Simulator& sim);
+void RegisterDrivingDumpFields(Simulator& sim);
 // The park built from assets/park.json with videos on command (the program's default scene).
 void BuildParkWorld(platform::World& world);
 

@@ -314,6 +314,8 @@ ParkDef ParsePark(const nlohmann::json& document, const std::string& file) {
     }
   }
 
+  if (auto driving = doc.Find("driving")) park.driving = driving->value();
+
   doc.Done();
   return park;
 }

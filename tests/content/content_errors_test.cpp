@@ -47,8 +47,7 @@ TEST(ContentErrors, TheRealParkAndTuningRead) {
   EXPECT_GE(park.spots.size(), 6u);
   EXPECT_EQ(park.helpers.size(), 1u);
   EXPECT_EQ(park.helpers[0].adsCount, 2);
-  EXPECT_TRUE(park.useOverride);
-  EXPECT_EQ(park.overrideId, 0);
+  EXPECT_FALSE(park.useOverride);  // a fresh installation starts on the bus
   for (auto& s : park.spots) EXPECT_GE(s.price, 40) << s.name;
   EXPECT_NO_THROW(content::ReadPlayerSpeedData(ReadAsset("tuning/player_speed.json"), "f"));
   EXPECT_NO_THROW(content::ReadCashOffsetData(ReadAsset("tuning/cash_offset.json"), "f"));

@@ -1,0 +1,59 @@
+// The bus passenger as a person: a walker with a limp body. Joined with the visitors' person template
+// (which adds the visitor part and its CustomerSetter) when both exist.
+#include "content/driving_builder.h"
+#include "content/figures.h"
+#include "driving/obstacles.h"
+#include "driving/passengers.h"
+#include "driving/path_agent.h"
+#include "platform/animation.h"
+#include "platform/physics.h"
+
+namespace content {
+
+namespace {
+constexpr float kAccuracy = 0.6f;  // [units] arrival distance at the door, the gate, the waiting point
+constexpr float kLimbForce = 2.5f;
+}  // namespace
+
+std::vector<std::string> RegisterPassengerTemplates(
+    platform::World& world, const std::map<std::string, FigureDef, std::less<>>& figures, float moveSpeed) {
+  std::vector<std::string> names;
+  int index = 0;
+  for (const auto& [name, figure] : figures) {
+    if (name.rfind(kPassengerTemplate, 0) != 0) continue;
+    std::string templateName = index == 0 ? std::string(kPassengerTemplate)
+                                          : std::string(kPassengerTemplate) + "_" + std::to_string(index);
+    ++index;
+    FigureDef fig = figure;
+    world.RegisterTemplate(
+        templateName,
+        [fig, moveSpeed, templateName](platform::World& w, platform::Node& parent) -> platform::Node& {
+          platform::Node& n = w.CreateNode(templateName, &parent);
+          // The limbs: one body carrying the figure, still and without a volume until the person goes limp.
+          platform::Node& body = w.CreateNode("Body", &n);
+          body.AddComponent<platform::BoxCollider>(platform::Vec3(0.5f, 1.6f, 0.4f),
+                                                   platform::Vec3(0.0f, 0.8f, 0.0f))
+              .SetEnabled(false);
+          auto& rb = body.AddComponent<platform::Rigidbody>();
+          rb.SetKinematic(true);
+          BuildFigure(w, body, fig);
+          auto& agent = n.AddComponent<Scripts::Systems::Bus::PathAgent>();
+          agent.maxSpeed = moveSpeed;
+          auto& anim = n.AddComponent<platform::Animator>();
+          auto& ragdoll = n.AddComponent<Scripts::Profiles::Obstacles::RagdollProfile>();
+          ragdoll.anim = &anim;
+          ragdoll.force = kLimbForce;
+          auto& p = n.AddComponent<Scripts::Systems::Bus::PassengerAI>();
+          p.agent = &agent;
+          p.animator = &anim;
+          p.ragdollProfile = &ragdoll;
+          p.moveSpeed = moveSpeed;
+          p.accuracy = kAccuracy;
+          return n;
+        });
+    names.push_back(templateName);
+  }
+  return names;
+}
+
+}  // namespace content
