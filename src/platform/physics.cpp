@@ -234,11 +234,10 @@ void PhysicsWorld::UpdateShapes() {
     bool trigger = c.isTrigger();
     int layer = LayerBit(node.layer());
     bool same = s.placed && c.version_ == s.version && trigger == s.trigger && layer == s.layer;
-    // A root node whose local values are unchanged has the same world transform: no need to compose it.
-    bool rootSame = same && s.wasRoot && !node.parent() && node.localPosition() == s.localPosition &&
-                    node.localRotation() == s.localRotation && node.localScale() == s.localScale;
-    if (!rootSame) {
+    // An unchanged transform version means the node and everything above it kept their values.
+    if (!same || node.transformVersion() != s.nodeVersion) {
       shapes::Affine a = shapes::WorldAffine(node);
+      s.nodeVersion = node.transformVersion();
       same = same && a.m == s.basis && a.t == s.origin;
       if (!same) {
         s.basis = a.m;
@@ -249,10 +248,6 @@ void PhysicsWorld::UpdateShapes() {
         s.shape = shapes::Compute(c, a);
         s.box = s.shape.aabb;
       }
-      s.wasRoot = !node.parent();
-      s.localPosition = node.localPosition();
-      s.localRotation = node.localRotation();
-      s.localScale = node.localScale();
     }
     bool moved = !same || everythingMoved_;
     moved_[i] = moved;

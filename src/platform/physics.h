@@ -312,12 +312,10 @@ class PhysicsWorld {
     bool trigger = false;
     bool oversized = false;
     bool placed = false;  // shape and cells are from the last stage
-    bool wasRoot = false;
     // What the shape was built from, to see whether anything changed.
     uint32_t version = 0;
     uint32_t generation = 0;
-    Vec3 localPosition{0.0f}, localScale{1.0f};
-    Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    uint32_t nodeVersion = 0;  // Node::transformVersion() when the transform was last read
     glm::mat3 basis{1.0f};
     Vec3 origin{0.0f};
     // Cold.

@@ -128,19 +128,8 @@ using Shape = Collider::Shape;
 }  // namespace
 
 Affine WorldAffine(const Node& n) {
-  Affine a;
-  a.m = glm::mat3_cast(n.localRotation());
-  Vec3 s = n.localScale();
-  a.m[0] *= s.x;
-  a.m[1] *= s.y;
-  a.m[2] *= s.z;
-  a.t = n.localPosition();
-  if (const Node* p = n.parent()) {
-    Affine pa = WorldAffine(*p);
-    a.t = pa.m * a.t + pa.t;
-    a.m = pa.m * a.m;
-  }
-  return a;
+  const glm::mat4& m = n.worldMatrix();
+  return Affine{glm::mat3(m), Vec3(m[3])};
 }
 
 WorldShape Compute(const Collider& c) { return Compute(c, WorldAffine(c.node())); }
