@@ -38,6 +38,19 @@ void Collider::OnDestroy() {
   if (physics_) physics_->Unregister(*this);
 }
 
+void Collider::SetTrigger(bool value) {
+  if (value == isTrigger_) return;
+  isTrigger_ = value;
+  if (!physics_ || slot_ < 0) return;
+  ++physics_->changes_;
+  if (!value) node().WatchTransform();  // a solid now: its moves matter to the character controller
+}
+
+void Collider::ShapeChanged() {
+  ++version_;
+  if (physics_ && slot_ >= 0) ++physics_->changes_;
+}
+
 Bounds Collider::bounds() const { return shapes::Compute(*this).aabb; }
 
 Vec3 Collider::ClosestPoint(Vec3 p) const { return shapes::ClosestPoint(shapes::Compute(*this), p); }
@@ -102,6 +115,8 @@ void PhysicsWorld::Register(Collider& c) {
   ++slot.generation;
   c.slot_ = s;
   ++live_;
+  ++changes_;
+  if (!c.isTrigger() && !c.characterCapsule_) c.node().WatchTransform();
 }
 
 void PhysicsWorld::ReleaseSlot(Collider& c) {
@@ -205,8 +220,9 @@ void PhysicsWorld::Step() {
   DeliverNotices();
 }
 
-void PhysicsWorld::CellRange(const Bounds& b, int& cx0, int& cz0, int& cx1, int& cz1, bool& oversized) const {
-  double inv = 1.0 / cellSize_;
+void PhysicsWorld::CellRange(const Bounds& b, float cell, int& cx0, int& cz0, int& cx1, int& cz1,
+                             bool& oversized) const {
+  double inv = 1.0 / cell;
   double x0 = std::floor(b.min.x * inv), z0 = std::floor(b.min.z * inv);
   double x1 = std::floor(b.max.x * inv), z1 = std::floor(b.max.z * inv);
   const double lim = 1e9;
@@ -251,12 +267,18 @@ void PhysicsWorld::UpdateShapes() {
     }
     bool moved = !same || everythingMoved_;
     moved_[i] = moved;
-    if (moved) CellRange(s.box, s.cx0, s.cz0, s.cx1, s.cz1, s.oversized);
+    if (moved) CellRange(s.box, cellSize_, s.cx0, s.cz0, s.cx1, s.cz1, s.oversized);
     if (!s.oversized)
       cellEntries_ += static_cast<size_t>(s.cx1 - s.cx0 + 1) * static_cast<size_t>(s.cz1 - s.cz0 + 1);
     s.placed = true;
   }
   everythingMoved_ = false;
+  // Everything is where the grid is about to put it.
+  for (int i : staleSolids_) slots_[i].stale = false;
+  staleSolids_.clear();
+  staleValid_ = true;
+  staleChanges_ = changes_;
+  staleWatched_ = world_.watchedTransformChanges();
 }
 
 int PhysicsWorld::CellIndex(int cx, int cz, bool insert) {
@@ -314,6 +336,7 @@ void PhysicsWorld::FindPairs() {
       }
   }
   gridBuilt_ = true;
+  gridCell_ = cellSize_;
 
   // A pair of two unchanged volumes keeps its state; only pairs with a changed side are searched again.
   // The kept ones stay in key order; the few searched again are sorted and merged in.
@@ -479,7 +502,7 @@ void PhysicsWorld::ForEachCandidate(const Bounds& box, Fn&& fn) const {
   if (!gridBuilt_) return;
   int qx0, qz0, qx1, qz1;
   bool wide;
-  CellRange(box, qx0, qz0, qx1, qz1, wide);
+  CellRange(box, gridCell_, qx0, qz0, qx1, qz1, wide);
   auto visit = [&](int s) {
     const Slot& slot = slots_[s];
     if (slot.collider && slot.placed && slot.shape.aabb.Intersects(box)) fn(s);
@@ -500,6 +523,53 @@ void PhysicsWorld::ForEachCandidate(const Bounds& box, Fn&& fn) const {
       }
     }
   for (int s : oversized_) visit(s);
+}
+
+void PhysicsWorld::RefreshStaleSolids() {
+  uint64_t watched = world_.watchedTransformChanges();
+  if (staleValid_ && watched == staleWatched_ && changes_ == staleChanges_) return;
+  for (int i : staleSolids_) slots_[i].stale = false;
+  staleSolids_.clear();
+  for (int i = 0; i < static_cast<int>(slots_.size()); ++i) {
+    Slot& s = slots_[i];
+    const Collider* c = s.collider;
+    if (!c || c->characterCapsule_ || c->isTrigger()) continue;
+    if (s.placed && c->version_ == s.version && s.node->transformVersion() == s.nodeVersion) continue;
+    s.stale = true;
+    staleSolids_.push_back(i);
+  }
+  staleValid_ = true;
+  staleChanges_ = changes_;
+  staleWatched_ = watched;
+}
+
+// The solids whose shape of this moment meets `sweep`, in slot order: those unchanged since the stage
+// through the grid, the few changed since (a new wall, a door that swung) from their nodes as they are now.
+void PhysicsWorld::CollectSolids(const CharacterController& cc, const Bounds& sweep) {
+  RefreshStaleSolids();
+  moveCandidates_.clear();
+  ForEachCandidate(sweep, [this](int s) {
+    if (!slots_[s].stale) moveCandidates_.push_back(s);
+  });
+  for (int s : staleSolids_)
+    if (slots_[s].collider) moveCandidates_.push_back(s);
+  std::sort(moveCandidates_.begin(), moveCandidates_.end());
+  moveSolids_.clear();
+  const Node& node = cc.node();
+  int layer = node.layer();
+  for (int s : moveCandidates_) {
+    const Slot& slot = slots_[s];
+    const Collider* c = slot.collider;
+    if (c == &cc || c->isTrigger() || &c->node() == &node) continue;
+    if (c->characterCapsule_) continue;  // characters do not shove each other
+    if (!LayersCollide(layer, c->node().layer())) continue;
+    if (!slot.stale) {
+      moveSolids_.push_back(slot.shape);  // the grid already checked its box against the sweep
+      continue;
+    }
+    WorldShape shape = shapes::Compute(*c);
+    if (shape.aabb.Intersects(sweep)) moveSolids_.push_back(shape);
+  }
 }
 
 void PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, uint32_t layerMask,

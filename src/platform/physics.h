@@ -84,19 +84,19 @@ class Collider : public Component {
 
   // Trigger (notices only) or solid (stops the character controller; still notices triggers).
   bool isTrigger() const { return isTrigger_; }
-  void SetTrigger(bool value) { isTrigger_ = value; }
+  void SetTrigger(bool value);
 
   // Shape, in the node's local space (scaled by the node's world scale).
   Vec3 center() const { return center_; }
-  void SetCenter(Vec3 c) { center_ = c, ++version_; }
-  float radius() const { return radius_; }              // sphere, capsule
-  void SetRadius(float r) { radius_ = r, ++version_; }  // [Limit: >= 0]
-  float height() const { return height_; }              // capsule: full height, caps included
-  void SetHeight(float h) { height_ = h, ++version_; }  // [Limit: >= 0]
-  Vec3 size() const { return size_; }                   // box: full size per local axis
-  void SetSize(Vec3 s) { size_ = s, ++version_; }       // [Limit: >= 0 per axis]
-  int direction() const { return direction_; }          // capsule: local axis 0 = x, 1 = y, 2 = z
-  void SetDirection(int axis) { direction_ = axis < 0 || axis > 2 ? 1 : axis, ++version_; }
+  void SetCenter(Vec3 c) { center_ = c, ShapeChanged(); }
+  float radius() const { return radius_; }                  // sphere, capsule
+  void SetRadius(float r) { radius_ = r, ShapeChanged(); }  // [Limit: >= 0]
+  float height() const { return height_; }                  // capsule: full height, caps included
+  void SetHeight(float h) { height_ = h, ShapeChanged(); }  // [Limit: >= 0]
+  Vec3 size() const { return size_; }                       // box: full size per local axis
+  void SetSize(Vec3 s) { size_ = s, ShapeChanged(); }       // [Limit: >= 0 per axis]
+  int direction() const { return direction_; }              // capsule: local axis 0 = x, 1 = y, 2 = z
+  void SetDirection(int axis) { direction_ = axis < 0 || axis > 2 ? 1 : axis, ShapeChanged(); }
 
   // World axis-aligned box around the volume, from its node's transform now (not last stage's).
   Bounds bounds() const;
@@ -112,9 +112,11 @@ class Collider : public Component {
  protected:
   explicit Collider(Shape shape) : shape_(shape) {}
   PhysicsWorld* physics_ = nullptr;  // set on first registration
+  bool characterCapsule_ = false;    // a CharacterController's own capsule
 
  private:
   friend class PhysicsWorld;
+  void ShapeChanged();
   Shape shape_;
   bool isTrigger_ = true;
   Vec3 center_{0.0f};
@@ -312,6 +314,7 @@ class PhysicsWorld {
     bool trigger = false;
     bool oversized = false;
     bool placed = false;  // shape and cells are from the last stage
+    bool stale = false;   // a solid that changed since the stage: in staleSolids_
     // What the shape was built from, to see whether anything changed.
     uint32_t version = 0;
     uint32_t generation = 0;
@@ -365,8 +368,10 @@ class PhysicsWorld {
   const Pair* FindPair(uint64_t key) const;
   int CellIndex(int cx, int cz, bool insert);
   int FindCell(int cx, int cz) const;
-  void CellRange(const Bounds& b, int& cx0, int& cz0, int& cx1, int& cz1, bool& oversized) const;
+  void CellRange(const Bounds& b, float cell, int& cx0, int& cz0, int& cx1, int& cz1, bool& oversized) const;
   void MoveController(CharacterController& cc, Vec3 displacement);
+  void CollectSolids(const CharacterController& cc, const Bounds& sweep);
+  void RefreshStaleSolids();
   template <class Fn>
   void ForEachCandidate(const Bounds& box, Fn&& fn) const;
 
@@ -396,6 +401,15 @@ class PhysicsWorld {
   std::vector<GridEntry> grid_;
   size_t cellEntries_ = 0;
   std::vector<WorldShape> moveSolids_;  // scratch of MoveController
+  std::vector<int> moveCandidates_;     // scratch of MoveController: slots, in slot order
+  // Solids whose shape may differ from their place in the grid (made, moved or reshaped since the stage).
+  // Rebuilt only when a solid's node moved (World::watchedTransformChanges) or a volume changed (changes_).
+  std::vector<int> staleSolids_;
+  uint32_t changes_ = 0;  // registrations, shape setters, trigger switches
+  uint32_t staleChanges_ = 0;
+  uint64_t staleWatched_ = 0;
+  bool staleValid_ = false;
+  float gridCell_ = 4.0f;  // the cell size the grid was built with
   bool gridBuilt_ = false;
   bool everythingMoved_ = false;  // layers or cell size changed: search every pair again
   bool delivering_ = false;
