@@ -112,6 +112,7 @@ void PhysicsWorld::Register(Collider& c) {
   slot.collider = &c;
   slot.node = &c.node();
   slot.placed = false;
+  slot.controller = c.characterCapsule_;
   ++slot.generation;
   c.slot_ = s;
   ++live_;
@@ -321,9 +322,11 @@ void PhysicsWorld::FindPairs() {
     stamp_ = 1;
   }
   int n = static_cast<int>(slots_.size());
+  gridVolumes_.resize(slots_.size());
   for (int i = 0; i < n; ++i) {
-    Slot& s = slots_[i];
+    const Slot& s = slots_[i];
     if (!s.collider) continue;
+    gridVolumes_[i] = {s.box, s.cx0, s.cz0, s.layer, EntryFlags(s)};
     if (s.oversized) {
       oversized_.push_back(i);
       continue;
@@ -361,16 +364,20 @@ void PhysicsWorld::SearchFrom(int i) {
       if (slots_[j].collider && wanted(j)) TestPair(i, j);
     return;
   }
+  const uint32_t meets = layerMask_[a.layer];
   for (int cx = a.cx0; cx <= a.cx1; ++cx)
     for (int cz = a.cz0; cz <= a.cz1; ++cz) {
       int cell = CellIndex(cx, cz, false);
-      for (int e = cellHead_[cell]; e >= 0; e = grid_[e].next) {
-        int j = grid_[e].slot;
-        if (!wanted(j)) continue;
-        const Slot& b = slots_[j];
+      for (int k = cellHead_[cell]; k >= 0; k = grid_[k].next) {
+        int j = grid_[k].slot;
+        const GridVolume& v = gridVolumes_[j];
         // A pair sharing several cells is tested in one: the cell of its overlap's lower corner.
-        if (std::max(a.cx0, b.cx0) != cx || std::max(a.cz0, b.cz0) != cz) continue;
-        TestPair(i, j);
+        if (std::max(a.cx0, v.cx0) != cx || std::max(a.cz0, v.cz0) != cz) continue;
+        // TestPair's first checks, on the dense copy: the slot itself is read only for a likely pair.
+        if (!a.box.Intersects(v.box) || (!a.trigger && !(v.flags & kEntryTrigger)) ||
+            !((meets >> v.layer) & 1u))
+          continue;
+        if (wanted(j)) TestPair(i, j);
       }
     }
   for (int o : oversized_)
@@ -498,31 +505,36 @@ bool PhysicsWorld::AreTouching(const Collider& a, const Collider& b) const {
 // PhysicsWorld: queries
 
 template <class Fn>
-void PhysicsWorld::ForEachCandidate(const Bounds& box, Fn&& fn) const {
+void PhysicsWorld::ForEachCandidate(const Bounds& box, Fn&& fn, uint8_t skipFlags) const {
   if (!gridBuilt_) return;
   int qx0, qz0, qx1, qz1;
   bool wide;
   CellRange(box, gridCell_, qx0, qz0, qx1, qz1, wide);
+  // The grid's entries are as of the stage; a slot freed or taken by another volume since is not placed.
   auto visit = [&](int s) {
     const Slot& slot = slots_[s];
     if (slot.collider && slot.placed && slot.shape.aabb.Intersects(box)) fn(s);
   };
+  auto visitSlot = [&](int s) {
+    if (!(EntryFlags(slots_[s]) & skipFlags)) visit(s);
+  };
   if (wide) {
-    for (int s = 0; s < static_cast<int>(slots_.size()); ++s) visit(s);
+    for (int s = 0; s < static_cast<int>(slots_.size()); ++s) visitSlot(s);
     return;
   }
   for (int cx = qx0; cx <= qx1; ++cx)
     for (int cz = qz0; cz <= qz1; ++cz) {
       int cell = FindCell(cx, cz);
       if (cell < 0) continue;
-      for (int e = cellHead_[cell]; e >= 0; e = grid_[e].next) {
-        int s = grid_[e].slot;
-        const Slot& slot = slots_[s];
-        if (std::max(qx0, slot.cx0) != cx || std::max(qz0, slot.cz0) != cz) continue;
+      for (int k = cellHead_[cell]; k >= 0; k = grid_[k].next) {
+        int s = grid_[k].slot;
+        const GridVolume& v = gridVolumes_[s];
+        if (std::max(qx0, v.cx0) != cx || std::max(qz0, v.cz0) != cz) continue;
+        if ((v.flags & skipFlags) || !v.box.Intersects(box)) continue;
         visit(s);
       }
     }
-  for (int s : oversized_) visit(s);
+  for (int s : oversized_) visitSlot(s);
 }
 
 void PhysicsWorld::RefreshStaleSolids() {
@@ -533,8 +545,12 @@ void PhysicsWorld::RefreshStaleSolids() {
   for (int i = 0; i < static_cast<int>(slots_.size()); ++i) {
     Slot& s = slots_[i];
     const Collider* c = s.collider;
-    if (!c || c->characterCapsule_ || c->isTrigger()) continue;
-    if (s.placed && c->version_ == s.version && s.node->transformVersion() == s.nodeVersion) continue;
+    if (!c || s.controller) continue;
+    bool trigger = c->isTrigger();
+    if (trigger && s.trigger) continue;  // never a solid since the stage
+    if (s.placed && trigger == s.trigger && c->version_ == s.version &&
+        s.node->transformVersion() == s.nodeVersion)
+      continue;
     s.stale = true;
     staleSolids_.push_back(i);
   }
@@ -548,9 +564,12 @@ void PhysicsWorld::RefreshStaleSolids() {
 void PhysicsWorld::CollectSolids(const CharacterController& cc, const Bounds& sweep) {
   RefreshStaleSolids();
   moveCandidates_.clear();
-  ForEachCandidate(sweep, [this](int s) {
-    if (!slots_[s].stale) moveCandidates_.push_back(s);
-  });
+  ForEachCandidate(
+      sweep,
+      [this](int s) {
+        if (!slots_[s].stale) moveCandidates_.push_back(s);
+      },
+      kEntryTrigger | kEntryController);
   for (int s : staleSolids_)
     if (slots_[s].collider) moveCandidates_.push_back(s);
   std::sort(moveCandidates_.begin(), moveCandidates_.end());
@@ -560,9 +579,9 @@ void PhysicsWorld::CollectSolids(const CharacterController& cc, const Bounds& sw
   for (int s : moveCandidates_) {
     const Slot& slot = slots_[s];
     const Collider* c = slot.collider;
-    if (c == &cc || c->isTrigger() || &c->node() == &node) continue;
-    if (c->characterCapsule_) continue;  // characters do not shove each other
-    if (!LayersCollide(layer, c->node().layer())) continue;
+    // Characters do not shove each other. A slot not stale is a trigger now if it was one at the stage.
+    if (slot.controller || (slot.stale ? c->isTrigger() : slot.trigger) || slot.node == &node) continue;
+    if (!LayersCollide(layer, slot.node->layer())) continue;
     if (!slot.stale) {
       moveSolids_.push_back(slot.shape);  // the grid already checked its box against the sweep
       continue;

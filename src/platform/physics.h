@@ -310,11 +310,12 @@ class PhysicsWorld {
     int cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;  // grid cell range
     const Node* node = nullptr;
     Collider* collider = nullptr;
-    int layer = 0;
+    uint8_t layer = 0;
     bool trigger = false;
     bool oversized = false;
-    bool placed = false;  // shape and cells are from the last stage
-    bool stale = false;   // a solid that changed since the stage: in staleSolids_
+    bool placed = false;      // shape and cells are from the last stage
+    bool stale = false;       // changed since the stage and solid then or now: in staleSolids_
+    bool controller = false;  // a CharacterController's capsule
     // What the shape was built from, to see whether anything changed.
     uint32_t version = 0;
     uint32_t generation = 0;
@@ -345,6 +346,14 @@ class PhysicsWorld {
     int slot;
     int next;
   };
+  // What the searches filter on, per slot and dense, so walking a cell does not read the slots themselves.
+  struct GridVolume {
+    Bounds box;
+    int cx0, cz0;  // the volume's first cell: a pair is looked at in the cell of its overlap's lower corner
+    uint8_t layer;
+    uint8_t flags;  // kEntryTrigger, kEntryController
+  };
+  static constexpr uint8_t kEntryTrigger = 1, kEntryController = 2;
 
   void Register(Collider& c);
   void Unregister(Collider& c);  // delivers leaves at once
@@ -373,7 +382,10 @@ class PhysicsWorld {
   void CollectSolids(const CharacterController& cc, const Bounds& sweep);
   void RefreshStaleSolids();
   template <class Fn>
-  void ForEachCandidate(const Bounds& box, Fn&& fn) const;
+  void ForEachCandidate(const Bounds& box, Fn&& fn, uint8_t skipFlags = 0) const;
+  static uint8_t EntryFlags(const Slot& s) {
+    return static_cast<uint8_t>((s.trigger ? kEntryTrigger : 0) | (s.controller ? kEntryController : 0));
+  }
 
   World& world_;
   float cellSize_ = 4.0f;
@@ -392,13 +404,14 @@ class PhysicsWorld {
   std::vector<Rigidbody*> bodies_;
   std::vector<CharacterController*> controllers_;
   std::vector<int> oversized_;
-  // Grid: open addressing over (cx, cz); a cell's entries are a list through grid_.
+  // Grid: open addressing over (cx, cz); a cell's entries are a list through grid_, rebuilt every stage.
   std::vector<uint64_t> cellKeys_;
   std::vector<uint32_t> cellStamp_;
   std::vector<int> cellHead_;
   uint32_t stamp_ = 0;
   int cellShift_ = 54;  // 64 - log2(cell table size)
   std::vector<GridEntry> grid_;
+  std::vector<GridVolume> gridVolumes_;  // per slot, as of the stage
   size_t cellEntries_ = 0;
   std::vector<WorldShape> moveSolids_;  // scratch of MoveController
   std::vector<int> moveCandidates_;     // scratch of MoveController: slots, in slot order

@@ -157,7 +157,7 @@ void CharacterController::OnDestroy() {
 
 void CharacterController::Move(Vec3 displacement) {
   if (!enabled() || destroyed() || !node().activeInHierarchy()) return;
-  world().Get<PhysicsWorld>().MoveController(*this, displacement);
+  (physics_ ? *physics_ : world().Get<PhysicsWorld>()).MoveController(*this, displacement);
 }
 
 namespace {

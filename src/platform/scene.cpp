@@ -151,13 +151,31 @@ void Node::InvalidateTransforms() {
     if (c->cached_) c->InvalidateTransforms();
 }
 
+namespace {
+// translate(p) * mat4_cast(q) * scale(s), written out: the products with the identity's zeros and ones are
+// left out, which changes no value (at most the sign of a zero).
+glm::mat4 LocalMatrix(Vec3 p, Quat q, Vec3 s) {
+  glm::mat3 r = glm::mat3_cast(q);
+  return glm::mat4(glm::vec4(r[0] * s.x, 0.0f), glm::vec4(r[1] * s.y, 0.0f), glm::vec4(r[2] * s.z, 0.0f),
+                   glm::vec4(p, 1.0f));
+}
+
+// parent * local for two affine matrices (last row 0 0 0 1), summed in the order of glm's product.
+glm::mat4 ComposeAffine(const glm::mat4& a, const glm::mat4& b) {
+  glm::mat4 out;
+  for (int c = 0; c < 3; ++c)
+    out[c] = glm::vec4(Vec3(a[0]) * b[c][0] + Vec3(a[1]) * b[c][1] + Vec3(a[2]) * b[c][2], 0.0f);
+  out[3] = glm::vec4(Vec3(a[0]) * b[3][0] + Vec3(a[1]) * b[3][1] + Vec3(a[2]) * b[3][2] + Vec3(a[3]), 1.0f);
+  return out;
+}
+}  // namespace
+
 // Each world value composes the parent's cached one exactly as a walk up the chain would, so a cached
 // value and a fresh one are the same numbers.
 const glm::mat4& Node::worldMatrix() const {
   if (!(cached_ & kWorldMatrix)) {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                  glm::scale(glm::mat4(1.0f), localScale_);
-    worldMatrix_ = parent_ ? parent_->worldMatrix() * m : m;
+    glm::mat4 m = LocalMatrix(localPosition_, localRotation_, localScale_);
+    worldMatrix_ = parent_ ? ComposeAffine(parent_->worldMatrix(), m) : m;
     cached_ |= kWorldMatrix;
   }
   return worldMatrix_;
