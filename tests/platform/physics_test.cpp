@@ -420,6 +420,37 @@ TEST(PhysicsShapes, CapsulesAgainstEveryKind) {
   }
 }
 
+// Capsules thrown at random around a turned box: the answer agrees with a dense walk along the segment,
+// except within a millimetre of touching, where either is right.
+TEST(PhysicsShapes, CapsuleAgainstTurnedBoxAgreesWithADenseWalk) {
+  World world(WorldConfig{.seed = 9});
+  Node& boxNode = world.CreateNode("box");
+  boxNode.SetPosition({1, 0.5f, -2});
+  boxNode.SetEulerAngles({20, 35, 0});
+  auto& box = boxNode.AddComponent<BoxCollider>(Vec3(3, 1, 2));
+  Node& capNode = world.CreateNode("cap");
+  auto& cap = capNode.AddComponent<CapsuleCollider>(0.4f, 2.0f);
+  int touching = 0, apart = 0;
+  for (int i = 0; i < 1000; ++i) {
+    capNode.SetPosition(Vec3(1, 0.5f, -2) + Vec3(Random::Range(-3.0f, 3.0f), Random::Range(-2.0f, 2.0f),
+                                                 Random::Range(-2.5f, 2.5f)));
+    capNode.SetEulerAngles({Random::Range(0.0f, 180.0f), Random::Range(0.0f, 180.0f), 0});
+    cap.SetRadius(Random::Range(0.05f, 0.8f));
+    PhysicsWorld::WorldShape c = PhysicsWorld::ComputeShape(cap);
+    float nearest = 1e9f;
+    for (int k = 0; k <= 2000; ++k) {
+      Vec3 p = glm::mix(c.p0, c.p1, static_cast<float>(k) / 2000.0f);
+      nearest = std::min(nearest, glm::length(box.ClosestPoint(p) - p));
+    }
+    if (std::abs(nearest - c.radius) < 1e-3f) continue;
+    bool want = nearest < c.radius;
+    (want ? touching : apart) += 1;
+    ASSERT_EQ(PhysicsWorld::ShapesOverlap(PhysicsWorld::ComputeShape(box), c), want) << "case " << i;
+  }
+  EXPECT_GT(touching, 200);
+  EXPECT_GT(apart, 200);
+}
+
 TEST(PhysicsShapes, BoundsFollowTheNodeAndItsParents) {
   World world;
   Node& parent = world.CreateNode("area");
