@@ -172,12 +172,10 @@ glm::mat4 ComposeAffine(const glm::mat4& a, const glm::mat4& b) {
 
 // Each world value composes the parent's cached one exactly as a walk up the chain would, so a cached
 // value and a fresh one are the same numbers.
-const glm::mat4& Node::worldMatrix() const {
-  if (!(cached_ & kWorldMatrix)) {
-    glm::mat4 m = LocalMatrix(localPosition_, localRotation_, localScale_);
-    worldMatrix_ = parent_ ? ComposeAffine(parent_->worldMatrix(), m) : m;
-    cached_ |= kWorldMatrix;
-  }
+const glm::mat4& Node::ComputeWorldMatrix() const {
+  glm::mat4 m = LocalMatrix(localPosition_, localRotation_, localScale_);
+  worldMatrix_ = parent_ ? ComposeAffine(parent_->worldMatrix(), m) : m;
+  cached_ |= kWorldMatrix;
   return worldMatrix_;
 }
 
@@ -189,11 +187,9 @@ const glm::mat4& Node::worldInverse() const {
   return worldInverse_;
 }
 
-const Quat& Node::worldRotation() const {
-  if (!(cached_ & kWorldRotation)) {
-    worldRotation_ = parent_ ? parent_->worldRotation() * localRotation_ : localRotation_;
-    cached_ |= kWorldRotation;
-  }
+const Quat& Node::ComputeWorldRotation() const {
+  worldRotation_ = parent_ ? parent_->worldRotation() * localRotation_ : localRotation_;
+  cached_ |= kWorldRotation;
   return worldRotation_;
 }
 
@@ -215,19 +211,7 @@ const Vec3& Node::worldScale() const {
 
 glm::mat4 Node::localToWorld() const { return worldMatrix(); }
 
-Vec3 Node::position() const {
-  return parent_ ? Vec3(parent_->worldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
-}
-
-Quat Node::rotation() const { return parent_ ? parent_->worldRotation() * localRotation_ : localRotation_; }
-
 Vec3 Node::lossyScale() const { return parent_ ? parent_->worldScale() * localScale_ : localScale_; }
-
-void Node::SetPosition(Vec3 p) {
-  SetLocalPosition(parent_ ? Vec3(parent_->worldInverse() * glm::vec4(p, 1.0f)) : p);
-}
-
-void Node::SetRotation(Quat q) { SetLocalRotation(parent_ ? parent_->worldInverseRotation() * q : q); }
 
 Vec3 Node::eulerAngles() const { return EulerFromQuat(rotation()); }
 void Node::SetEulerAngles(Vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }

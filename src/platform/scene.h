@@ -272,6 +272,8 @@ class Node : public Object {
   const Quat& worldRotation() const;
   const Quat& worldInverseRotation() const;
   const Vec3& worldScale() const;
+  const glm::mat4& ComputeWorldMatrix() const;
+  const Quat& ComputeWorldRotation() const;
 
   // The transform first: it is what a frame touches most, and it shares the node's first cache lines.
   Node* parent_ = nullptr;
@@ -473,8 +475,26 @@ class WorldStatic {
 };
 
 // ---------------------------------------------------------------------------------------------------------
-// Template definitions
+// Inline and template definitions
 // ---------------------------------------------------------------------------------------------------------
+
+// The transform reads and writes a frame makes most, here so that a cached value costs no call.
+inline const glm::mat4& Node::worldMatrix() const {
+  return (cached_ & kWorldMatrix) ? worldMatrix_ : ComputeWorldMatrix();
+}
+inline const Quat& Node::worldRotation() const {
+  return (cached_ & kWorldRotation) ? worldRotation_ : ComputeWorldRotation();
+}
+inline Vec3 Node::position() const {
+  return parent_ ? Vec3(parent_->worldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+}
+inline Quat Node::rotation() const {
+  return parent_ ? parent_->worldRotation() * localRotation_ : localRotation_;
+}
+inline void Node::SetPosition(Vec3 p) {
+  SetLocalPosition(parent_ ? Vec3(parent_->worldInverse() * glm::vec4(p, 1.0f)) : p);
+}
+inline void Node::SetRotation(Quat q) { SetLocalRotation(parent_ ? parent_->worldInverseRotation() * q : q); }
 
 template <class T, class... Args>
 T& Node::AddComponent(Args&&... args) {
