@@ -2,8 +2,10 @@
 
 #include "content/park_builder.h"
 #include "content/park_content.h"
+#include "core/pref_keys.h"
 #include "park/cash_stacking_system.h"
 #include "platform/input.h"
+#include "platform/prefs.h"
 #include "platform/scene.h"
 
 // One frame of a world that holds nothing but its own services.
@@ -18,6 +20,10 @@ BENCHMARK(BM_EmptyWorldFrame);
 // "x realtime" is how many simulated seconds one wall-clock second gives at the fixed 1/60 s.
 static void BM_ParkWalkFullTower(benchmark::State& state) {
   platform::World world(platform::WorldConfig{.seed = 1});
+  {
+    platform::World::Scope scope(world);
+    platform::PlayerPrefs::SetInt(Scripts::PrefKeys::CurState, 1);  // in the park (a first start is on the bus)
+  }
   content::BuildPark(world, {.ads = content::AdsProvider::Scripted});
   auto& park = world.Get<content::ParkContent>();
   world.Step();
