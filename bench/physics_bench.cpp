@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/physics.h"
@@ -98,5 +99,87 @@ void BM_ControllerMove(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ControllerMove)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The crowd: `count` walkers on a 100 m square park with 200 trigger spots and 100 solid blocks. Each walker
+// is a node below one "Crowd" root and walks 1.4 m/s in its own heading, turning back at the edge. Mode 0:
+// every walker carries a character controller and walks by Move (solids stop it). Mode 1: every walker
+// carries a trigger capsule and is placed by SetPosition (a navigation agent's walk). Walkers are on a layer
+// that does not meet itself. Measures one frame: every walker's step, then the Physics stage.
+void BM_CrowdWalk(benchmark::State& state) {
+  const bool controllers = state.range(0) == 0;
+  const int count = static_cast<int>(state.range(1));
+  constexpr float kSide = 100.0f, kStep = 1.4f / 60.0f;
+  constexpr int kCrowdLayer = 8;
+  World world(WorldConfig{.seed = 5});
+  auto& physics = world.Get<PhysicsWorld>();
+  physics.SetLayerCollision(kCrowdLayer, kCrowdLayer, false);
+  int notices = 0;
+  for (int i = 0; i < 300; ++i) {
+    Node& n = world.CreateNode(i < 200 ? "spot" : "block");
+    n.SetPosition({Random::Range(0.0f, kSide), 0.0f, Random::Range(0.0f, kSide)});
+    if (i < 200) {
+      n.AddComponent<BoxCollider>(Vec3(3.0f, 2.0f, 3.0f));
+      n.AddComponent<Counter>(&notices);
+    } else {
+      n.SetEulerAngles({0.0f, Random::Range(0.0f, 90.0f), 0.0f});
+      n.AddComponent<BoxCollider>(Vec3(Random::Range(1.0f, 4.0f), 3.0f, Random::Range(1.0f, 4.0f)))
+          .SetTrigger(false);
+    }
+  }
+  Node& crowd = world.CreateNode("Crowd");
+  struct Walker {
+    Node* node;
+    CharacterController* controller;
+    Vec3 heading;
+  };
+  std::vector<Walker> walkers;
+  for (int i = 0; i < count; ++i) {
+    Node& n = world.CreateNode("walker", &crowd);
+    n.SetLayer(kCrowdLayer);
+    n.SetPosition({Random::Range(0.0f, kSide), 0.0f, Random::Range(0.0f, kSide)});
+    float a = Random::Range(0.0f, 6.2831853f);
+    Walker w{&n, nullptr, Vec3(std::cos(a), 0.0f, std::sin(a)) * kStep};
+    if (controllers)
+      w.controller = &n.AddComponent<CharacterController>(0.4f, 1.8f);
+    else
+      n.AddComponent<CapsuleCollider>(0.4f, 1.8f, Vec3(0.0f, 0.9f, 0.0f));
+    walkers.push_back(w);
+  }
+  auto walk = [&] {
+    for (Walker& w : walkers) {
+      Vec3 p = w.node->position();
+      if (p.x + w.heading.x < 0.0f || p.x + w.heading.x > kSide) w.heading.x = -w.heading.x;
+      if (p.z + w.heading.z < 0.0f || p.z + w.heading.z > kSide) w.heading.z = -w.heading.z;
+      if (w.controller)
+        w.controller->Move(w.heading);
+      else
+        w.node->SetPosition(p + w.heading);
+    }
+  };
+  for (int i = 0; i < 120; ++i) {  // let the vectors reach their working size
+    walk();
+    physics.Step();
+  }
+  size_t allocsBefore = bench::AllocationCount();
+  int noticesBefore = notices;
+  for (auto _ : state) {
+    walk();
+    physics.Step();
+  }
+  double frames = static_cast<double>(state.iterations());
+  state.counters["notices/frame"] = (notices - noticesBefore) / frames;
+  state.counters["allocs/frame"] = static_cast<double>(bench::AllocationCount() - allocsBefore) / frames;
+}
+BENCHMARK(BM_CrowdWalk)
+    ->ArgNames({"triggers", "walkers"})
+    ->Args({0, 60})
+    ->Args({0, 1000})
+    ->Args({1, 60})
+    ->Args({1, 1000})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

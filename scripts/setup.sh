@@ -6,8 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsqlite3-dev nlohmann-json3-dev libglm-dev libspdlog-dev libfmt-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  librecast-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
   clang-format dpkg-dev
   libsdl2-dev libgl-dev libgles-dev libegl-dev libpng-dev libfreetype-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri mesa-utils

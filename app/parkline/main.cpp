@@ -23,7 +23,12 @@ int main(int argc, char** argv) {
       break;
   }
   content::InstallGameSounds();  // the window synthesises the bank before it builds the scene
+#ifdef __EMSCRIPTEN__
+  // The browser runs the frames after main returns, so the app is never freed.
+  frontend::App& app = *new frontend::App(options);
+#else
   frontend::App app(options);
+#endif
   try {
     return app.Run([](platform::World& world, const frontend::AppOptions& o) {
       if (o.demo || o.demoCrowd > 0)

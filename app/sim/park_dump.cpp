@@ -1,6 +1,5 @@
 // The simulator's park dump fields: the wallet, the carried notes, the player, the piles, the spots, the
 // helper spots and the pending video request. Each is null in a world without the park.
-#include <charconv>
 #include <string>
 
 #include "content/park_content.h"
@@ -11,6 +10,7 @@
 #include "park/unlock_profile.h"
 #include "park/upgrade_profile.h"
 #include "platform/ads.h"
+#include "platform/compat.h"
 #include "rewards/callbacks.h"
 #include "simulator.h"
 

@@ -1,9 +1,9 @@
 // The simulator's core commands: frames, preferences, restart and dump.
-#include <charconv>
 #include <cmath>
 #include <ostream>
 #include <string>
 
+#include "platform/compat.h"
 #include "platform/prefs.h"
 #include "simulator.h"
 

@@ -1,8 +1,7 @@
 // The simulator's core dump fields: frame, time, mode, prefs, saves, log.
-#include <charconv>
-
 #include "core/enums.h"
 #include "core/game_state_handler.h"
+#include "platform/compat.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/savefile.h"

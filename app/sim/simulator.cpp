@@ -2,9 +2,10 @@
 
 #include "platform/database.h"
 
-#include <charconv>
 #include <cmath>
 #include <ostream>
+
+#include "platform/compat.h"
 
 namespace sim {
 
@@ -42,6 +43,8 @@ Simulator::Simulator(Options options, std::ostream& out, std::ostream& err)
   RegisterParkDumpFields(*this);
   RegisterVisitorCommands(*this);
   RegisterVisitorDumpFields(*this);
+  RegisterDrivingCommands(*this);
+  RegisterDrivingDumpFields(*this);
   StartWorld();
 }
 

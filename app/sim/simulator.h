@@ -112,6 +112,9 @@ void RegisterParkDumpFields(Simulator& sim);
 // The visitors, rides and booths (app/sim/visitors_*.cpp): `visitors add N`; visitors, rides, booths.
 void RegisterVisitorCommands(Simulator& sim);
 void RegisterVisitorDumpFields(Simulator& sim);
+// The driving side (app/sim/driving_*.cpp): hold; bus, level, stops.
+void RegisterDrivingCommands(Simulator& sim);
+void RegisterDrivingDumpFields(Simulator& sim);
 // The park built from assets/park.json with videos on command (the program's default scene).
 void BuildParkWorld(platform::World& world);
 

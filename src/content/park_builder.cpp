@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/driving_builder.h"
 #include "content/figures.h"
 #include "content/nav_sources.h"
 #include "content/park_content.h"
@@ -102,6 +103,7 @@ void BuildManagers(World& w, Node& m, ParkContent& c, const ParkInterface& ui) {
   auto& mode = m.AddComponent<Scripts::Managers::GameStateHandler>();
   mode.useOverride = c.def.useOverride;
   mode.overrideId = c.def.overrideId;
+  mode.departMenu = w.Get<DrivingContent>().departMenu;
 
   auto& data = m.AddComponent<Scripts::Managers::DataManager>();
   data.dataHolders.push_back(c.stackData);
@@ -400,6 +402,7 @@ void BuildPark(World& w, const ParkOptions& options) {
   platform::World::Scope scope(w);
   ParkContent& c = w.Get<ParkContent>();
   ReadEverything(c, options);
+  ReadDriving(w, c);
   RegisterParkTemplates(w, c.def);
   c.utility.cashNote = std::string(kCashNoteTemplate);
 
@@ -427,6 +430,7 @@ void BuildPark(World& w, const ParkOptions& options) {
   DeclareParkNavigation(w, c);
   MarkStaticScenery(*root.FindChild("Ground"), scenery);
   BuildCamera(w, root, c.def, c.player->node());
+  BuildDriving(w, root, c, ui);
   // The managers wake first: the hub, the mode and the wallet are published before anything reads them.
   Node& managers = Inactive(w, "Managers", nullptr);
   BuildManagers(w, managers, c, ui);

@@ -22,6 +22,7 @@
 //   paths      [{at [x, z], size [w, d], color}]   flat walkways drawn on the ground (no collision)
 //   scenery    [{figure, at [x, z], facing?}]     decoration that is always there, inside or outside the walls
 //   rides, visitors                            the attractions, booths and visitors: visitors_def.h
+//   driving    {...}                             the bus area's section (content/driving_def.h)
 //   figures    {NAME: [part, ...]}               templates of primitives: {shape?, name?, at [x, y, z],
 //                                                size [x, y, z], rot? [x, y, z] degrees, color}; a part
 //                                                without a shape is an empty anchor node
@@ -164,6 +165,7 @@ struct ParkDef {
   std::map<std::string, FigureDef, std::less<>> figures;
   AttractionsDef attractions;  ///< "rides" and "visitors" (visitors_def.h)
 
+  nlohmann::json driving;  ///< the bus area's section, read by content/driving_def.h
   const FigureDef& Figure(const std::string& name) const { return figures.find(name)->second; }
 };
 

@@ -1,8 +1,9 @@
 #include "content/reader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+
+#include "platform/compat.h"
 
 namespace content {
 

@@ -3,10 +3,13 @@
 #include <cmath>
 
 #include "content/content_error.h"
+#include "content/driving_builder.h"
 #include "content/figures.h"
 #include "content/nav_sources.h"
 #include "content/park_content.h"
 #include "content/park_def.h"
+#include "driving/passengers.h"
+#include "driving/path_agent.h"
 #include "park/cash_generation_system.h"
 #include "park/trigger_handler.h"
 #include "park/unlock_profile.h"
@@ -222,22 +225,27 @@ void DefineEffects(World& w) {
   pool.Define(kAngryVfx, angry);
 }
 
-// A person: the figure (recoloured), the agent and its destination, the animator, the visitor part
-// (requirement and state machine) and the switch between it and the passenger part.
+// A person: the figure (recoloured) on its body, the passenger part (the bus's walker and its limp body),
+// the agent and its destination, the animator, the visitor part (requirement and state machine) and the
+// switch between the two parts. The bus spawns its passengers from these templates too.
 platform::Template PersonTemplate(FigureDef figure, const VisitorTemplateDef& t, AttractionsContent& a,
-                                  ParkContent& c, bool vip) {
+                                  ParkContent& c, bool vip, float passengerSpeed) {
   for (PartDef& p : figure.parts)
     for (auto& [prefix, color] : t.colors)
       if (p.name.rfind(prefix, 0) == 0) p.color = color;
   float threshold = c.def.attractions.visitors.waitingTimeThreshold;
   auto* agent = &a.agent;
   auto* utility = &c.utility;
-  return [figure, agent, utility, threshold, vip](World& w, Node& parent) -> Node& {
+  return [figure, agent, utility, threshold, vip, passengerSpeed](World& w, Node& parent) -> Node& {
     Node& person = w.CreateNode(vip ? "Vip" : "Visitor", &parent);
-    Node& body = BuildFigure(w, person, figure);
+    Node& limbs = w.CreateNode("Body", &person);
+    Node& body = BuildFigure(w, limbs, figure);
     Node& vfx = w.CreateNode("VfxPos", &person);
     vfx.SetLocalPosition(Vec3(0.0f, 2.1f, 0.0f));
     person.AddComponent<platform::Animator>();
+    auto& passenger = AddPassengerPart(w, person, limbs, passengerSpeed);
+    // The passenger's walker moves only while the passenger part walks.
+    if (auto* walker = person.GetComponent<Scripts::Systems::Bus::PathAgent>()) walker->SetEnabled(false);
     auto& nav = person.AddComponent<platform::NavAgent>(agent->moveSpeed, kPersonRadius);
     auto& dest = person.AddComponent<platform::NavDestination>();
     auto& anim = person.AddComponent<Customers::PersonAnimator>();
@@ -253,7 +261,7 @@ platform::Template PersonTemplate(FigureDef figure, const VisitorTemplateDef& t,
     req.utility = utility;
     auto& machine = person.AddComponent<Customers::CustomerStateManager>();
     machine.waitingTimeThreshold = threshold;
-    person.AddComponent<Customers::CustomerSetter>();
+    person.AddComponent<Customers::CustomerSetter>().passengerAI = &passenger;
     return person;
   };
 }
@@ -265,16 +273,18 @@ void BuildPopulation(World& w, Node& root, ParkContent& c, AttractionsContent& a
   c.utility.happyEffects = {kHappyVfx};
   c.utility.customerTemplates.clear();
   c.utility.vipCustomerTemplates.clear();
+  auto* driving = w.TryGet<DrivingContent>();
+  const float passengerSpeed = driving ? driving->def.passengerSpeed : 3.0f;
   for (size_t i = 0; i < v.templates.size(); ++i) {
     std::string name = "Visitor" + std::to_string(i);
     w.RegisterTemplate(name,
-                       PersonTemplate(c.def.Figure(v.templates[i].figure), v.templates[i], a, c, false));
+                       PersonTemplate(c.def.Figure(v.templates[i].figure), v.templates[i], a, c, false, passengerSpeed));
     c.utility.customerTemplates.push_back(name);
   }
   for (size_t i = 0; i < v.vipTemplates.size(); ++i) {
     std::string name = "VipVisitor" + std::to_string(i);
     w.RegisterTemplate(name,
-                       PersonTemplate(c.def.Figure(v.vipTemplates[i].figure), v.vipTemplates[i], a, c, true));
+                       PersonTemplate(c.def.Figure(v.vipTemplates[i].figure), v.vipTemplates[i], a, c, true, passengerSpeed));
     c.utility.vipCustomerTemplates.push_back(name);
   }
 

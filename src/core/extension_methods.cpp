@@ -1,10 +1,10 @@
 #include "core/extension_methods.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "core/pref_keys.h"
+#include "platform/compat.h"
 #include "platform/haptics.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"

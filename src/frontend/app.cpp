@@ -13,6 +13,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "frontend/png_io.h"
 #include "platform/audio.h"
 #include "platform/audio_synth.h"
@@ -316,36 +320,59 @@ bool App::RunAfterFrame(platform::World& world, const ViewPose& view) {
 }
 
 int App::Run(const SceneBuilder& buildScene) {
-  const bool bench = options_.benchFrames > 0;
+  if (!Start(buildScene)) return exitCode_;
+#ifdef __EMSCRIPTEN__
+  // The browser owns the loop: one frame per animation frame, after main has returned (the App lives on).
+  emscripten_set_main_loop_arg(
+      [](void* self) {
+        auto* app = static_cast<App*>(self);
+        if (!app->Frame()) {
+          emscripten_cancel_main_loop();
+          app->Finish();
+        }
+      },
+      this, 0, false);
+  return 0;
+#else
+  while (Frame()) {
+  }
+  return Finish();
+#endif
+}
+
+bool App::Start(const SceneBuilder& buildScene) {
+  bench_ = options_.benchFrames > 0;
   if (!options_.scriptPath.empty()) {
     std::vector<ScriptCommand> commands;
     std::string error;
     if (!LoadScript(options_.scriptPath, commands, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
-      return 2;
+      exitCode_ = 2;
+      return false;
     }
     script_.Load(std::move(commands));
   }
-  const bool scripted = !options_.scriptPath.empty();
-  const bool fixedStep = bench || scripted || !options_.screenshotPath.empty();
+  scripted_ = !options_.scriptPath.empty();
+  fixedStep_ = bench_ || scripted_ || !options_.screenshotPath.empty();
   WindowOptions wo;
   wo.width = options_.width;
   wo.height = options_.height;
-  wo.vsync = !bench;
+  wo.vsync = !bench_;
+  exitCode_ = 1;
   if (!window_.Open(wo)) {
     std::fprintf(stderr, "%s\n", window_.error().c_str());
-    return 1;
+    return false;
   }
   try {
     renderer3d_.Init();
     std::string error;
     if (!renderer2d_.Init(FindFontDir(), error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
-      return 1;
+      return false;
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "parkline: %s\n", e.what());
-    return 1;
+    return false;
   }
 
   audio_.OpenInBackground();  // the first frame does not wait for the sound device
@@ -354,69 +381,84 @@ int App::Run(const SceneBuilder& buildScene) {
   config.seed = options_.seed;
   config.dataDir = options_.dataDir;
   config.assetsDir = options_.assetsDir;
-  platform::World world(config);
+#ifdef __EMSCRIPTEN__
+  if (config.assetsDir.empty()) config.assetsDir = "/assets";  // where the page's packaged files put them
+#endif
+  world_ = std::make_unique<platform::World>(config);
+  platform::World& world = *world_;
   UpdateScreen(world);          // the scene is laid out for the real screen from its first frame
   buildScene(world, options_);  // a content error propagates to the caller, which names it
   (void)world.Get<platform::Input>();
 
-  const int frameLimit = bench ? options_.benchFrames : options_.frames;
-  std::vector<double> frameMs;
-  frameMs.reserve(size_t(std::max(frameLimit, 0)));
-  using Clock = std::chrono::steady_clock;
-  auto previous = Clock::now();
-  auto fpsWindowStart = previous;
-  int fpsFrames = 0;
+  frameLimit_ = bench_ ? options_.benchFrames : options_.frames;
+  frameMs_.reserve(size_t(std::max(frameLimit_, 0)));
+  previous_ = Clock::now();
+  fpsWindowStart_ = previous_;
+  exitCode_ = 0;
+  return true;
+}
 
-  for (int frame = 1; !quit_; ++frame) {
-    auto frameStart = Clock::now();
-    float measured = std::chrono::duration<float>(frameStart - previous).count();
-    previous = frameStart;
+bool App::Frame() {
+  platform::World& world = *world_;
+  const int frame = ++frame_;
+  auto frameStart = Clock::now();
+  float measured = std::chrono::duration<float>(frameStart - previous_).count();
+  previous_ = frameStart;
 
-    HandleEvents(world);
-    float dt = fixedStep ? kFixedStep : std::clamp(measured, 0.0f, kLongestStep);
-    world.Step(dt);
-    ViewPose view = CurrentView(world);
-    renderer3d_.Draw(world, view, window_.drawableWidth(), window_.drawableHeight());
-    DrawInterface(world, view);
-    UpdateAudio(world, dt);
-    if (!afterFrame_.empty() && !RunAfterFrame(world, view)) return 1;
-
-    // A script ends the run when it is done, unless a number of frames was asked for (a benchmark of a
-    // scripted walk).
-    bool last = frameLimit > 0 ? frame >= frameLimit : scripted && script_.finished();
-    if (last && !options_.screenshotPath.empty()) {
-      Image image;
-      ReadFramebuffer(window_.drawableWidth(), window_.drawableHeight(), image);
-      if (std::string error = WritePng(options_.screenshotPath, image); !error.empty()) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-      }
-    }
-    window_.SwapBuffers();
-
-    auto frameEnd = Clock::now();
-    if (bench) frameMs.push_back(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
-    ++fpsFrames;
-    double fpsWindow = std::chrono::duration<double>(frameEnd - fpsWindowStart).count();
-    if (fpsWindow >= 0.5 || fps_ == 0.0) {
-      fps_ = fpsWindow > 0 ? fpsFrames / fpsWindow : 0.0;
-      if (fpsWindow >= 0.5) {
-        fpsFrames = 0;
-        fpsWindowStart = frameEnd;
-      }
-    }
-    if (last) break;
-
-    // Without a working vsync, hold the frame rate the game asks for (60 by default).
-    if (!fixedStep) {
-      int target = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : 60;
-      double left = 1.0 / target - std::chrono::duration<double>(Clock::now() - frameStart).count();
-      if (left > 0.002) SDL_Delay(Uint32(left * 1000.0));
-    }
+  HandleEvents(world);
+  float dt = fixedStep_ ? kFixedStep : std::clamp(measured, 0.0f, kLongestStep);
+  world.Step(dt);
+  ViewPose view = CurrentView(world);
+  renderer3d_.Draw(world, view, window_.drawableWidth(), window_.drawableHeight());
+  DrawInterface(world, view);
+  UpdateAudio(world, dt);
+  if (!afterFrame_.empty() && !RunAfterFrame(world, view)) {
+    exitCode_ = 1;
+    return false;
   }
 
-  if (bench) {
-    FrameStats s = SummariseFrameTimes(std::move(frameMs));
+  // A script ends the run when it is done, unless a number of frames was asked for (a benchmark of a
+  // scripted walk).
+  bool last = frameLimit_ > 0 ? frame >= frameLimit_ : scripted_ && script_.finished();
+  if (last && !options_.screenshotPath.empty()) {
+    Image image;
+    ReadFramebuffer(window_.drawableWidth(), window_.drawableHeight(), image);
+    if (std::string error = WritePng(options_.screenshotPath, image); !error.empty()) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      exitCode_ = 1;
+      return false;
+    }
+  }
+  window_.SwapBuffers();
+
+  auto frameEnd = Clock::now();
+  if (bench_) frameMs_.push_back(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
+  ++fpsFrames_;
+  double fpsWindow = std::chrono::duration<double>(frameEnd - fpsWindowStart_).count();
+  if (fpsWindow >= 0.5 || fps_ == 0.0) {
+    fps_ = fpsWindow > 0 ? fpsFrames_ / fpsWindow : 0.0;
+    if (fpsWindow >= 0.5) {
+      fpsFrames_ = 0;
+      fpsWindowStart_ = frameEnd;
+    }
+  }
+  if (last || quit_) return false;
+
+#ifndef __EMSCRIPTEN__
+  // Without a working vsync, hold the frame rate the game asks for (60 by default). The browser paces its
+  // own animation frames.
+  if (!fixedStep_) {
+    int target = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : 60;
+    double left = 1.0 / target - std::chrono::duration<double>(Clock::now() - frameStart).count();
+    if (left > 0.002) SDL_Delay(Uint32(left * 1000.0));
+  }
+#endif
+  return true;
+}
+
+int App::Finish() {
+  if (bench_ && exitCode_ == 0) {
+    FrameStats s = SummariseFrameTimes(std::move(frameMs_));
     std::printf(
         "parkline bench: %d frames at %dx%d on %s, %zu primitives: %.1f frames/s, p50 %.2f ms, p99 %.2f ms, "
         "worst %.2f ms\n",
@@ -424,7 +466,8 @@ int App::Run(const SceneBuilder& buildScene) {
         renderer3d_.lastDrawList().instanceCount(), s.seconds > 0 ? s.frames / s.seconds : 0.0, s.p50, s.p99,
         s.worst);
   }
-  return 0;
+  world_.reset();
+  return exitCode_;
 }
 
 }  // namespace frontend

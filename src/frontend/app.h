@@ -17,8 +17,10 @@
 // (ui.h, input.h, camera.h) has its origin bottom-left and y up, so every position is flipped on the way in.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,8 +69,17 @@ class App {
  public:
   explicit App(AppOptions options) : options_(std::move(options)) {}
   // Opens the window, builds the scene and runs until closed (or the frames asked for). Returns the
-  // process exit code; errors are printed as one line on stderr.
+  // process exit code; errors are printed as one line on stderr. In the browser it returns once the scene
+  // is built and the browser runs the frames: that App must outlive main.
   int Run(const SceneBuilder& buildScene);
+
+  // Run's steps: Start (false: it failed, exitCode() says how), Frame until it returns false, Finish
+  // (prints the benchmark, frees the world, returns the exit code).
+  bool Start(const SceneBuilder& buildScene);
+  bool Frame();
+  int Finish();
+  int exitCode() const { return exitCode_; }
+  platform::World* world() { return world_.get(); }
 
  private:
   void HandleEvents(platform::World& world);
@@ -87,6 +98,15 @@ class App {
   AudioOutput audio_;
   ScriptRunner script_;
   std::vector<const ScriptCommand*> afterFrame_;
+  using Clock = std::chrono::steady_clock;
+  std::unique_ptr<platform::World> world_;
+  bool bench_ = false, scripted_ = false, fixedStep_ = false;
+  int frameLimit_ = 0;
+  int frame_ = 0;
+  int exitCode_ = 0;
+  std::vector<double> frameMs_;
+  Clock::time_point previous_, fpsWindowStart_;
+  int fpsFrames_ = 0;
   bool quit_ = false;
   double fps_ = 0.0;
   char overlayText_[128] = {};

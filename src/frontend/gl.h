@@ -83,7 +83,11 @@ std::string Load();
 // Prepended to every shader source. The sources themselves use only GLSL ES 3.00 features (in/out, one
 // fragment output, precision qualifiers, no geometry or tessellation stages), so an OpenGL ES 3.0 build
 // changes this line to "#version 300 es" and nothing else.
+#ifdef __EMSCRIPTEN__
+inline constexpr const char* kShaderVersion = "#version 300 es\n";  // WebGL 2
+#else
 inline constexpr const char* kShaderVersion = "#version 330 core\n";
+#endif
 
 // Compiles and links a program from one vertex and one fragment shader, binding the given attribute names
 // to locations 0, 1, 2, ... in order. Throws std::runtime_error with the driver's log on failure.

@@ -2,11 +2,23 @@
 
 #include <cstring>
 
+#ifndef __EMSCRIPTEN__
 #include <png.h>
+#endif
 
 #include "frontend/gl.h"
 
 namespace frontend {
+
+#ifdef __EMSCRIPTEN__
+// The page has no files to show a PNG to: its build leaves libpng out.
+std::string WritePng(const std::string& path, const Image&) {
+  return "parkline: no PNG files in the web build (" + path + ")";
+}
+std::string ReadPng(const std::string& path, Image&) {
+  return "no PNG files in the web build (" + path + ")";
+}
+#else
 
 std::string WritePng(const std::string& path, const Image& image) {
   if (image.width <= 0 || image.height <= 0 || image.rgba.size() != size_t(image.width) * image.height * 4)
@@ -39,6 +51,7 @@ std::string ReadPng(const std::string& path, Image& out) {
   }
   return {};
 }
+#endif
 
 void ReadFramebuffer(int width, int height, Image& out) {
   out.width = width;

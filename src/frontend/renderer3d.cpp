@@ -469,6 +469,7 @@ void Renderer3D::Init() {
   uFog_ = glGetUniformLocation(meshProgram_, "uFog");
 
   shadowProgram_ = BuildProgram(kShadowVertex, kShadowFragment, {"aPos", "aCorner", "aAlpha"});
+  ribbons_.Init();
   uShadowViewProj_ = glGetUniformLocation(shadowProgram_, "uViewProj");
   uShadowStrength_ = glGetUniformLocation(shadowProgram_, "uStrength");
   MakeMesh(moving_, false);
@@ -602,6 +603,8 @@ void Renderer3D::Draw(const platform::World& world, const ViewPose& view, int wi
   glUniform2f(uFog_, light_.fogStart, light_.fogEnd);
   DrawRange(moving_, false);  // first: the figures near the eye hide some of the scenery behind them
   for (const CellDraw& d : list_.cells) DrawRange(cellMeshes_[size_t(d.cell)][size_t(d.band)], false);
+  ribbons_.Draw(world, frame.viewProj, view.position, light_);
+  glUseProgram(meshProgram_);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -31,6 +31,7 @@
 
 #include "frontend/gl.h"
 #include "frontend/primitives.h"
+#include "frontend/ribbon_draw.h"
 #include "frontend/view.h"
 #include "platform/mesh.h"
 
@@ -216,6 +217,7 @@ class Renderer3D {
   LightSettings light_;
   SceneBatcher batcher_;
   DrawList list_;
+  RibbonDraw ribbons_;  // roads and tracks along the routes
   GpuMesh moving_, movingShadows_;
   std::vector<std::array<GpuMesh, kStaticBands>> cellMeshes_;
   std::vector<GpuMesh> cellShadows_;

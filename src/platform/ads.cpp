@@ -1,9 +1,9 @@
 #include "platform/ads.h"
 
-#include <charconv>
 #include <fstream>
 #include <sstream>
 
+#include "platform/compat.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/time.h"

@@ -118,7 +118,6 @@ class ParticleEmitter : public Component {
   bool emitting_ = false;
   float playTime_ = 0.0f;
   float rateCarry_ = 0.0f;
-  size_t nextBurst_ = 0;
   int emittedTotal_ = 0;
   uint64_t rng_ = 0;
   bool registered_ = false;

@@ -38,6 +38,19 @@ void Collider::OnDestroy() {
   if (physics_) physics_->Unregister(*this);
 }
 
+void Collider::SetTrigger(bool value) {
+  if (value == isTrigger_) return;
+  isTrigger_ = value;
+  if (!physics_ || slot_ < 0) return;
+  ++physics_->changes_;
+  if (!value) node().WatchTransform();  // a solid now: its moves matter to the character controller
+}
+
+void Collider::ShapeChanged() {
+  ++version_;
+  if (physics_ && slot_ >= 0) ++physics_->changes_;
+}
+
 Bounds Collider::bounds() const { return shapes::Compute(*this).aabb; }
 
 Vec3 Collider::ClosestPoint(Vec3 p) const { return shapes::ClosestPoint(shapes::Compute(*this), p); }
@@ -99,9 +112,12 @@ void PhysicsWorld::Register(Collider& c) {
   slot.collider = &c;
   slot.node = &c.node();
   slot.placed = false;
+  slot.controller = c.characterCapsule_;
   ++slot.generation;
   c.slot_ = s;
   ++live_;
+  ++changes_;
+  if (!c.isTrigger() && !c.characterCapsule_) c.node().WatchTransform();
 }
 
 void PhysicsWorld::ReleaseSlot(Collider& c) {
@@ -205,8 +221,9 @@ void PhysicsWorld::Step() {
   DeliverNotices();
 }
 
-void PhysicsWorld::CellRange(const Bounds& b, int& cx0, int& cz0, int& cx1, int& cz1, bool& oversized) const {
-  double inv = 1.0 / cellSize_;
+void PhysicsWorld::CellRange(const Bounds& b, float cell, int& cx0, int& cz0, int& cx1, int& cz1,
+                             bool& oversized) const {
+  double inv = 1.0 / cell;
   double x0 = std::floor(b.min.x * inv), z0 = std::floor(b.min.z * inv);
   double x1 = std::floor(b.max.x * inv), z1 = std::floor(b.max.z * inv);
   const double lim = 1e9;
@@ -234,11 +251,10 @@ void PhysicsWorld::UpdateShapes() {
     bool trigger = c.isTrigger();
     int layer = LayerBit(node.layer());
     bool same = s.placed && c.version_ == s.version && trigger == s.trigger && layer == s.layer;
-    // A root node whose local values are unchanged has the same world transform: no need to compose it.
-    bool rootSame = same && s.wasRoot && !node.parent() && node.localPosition() == s.localPosition &&
-                    node.localRotation() == s.localRotation && node.localScale() == s.localScale;
-    if (!rootSame) {
+    // An unchanged transform version means the node and everything above it kept their values.
+    if (!same || node.transformVersion() != s.nodeVersion) {
       shapes::Affine a = shapes::WorldAffine(node);
+      s.nodeVersion = node.transformVersion();
       same = same && a.m == s.basis && a.t == s.origin;
       if (!same) {
         s.basis = a.m;
@@ -249,19 +265,21 @@ void PhysicsWorld::UpdateShapes() {
         s.shape = shapes::Compute(c, a);
         s.box = s.shape.aabb;
       }
-      s.wasRoot = !node.parent();
-      s.localPosition = node.localPosition();
-      s.localRotation = node.localRotation();
-      s.localScale = node.localScale();
     }
     bool moved = !same || everythingMoved_;
     moved_[i] = moved;
-    if (moved) CellRange(s.box, s.cx0, s.cz0, s.cx1, s.cz1, s.oversized);
+    if (moved) CellRange(s.box, cellSize_, s.cx0, s.cz0, s.cx1, s.cz1, s.oversized);
     if (!s.oversized)
       cellEntries_ += static_cast<size_t>(s.cx1 - s.cx0 + 1) * static_cast<size_t>(s.cz1 - s.cz0 + 1);
     s.placed = true;
   }
   everythingMoved_ = false;
+  // Everything is where the grid is about to put it.
+  for (int i : staleSolids_) slots_[i].stale = false;
+  staleSolids_.clear();
+  staleValid_ = true;
+  staleChanges_ = changes_;
+  staleWatched_ = world_.watchedTransformChanges();
 }
 
 int PhysicsWorld::CellIndex(int cx, int cz, bool insert) {
@@ -304,9 +322,11 @@ void PhysicsWorld::FindPairs() {
     stamp_ = 1;
   }
   int n = static_cast<int>(slots_.size());
+  gridVolumes_.resize(slots_.size());
   for (int i = 0; i < n; ++i) {
-    Slot& s = slots_[i];
+    const Slot& s = slots_[i];
     if (!s.collider) continue;
+    gridVolumes_[i] = {s.box, s.cx0, s.cz0, s.layer, EntryFlags(s)};
     if (s.oversized) {
       oversized_.push_back(i);
       continue;
@@ -319,6 +339,7 @@ void PhysicsWorld::FindPairs() {
       }
   }
   gridBuilt_ = true;
+  gridCell_ = cellSize_;
 
   // A pair of two unchanged volumes keeps its state; only pairs with a changed side are searched again.
   // The kept ones stay in key order; the few searched again are sorted and merged in.
@@ -343,16 +364,20 @@ void PhysicsWorld::SearchFrom(int i) {
       if (slots_[j].collider && wanted(j)) TestPair(i, j);
     return;
   }
+  const uint32_t meets = layerMask_[a.layer];
   for (int cx = a.cx0; cx <= a.cx1; ++cx)
     for (int cz = a.cz0; cz <= a.cz1; ++cz) {
       int cell = CellIndex(cx, cz, false);
-      for (int e = cellHead_[cell]; e >= 0; e = grid_[e].next) {
-        int j = grid_[e].slot;
-        if (!wanted(j)) continue;
-        const Slot& b = slots_[j];
+      for (int k = cellHead_[cell]; k >= 0; k = grid_[k].next) {
+        int j = grid_[k].slot;
+        const GridVolume& v = gridVolumes_[j];
         // A pair sharing several cells is tested in one: the cell of its overlap's lower corner.
-        if (std::max(a.cx0, b.cx0) != cx || std::max(a.cz0, b.cz0) != cz) continue;
-        TestPair(i, j);
+        if (std::max(a.cx0, v.cx0) != cx || std::max(a.cz0, v.cz0) != cz) continue;
+        // TestPair's first checks, on the dense copy: the slot itself is read only for a likely pair.
+        if (!a.box.Intersects(v.box) || (!a.trigger && !(v.flags & kEntryTrigger)) ||
+            !((meets >> v.layer) & 1u))
+          continue;
+        if (wanted(j)) TestPair(i, j);
       }
     }
   for (int o : oversized_)
@@ -480,31 +505,90 @@ bool PhysicsWorld::AreTouching(const Collider& a, const Collider& b) const {
 // PhysicsWorld: queries
 
 template <class Fn>
-void PhysicsWorld::ForEachCandidate(const Bounds& box, Fn&& fn) const {
+void PhysicsWorld::ForEachCandidate(const Bounds& box, Fn&& fn, uint8_t skipFlags) const {
   if (!gridBuilt_) return;
   int qx0, qz0, qx1, qz1;
   bool wide;
-  CellRange(box, qx0, qz0, qx1, qz1, wide);
+  CellRange(box, gridCell_, qx0, qz0, qx1, qz1, wide);
+  // The grid's entries are as of the stage; a slot freed or taken by another volume since is not placed.
   auto visit = [&](int s) {
     const Slot& slot = slots_[s];
     if (slot.collider && slot.placed && slot.shape.aabb.Intersects(box)) fn(s);
   };
+  auto visitSlot = [&](int s) {
+    if (!(EntryFlags(slots_[s]) & skipFlags)) visit(s);
+  };
   if (wide) {
-    for (int s = 0; s < static_cast<int>(slots_.size()); ++s) visit(s);
+    for (int s = 0; s < static_cast<int>(slots_.size()); ++s) visitSlot(s);
     return;
   }
   for (int cx = qx0; cx <= qx1; ++cx)
     for (int cz = qz0; cz <= qz1; ++cz) {
       int cell = FindCell(cx, cz);
       if (cell < 0) continue;
-      for (int e = cellHead_[cell]; e >= 0; e = grid_[e].next) {
-        int s = grid_[e].slot;
-        const Slot& slot = slots_[s];
-        if (std::max(qx0, slot.cx0) != cx || std::max(qz0, slot.cz0) != cz) continue;
+      for (int k = cellHead_[cell]; k >= 0; k = grid_[k].next) {
+        int s = grid_[k].slot;
+        const GridVolume& v = gridVolumes_[s];
+        if (std::max(qx0, v.cx0) != cx || std::max(qz0, v.cz0) != cz) continue;
+        if ((v.flags & skipFlags) || !v.box.Intersects(box)) continue;
         visit(s);
       }
     }
-  for (int s : oversized_) visit(s);
+  for (int s : oversized_) visitSlot(s);
+}
+
+void PhysicsWorld::RefreshStaleSolids() {
+  uint64_t watched = world_.watchedTransformChanges();
+  if (staleValid_ && watched == staleWatched_ && changes_ == staleChanges_) return;
+  for (int i : staleSolids_) slots_[i].stale = false;
+  staleSolids_.clear();
+  for (int i = 0; i < static_cast<int>(slots_.size()); ++i) {
+    Slot& s = slots_[i];
+    const Collider* c = s.collider;
+    if (!c || s.controller) continue;
+    bool trigger = c->isTrigger();
+    if (trigger && s.trigger) continue;  // never a solid since the stage
+    if (s.placed && trigger == s.trigger && c->version_ == s.version &&
+        s.node->transformVersion() == s.nodeVersion)
+      continue;
+    s.stale = true;
+    staleSolids_.push_back(i);
+  }
+  staleValid_ = true;
+  staleChanges_ = changes_;
+  staleWatched_ = watched;
+}
+
+// The solids whose shape of this moment meets `sweep`, in slot order: those unchanged since the stage
+// through the grid, the few changed since (a new wall, a door that swung) from their nodes as they are now.
+void PhysicsWorld::CollectSolids(const CharacterController& cc, const Bounds& sweep) {
+  RefreshStaleSolids();
+  moveCandidates_.clear();
+  ForEachCandidate(
+      sweep,
+      [this](int s) {
+        if (!slots_[s].stale) moveCandidates_.push_back(s);
+      },
+      kEntryTrigger | kEntryController);
+  for (int s : staleSolids_)
+    if (slots_[s].collider) moveCandidates_.push_back(s);
+  std::sort(moveCandidates_.begin(), moveCandidates_.end());
+  moveSolids_.clear();
+  const Node& node = cc.node();
+  int layer = node.layer();
+  for (int s : moveCandidates_) {
+    const Slot& slot = slots_[s];
+    const Collider* c = slot.collider;
+    // Characters do not shove each other. A slot not stale is a trigger now if it was one at the stage.
+    if (slot.controller || (slot.stale ? c->isTrigger() : slot.trigger) || slot.node == &node) continue;
+    if (!LayersCollide(layer, slot.node->layer())) continue;
+    if (!slot.stale) {
+      moveSolids_.push_back(slot.shape);  // the grid already checked its box against the sweep
+      continue;
+    }
+    WorldShape shape = shapes::Compute(*c);
+    if (shape.aabb.Intersects(sweep)) moveSolids_.push_back(shape);
+  }
 }
 
 void PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, uint32_t layerMask,

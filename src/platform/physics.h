@@ -84,19 +84,19 @@ class Collider : public Component {
 
   // Trigger (notices only) or solid (stops the character controller; still notices triggers).
   bool isTrigger() const { return isTrigger_; }
-  void SetTrigger(bool value) { isTrigger_ = value; }
+  void SetTrigger(bool value);
 
   // Shape, in the node's local space (scaled by the node's world scale).
   Vec3 center() const { return center_; }
-  void SetCenter(Vec3 c) { center_ = c, ++version_; }
-  float radius() const { return radius_; }              // sphere, capsule
-  void SetRadius(float r) { radius_ = r, ++version_; }  // [Limit: >= 0]
-  float height() const { return height_; }              // capsule: full height, caps included
-  void SetHeight(float h) { height_ = h, ++version_; }  // [Limit: >= 0]
-  Vec3 size() const { return size_; }                   // box: full size per local axis
-  void SetSize(Vec3 s) { size_ = s, ++version_; }       // [Limit: >= 0 per axis]
-  int direction() const { return direction_; }          // capsule: local axis 0 = x, 1 = y, 2 = z
-  void SetDirection(int axis) { direction_ = axis < 0 || axis > 2 ? 1 : axis, ++version_; }
+  void SetCenter(Vec3 c) { center_ = c, ShapeChanged(); }
+  float radius() const { return radius_; }                  // sphere, capsule
+  void SetRadius(float r) { radius_ = r, ShapeChanged(); }  // [Limit: >= 0]
+  float height() const { return height_; }                  // capsule: full height, caps included
+  void SetHeight(float h) { height_ = h, ShapeChanged(); }  // [Limit: >= 0]
+  Vec3 size() const { return size_; }                       // box: full size per local axis
+  void SetSize(Vec3 s) { size_ = s, ShapeChanged(); }       // [Limit: >= 0 per axis]
+  int direction() const { return direction_; }              // capsule: local axis 0 = x, 1 = y, 2 = z
+  void SetDirection(int axis) { direction_ = axis < 0 || axis > 2 ? 1 : axis, ShapeChanged(); }
 
   // World axis-aligned box around the volume, from its node's transform now (not last stage's).
   Bounds bounds() const;
@@ -112,9 +112,11 @@ class Collider : public Component {
  protected:
   explicit Collider(Shape shape) : shape_(shape) {}
   PhysicsWorld* physics_ = nullptr;  // set on first registration
+  bool characterCapsule_ = false;    // a CharacterController's own capsule
 
  private:
   friend class PhysicsWorld;
+  void ShapeChanged();
   Shape shape_;
   bool isTrigger_ = true;
   Vec3 center_{0.0f};
@@ -308,16 +310,16 @@ class PhysicsWorld {
     int cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;  // grid cell range
     const Node* node = nullptr;
     Collider* collider = nullptr;
-    int layer = 0;
+    uint8_t layer = 0;
     bool trigger = false;
     bool oversized = false;
-    bool placed = false;  // shape and cells are from the last stage
-    bool wasRoot = false;
+    bool placed = false;      // shape and cells are from the last stage
+    bool stale = false;       // changed since the stage and solid then or now: in staleSolids_
+    bool controller = false;  // a CharacterController's capsule
     // What the shape was built from, to see whether anything changed.
     uint32_t version = 0;
     uint32_t generation = 0;
-    Vec3 localPosition{0.0f}, localScale{1.0f};
-    Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    uint32_t nodeVersion = 0;  // Node::transformVersion() when the transform was last read
     glm::mat3 basis{1.0f};
     Vec3 origin{0.0f};
     // Cold.
@@ -344,6 +346,14 @@ class PhysicsWorld {
     int slot;
     int next;
   };
+  // What the searches filter on, per slot and dense, so walking a cell does not read the slots themselves.
+  struct GridVolume {
+    Bounds box;
+    int cx0, cz0;  // the volume's first cell: a pair is looked at in the cell of its overlap's lower corner
+    uint8_t layer;
+    uint8_t flags;  // kEntryTrigger, kEntryController
+  };
+  static constexpr uint8_t kEntryTrigger = 1, kEntryController = 2;
 
   void Register(Collider& c);
   void Unregister(Collider& c);  // delivers leaves at once
@@ -367,10 +377,15 @@ class PhysicsWorld {
   const Pair* FindPair(uint64_t key) const;
   int CellIndex(int cx, int cz, bool insert);
   int FindCell(int cx, int cz) const;
-  void CellRange(const Bounds& b, int& cx0, int& cz0, int& cx1, int& cz1, bool& oversized) const;
+  void CellRange(const Bounds& b, float cell, int& cx0, int& cz0, int& cx1, int& cz1, bool& oversized) const;
   void MoveController(CharacterController& cc, Vec3 displacement);
+  void CollectSolids(const CharacterController& cc, const Bounds& sweep);
+  void RefreshStaleSolids();
   template <class Fn>
-  void ForEachCandidate(const Bounds& box, Fn&& fn) const;
+  void ForEachCandidate(const Bounds& box, Fn&& fn, uint8_t skipFlags = 0) const;
+  static uint8_t EntryFlags(const Slot& s) {
+    return static_cast<uint8_t>((s.trigger ? kEntryTrigger : 0) | (s.controller ? kEntryController : 0));
+  }
 
   World& world_;
   float cellSize_ = 4.0f;
@@ -389,15 +404,25 @@ class PhysicsWorld {
   std::vector<Rigidbody*> bodies_;
   std::vector<CharacterController*> controllers_;
   std::vector<int> oversized_;
-  // Grid: open addressing over (cx, cz); a cell's entries are a list through grid_.
+  // Grid: open addressing over (cx, cz); a cell's entries are a list through grid_, rebuilt every stage.
   std::vector<uint64_t> cellKeys_;
   std::vector<uint32_t> cellStamp_;
   std::vector<int> cellHead_;
   uint32_t stamp_ = 0;
   int cellShift_ = 54;  // 64 - log2(cell table size)
   std::vector<GridEntry> grid_;
+  std::vector<GridVolume> gridVolumes_;  // per slot, as of the stage
   size_t cellEntries_ = 0;
   std::vector<WorldShape> moveSolids_;  // scratch of MoveController
+  std::vector<int> moveCandidates_;     // scratch of MoveController: slots, in slot order
+  // Solids whose shape may differ from their place in the grid (made, moved or reshaped since the stage).
+  // Rebuilt only when a solid's node moved (World::watchedTransformChanges) or a volume changed (changes_).
+  std::vector<int> staleSolids_;
+  uint32_t changes_ = 0;  // registrations, shape setters, trigger switches
+  uint32_t staleChanges_ = 0;
+  uint64_t staleWatched_ = 0;
+  bool staleValid_ = false;
+  float gridCell_ = 4.0f;  // the cell size the grid was built with
   bool gridBuilt_ = false;
   bool everythingMoved_ = false;  // layers or cell size changed: search every pair again
   bool delivering_ = false;

@@ -131,6 +131,7 @@ void PhysicsWorld::IntegrateBodies(float dt) {
 // CharacterController
 
 CharacterController::CharacterController(float radius, float height) : Collider(Shape::Capsule) {
+  characterCapsule_ = true;
   SetRadius(radius);
   SetHeight(height);
   SetCenter(Vec3(0.0f, height * 0.5f, 0.0f));
@@ -156,7 +157,7 @@ void CharacterController::OnDestroy() {
 
 void CharacterController::Move(Vec3 displacement) {
   if (!enabled() || destroyed() || !node().activeInHierarchy()) return;
-  world().Get<PhysicsWorld>().MoveController(*this, displacement);
+  (physics_ ? *physics_ : world().Get<PhysicsWorld>()).MoveController(*this, displacement);
 }
 
 namespace {
@@ -219,18 +220,9 @@ void PhysicsWorld::MoveController(CharacterController& cc, Vec3 displacement) {
   Vec3 end = start + step;
 
   // The solids the walk could touch, taken once with their transforms of this moment.
-  moveSolids_.clear();
   Bounds sweep{glm::min(start, end) + ownOffset - (own.aabb.max - own.aabb.min) * 0.5f - Vec3(r),
                glm::max(start, end) + ownOffset + (own.aabb.max - own.aabb.min) * 0.5f + Vec3(r)};
-  int layer = cc.node().layer();
-  for (const Slot& s : slots_) {
-    Collider* c = s.collider;
-    if (!c || c == &cc || c->isTrigger() || &c->node() == &node) continue;
-    if (dynamic_cast<CharacterController*>(c)) continue;  // characters do not shove each other
-    if (!LayersCollide(layer, c->node().layer())) continue;
-    WorldShape shape = shapes::Compute(*c);
-    if (shape.aabb.Intersects(sweep)) moveSolids_.push_back(shape);
-  }
+  CollectSolids(cc, sweep);
 
   // Small steps (half a radius) so a fast move cannot pass through a thin wall.
   int steps = 1;

@@ -125,22 +125,26 @@ bool BoxBox(const WorldShape& a, const WorldShape& b) {
 }
 
 using Shape = Collider::Shape;
+
+// The search below is the measure; two cheap looks first give its answer in the common cases: an end of the
+// segment within reach (the search's minimum includes both ends), or the capsule clear of one of the box's
+// slabs by more than a millimetre (then every point the search tries is farther than the radius).
+bool CapsuleBox(const WorldShape& box, const WorldShape& cap) {
+  const float rr = cap.radius * cap.radius;
+  if (PointBoxDistSq(box, cap.p0) <= rr || PointBoxDistSq(box, cap.p1) <= rr) return true;
+  constexpr float kClear = 1e-3f;
+  for (int i = 0; i < 3; ++i) {
+    float a = glm::dot(cap.p0 - box.center, box.axis[i]), b = glm::dot(cap.p1 - box.center, box.axis[i]);
+    float reach = box.half[i] + cap.radius + kClear;
+    if (std::min(a, b) > reach || std::max(a, b) < -reach) return false;
+  }
+  return SegmentBoxDistSq(box, cap.p0, cap.p1) <= rr;
+}
 }  // namespace
 
 Affine WorldAffine(const Node& n) {
-  Affine a;
-  a.m = glm::mat3_cast(n.localRotation());
-  Vec3 s = n.localScale();
-  a.m[0] *= s.x;
-  a.m[1] *= s.y;
-  a.m[2] *= s.z;
-  a.t = n.localPosition();
-  if (const Node* p = n.parent()) {
-    Affine pa = WorldAffine(*p);
-    a.t = pa.m * a.t + pa.t;
-    a.m = pa.m * a.m;
-  }
-  return a;
+  const glm::mat4& m = n.worldMatrix();
+  return Affine{glm::mat3(m), Vec3(m[3])};
 }
 
 WorldShape Compute(const Collider& c) { return Compute(c, WorldAffine(c.node())); }
@@ -196,7 +200,7 @@ bool Overlap(const WorldShape& a, const WorldShape& b) {
     }
     case Shape::Box:
       if (b.type == Shape::Box) return BoxBox(a, b);
-      return SegmentBoxDistSq(a, b.p0, b.p1) <= b.radius * b.radius;
+      return CapsuleBox(a, b);
     case Shape::Capsule: {
       float rr = a.radius + b.radius;
       return SegmentSegmentDistSq(a.p0, a.p1, b.p0, b.p1) <= rr * rr;

@@ -33,13 +33,13 @@
 //     object is gone by then. Prefer member functions.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "platform/compat.h"  // <coroutine> on every toolchain
 #include "platform/scene.h"
 
 namespace platform {

@@ -134,29 +134,84 @@ void Node::AttachComponent(std::unique_ptr<Component> c) {
 }
 
 Vec3 Node::localEulerAngles() const { return EulerFromQuat(localRotation_); }
-void Node::SetLocalEulerAngles(Vec3 degrees) { localRotation_ = QuatFromEuler(degrees); }
-
-glm::mat4 Node::localToWorld() const {
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                glm::scale(glm::mat4(1.0f), localScale_);
-  return parent_ ? parent_->localToWorld() * m : m;
+void Node::SetLocalEulerAngles(Vec3 degrees) {
+  Quat q = QuatFromEuler(degrees);  // a product of unit rotations: taken as it is, not normalised again
+  bool same = q == localRotation_;
+  localRotation_ = q;
+  if (!same) TransformChanged();
 }
 
-Vec3 Node::position() const {
-  return parent_ ? Vec3(parent_->localToWorld() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+// The subtree below a node that holds nothing holds nothing either, so the walk stops there: moving a node
+// many times between two reads clears its subtree once.
+void Node::InvalidateTransforms() {
+  cached_ = 0;
+  ++transformVersion_;
+  if (watchTransform_) ++world_->watchedTransformChanges_;
+  for (Node* c : children_)
+    if (c->cached_) c->InvalidateTransforms();
 }
 
-Quat Node::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
-
-Vec3 Node::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
-
-void Node::SetPosition(Vec3 p) {
-  localPosition_ = parent_ ? Vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(p, 1.0f)) : p;
+namespace {
+// translate(p) * mat4_cast(q) * scale(s), written out: the products with the identity's zeros and ones are
+// left out, which changes no value (at most the sign of a zero).
+glm::mat4 LocalMatrix(Vec3 p, Quat q, Vec3 s) {
+  glm::mat3 r = glm::mat3_cast(q);
+  return glm::mat4(glm::vec4(r[0] * s.x, 0.0f), glm::vec4(r[1] * s.y, 0.0f), glm::vec4(r[2] * s.z, 0.0f),
+                   glm::vec4(p, 1.0f));
 }
 
-void Node::SetRotation(Quat q) {
-  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+// parent * local for two affine matrices (last row 0 0 0 1), summed in the order of glm's product.
+glm::mat4 ComposeAffine(const glm::mat4& a, const glm::mat4& b) {
+  glm::mat4 out;
+  for (int c = 0; c < 3; ++c)
+    out[c] = glm::vec4(Vec3(a[0]) * b[c][0] + Vec3(a[1]) * b[c][1] + Vec3(a[2]) * b[c][2], 0.0f);
+  out[3] = glm::vec4(Vec3(a[0]) * b[3][0] + Vec3(a[1]) * b[3][1] + Vec3(a[2]) * b[3][2] + Vec3(a[3]), 1.0f);
+  return out;
 }
+}  // namespace
+
+// Each world value composes the parent's cached one exactly as a walk up the chain would, so a cached
+// value and a fresh one are the same numbers.
+const glm::mat4& Node::ComputeWorldMatrix() const {
+  glm::mat4 m = LocalMatrix(localPosition_, localRotation_, localScale_);
+  worldMatrix_ = parent_ ? ComposeAffine(parent_->worldMatrix(), m) : m;
+  cached_ |= kWorldMatrix;
+  return worldMatrix_;
+}
+
+const glm::mat4& Node::worldInverse() const {
+  if (!(cached_ & kWorldInverse)) {
+    worldInverse_ = glm::inverse(worldMatrix());
+    cached_ |= kWorldInverse;
+  }
+  return worldInverse_;
+}
+
+const Quat& Node::ComputeWorldRotation() const {
+  worldRotation_ = parent_ ? parent_->worldRotation() * localRotation_ : localRotation_;
+  cached_ |= kWorldRotation;
+  return worldRotation_;
+}
+
+const Quat& Node::worldInverseRotation() const {
+  if (!(cached_ & kWorldInverseRotation)) {
+    worldInverseRotation_ = glm::inverse(worldRotation());
+    cached_ |= kWorldInverseRotation;
+  }
+  return worldInverseRotation_;
+}
+
+const Vec3& Node::worldScale() const {
+  if (!(cached_ & kWorldScale)) {
+    worldScale_ = parent_ ? parent_->worldScale() * localScale_ : localScale_;
+    cached_ |= kWorldScale;
+  }
+  return worldScale_;
+}
+
+glm::mat4 Node::localToWorld() const { return worldMatrix(); }
+
+Vec3 Node::lossyScale() const { return parent_ ? parent_->worldScale() * localScale_ : localScale_; }
 
 Vec3 Node::eulerAngles() const { return EulerFromQuat(rotation()); }
 void Node::SetEulerAngles(Vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
@@ -169,10 +224,8 @@ void Node::LookAt(Vec3 worldPoint, Vec3 worldUp) {
   SetRotation(glm::quatLookAtLH(dir, worldUp));  // +z is forward
 }
 
-Vec3 Node::TransformPoint(Vec3 local) const { return Vec3(localToWorld() * glm::vec4(local, 1.0f)); }
-Vec3 Node::InverseTransformPoint(Vec3 w) const {
-  return Vec3(glm::inverse(localToWorld()) * glm::vec4(w, 1.0f));
-}
+Vec3 Node::TransformPoint(Vec3 local) const { return Vec3(worldMatrix() * glm::vec4(local, 1.0f)); }
+Vec3 Node::InverseTransformPoint(Vec3 w) const { return Vec3(worldInverse() * glm::vec4(w, 1.0f)); }
 
 void Node::SetParent(Node* newParent, bool worldPositionStays) {
   if (newParent == parent_ || newParent == this) return;
@@ -186,12 +239,13 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
   oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
   parent_ = newParent;
   (parent_ ? parent_->children_ : world_->roots_).push_back(this);
+  TransformChanged();  // what the subtree cached was composed with the old parent
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
     Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
-    localScale_ =
-        Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+    SetLocalScale(
+        Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z));
   }
   bool after = activeInHierarchy();
   if (before != after) PropagateActivation(after);
@@ -235,6 +289,8 @@ World::~World() {
       RunStage(
           Stage::EndOfFrame);  // services drop what refers to the objects (routine frames) before they go
       components_.clear();
+      updaters_.clear();
+      lateUpdaters_.clear();
       roots_.clear();
       for (auto& n : nodes_) n->components_.clear();
       nodes_.clear();
@@ -284,6 +340,8 @@ Node& World::CreateNode(std::string name, Node* parent) {
 void World::RegisterComponent(Component& c) {
   c.creationIndex_ = nextCreationIndex_++;
   components_.push_back(&c);
+  updaters_.push_back(&c);
+  lateUpdaters_.push_back(&c);
 }
 
 void World::Destroy(Node& node) {
@@ -333,9 +391,10 @@ void World::Destroy(Component& c) {
 void World::FreeDestroyed() {
   while (anyDestroyed_) {
     anyDestroyed_ = false;
-    components_.erase(
-        std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->destroyed_; }),
-        components_.end());
+    auto destroyed = [](Component* c) { return c->destroyed_; };
+    std::erase_if(components_, destroyed);
+    std::erase_if(updaters_, destroyed);
+    std::erase_if(lateUpdaters_, destroyed);
     for (auto& n : nodes_) {
       if (n->destroyed_) {
         if (!n->parent_ || !n->parent_->destroyed_) {
@@ -434,17 +493,27 @@ void World::Step(float dt) {
   }
 
   RunStage(Stage::Physics);
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c->running_ && c->started_ && !c->destroyed_) c->Update();
+  bool dropped = false;
+  for (size_t i = 0; i < updaters_.size(); ++i) {
+    Component* c = updaters_[i];
+    if (c->running_ && c->started_ && !c->destroyed_) {
+      c->Update();
+      dropped |= !c->hasUpdate_;
+    }
   }
+  if (dropped) std::erase_if(updaters_, [](Component* c) { return !c->hasUpdate_; });
   RunStage(Stage::Routines);
   RunStage(Stage::Tweens);
   RunStage(Stage::Navigation);
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c->running_ && c->started_ && !c->destroyed_) c->LateUpdate();
+  dropped = false;
+  for (size_t i = 0; i < lateUpdaters_.size(); ++i) {
+    Component* c = lateUpdaters_[i];
+    if (c->running_ && c->started_ && !c->destroyed_) {
+      c->LateUpdate();
+      dropped |= !c->hasLateUpdate_;
+    }
   }
+  if (dropped) std::erase_if(lateUpdaters_, [](Component* c) { return !c->hasLateUpdate_; });
   RunStage(Stage::Cameras);
   RunStage(Stage::EndOfFrame);
   FreeDestroyed();

@@ -132,8 +132,10 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // A class that does not define Update (or LateUpdate) is called once and then left out of that step, so a
+  // frame costs what the components that have the step do. Overrides never call these.
+  virtual void Update() { hasUpdate_ = false; }
+  virtual void LateUpdate() { hasLateUpdate_ = false; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -153,6 +155,8 @@ class Component : public Object {
   bool destroyed_ = false;
   uint64_t runEpoch_ = 0;
   uint64_t creationIndex_ = 0;
+  bool hasUpdate_ = true;      // cleared by the base Update: the world stops calling it
+  bool hasLateUpdate_ = true;  // the same for LateUpdate
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -179,13 +183,27 @@ class Node : public Object {
   void SetActive(bool value);
   bool destroyed() const { return destroyed_; }
 
-  // Transform. Local values are relative to the parent; world values compose the parent chain.
+  // Transform. Local values are relative to the parent; world values compose the parent chain. The world
+  // values are cached per node and recomputed only after a change above them (see "Transform cache").
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-  void SetLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalPosition(Vec3 p) {
+    bool same = p == localPosition_;
+    localPosition_ = p;
+    if (!same) TransformChanged();
+  }
+  void SetLocalRotation(Quat q) {
+    q = glm::normalize(q);
+    bool same = q == localRotation_;
+    localRotation_ = q;
+    if (!same) TransformChanged();
+  }
+  void SetLocalScale(Vec3 s) {
+    bool same = s == localScale_;
+    localScale_ = s;
+    if (!same) TransformChanged();
+  }
   Vec3 localEulerAngles() const;  // degrees
   void SetLocalEulerAngles(Vec3 degrees);
 
@@ -203,6 +221,18 @@ class Node : public Object {
   void LookAt(Vec3 worldPoint, Vec3 worldUp = Vec3(0, 1, 0));
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
+
+  // Transform cache. Each node keeps its world matrix, its inverse, its world rotation and its lossy scale,
+  // each computed on first use from the parent's and kept until a local value of the node or of a node
+  // above it changes (or the node is re-parented); that change clears the node's subtree, stopping at nodes
+  // that hold nothing (whose subtree holds nothing either). So a read costs what changed since the last one.
+  //   transformVersion()  changes every time the node's world transform may have changed since it was last
+  //                       read; a reader that keeps a value derived from it compares versions (physics).
+  //   WatchTransform()    counts every such change of this node in World::watchedTransformChanges(), so a
+  //                       service can tell "none of my nodes moved" without visiting them.
+  uint32_t transformVersion() const { return transformVersion_; }
+  void WatchTransform() { watchTransform_ = true; }
+  const glm::mat4& worldMatrix() const;  // = localToWorld(), by reference
 
   // Hierarchy.
   Node* parent() const { return parent_; }
@@ -239,20 +269,48 @@ class Node : public Object {
   void PropagateActivation(bool nowActive);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
+  void TransformChanged() {
+    if (cached_) InvalidateTransforms();
+  }
+  void InvalidateTransforms();
+  const glm::mat4& worldInverse() const;
+  const Quat& worldRotation() const;
+  const Quat& worldInverseRotation() const;
+  const Vec3& worldScale() const;
+  const glm::mat4& ComputeWorldMatrix() const;
+  const Quat& ComputeWorldRotation() const;
 
+  // The transform first: it is what a frame touches most, and it shares the node's first cache lines.
+  Node* parent_ = nullptr;
+  // The transform cache: a part is valid while its bit is set. A node with a bit set has the same bit set
+  // on its parent (the inverses aside, which need only the node's own matrix or rotation).
+  enum : uint8_t {
+    kWorldMatrix = 1,
+    kWorldInverse = 2,
+    kWorldRotation = 4,
+    kWorldInverseRotation = 8,
+    kWorldScale = 16
+  };
+  mutable uint8_t cached_ = 0;
+  bool watchTransform_ = false;
+  uint32_t transformVersion_ = 0;
+  Vec3 localPosition_{0.0f};
+  Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 localScale_{1.0f};
+  mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable Quat worldInverseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable Vec3 worldScale_{1.0f};
+  mutable glm::mat4 worldMatrix_{1.0f};
+  mutable glm::mat4 worldInverse_{1.0f};
   World* world_;
+  std::vector<Node*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
   bool destroyed_ = false;
   bool surviveSceneLoad_ = false;
-  Vec3 localPosition_{0.0f};
-  Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  Vec3 localScale_{1.0f};
-  Node* parent_ = nullptr;
-  std::vector<Node*> children_;
-  std::vector<std::unique_ptr<Component>> components_;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -325,6 +383,9 @@ class World {
   void Step() { Step(config_.fixedDeltaTime); }
   uint64_t frameCount() const { return frame_; }
 
+  // Counts the changes of watched nodes' world transforms (Node::WatchTransform).
+  uint64_t watchedTransformChanges() const { return watchedTransformChanges_; }
+
   // Per-world services (time, physics, tweens, prefs, event lists, ...): created on first use as T(World&)
   // and destroyed with the world after every node. Services that work in a stage register a hook.
   template <class T>
@@ -369,13 +430,16 @@ class World {
   Node* staging_ = nullptr;
   std::vector<std::unique_ptr<Node>> nodes_;  // creation order
   std::vector<Node*> roots_;
-  std::vector<Component*> components_;  // creation order; nulls are compacted at the end of a frame
+  std::vector<Component*> components_;    // creation order; nulls are compacted at the end of a frame
+  std::vector<Component*> updaters_;      // the components with an Update, creation order
+  std::vector<Component*> lateUpdaters_;  // the components with a LateUpdate, creation order
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Component>> starting_;  // the queue being started; swapped with startQueue_, keeps capacity
   bool anyDestroyed_ = false;
   bool abandoned_ = false;
   uint64_t nextCreationIndex_ = 1;
   uint64_t frame_ = 0;
+  uint64_t watchedTransformChanges_ = 0;
   std::unordered_map<std::string, Template> templates_;
   std::unordered_map<std::type_index, ServiceSlot> services_;
   std::vector<std::pair<int, std::type_index>> serviceOrder_;
@@ -419,8 +483,26 @@ class WorldStatic {
 };
 
 // ---------------------------------------------------------------------------------------------------------
-// Template definitions
+// Inline and template definitions
 // ---------------------------------------------------------------------------------------------------------
+
+// The transform reads and writes a frame makes most, here so that a cached value costs no call.
+inline const glm::mat4& Node::worldMatrix() const {
+  return (cached_ & kWorldMatrix) ? worldMatrix_ : ComputeWorldMatrix();
+}
+inline const Quat& Node::worldRotation() const {
+  return (cached_ & kWorldRotation) ? worldRotation_ : ComputeWorldRotation();
+}
+inline Vec3 Node::position() const {
+  return parent_ ? Vec3(parent_->worldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+}
+inline Quat Node::rotation() const {
+  return parent_ ? parent_->worldRotation() * localRotation_ : localRotation_;
+}
+inline void Node::SetPosition(Vec3 p) {
+  SetLocalPosition(parent_ ? Vec3(parent_->worldInverse() * glm::vec4(p, 1.0f)) : p);
+}
+inline void Node::SetRotation(Quat q) { SetLocalRotation(parent_ ? parent_->worldInverseRotation() * q : q); }
 
 template <class T, class... Args>
 T& Node::AddComponent(Args&&... args) {

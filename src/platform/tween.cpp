@@ -142,14 +142,14 @@ Tween& Tween::SetDelay(float seconds) {
 
 Tween& Tween::SetLoops(int loops, LoopType type) {
   if (auto* s = service_ ? service_->Live(index_, generation_) : nullptr) {
-    s->loops = loops < 0 ? -1 : std::max(1, loops);
+    Tweens::SetLoopsOf(*s, loops < 0 ? -1 : std::max(1, loops));
     s->loopType = type;
   }
   return *this;
 }
 
 Tween& Tween::SetRelative(bool relative) {
-  if (auto* s = service_ ? service_->Live(index_, generation_) : nullptr) s->relative = relative;
+  if (service_ && service_->Live(index_, generation_)) service_->extras_[index_].relative = relative;
   return *this;
 }
 
@@ -160,21 +160,22 @@ Tween& Tween::SetIgnoreTimeScale(bool ignore) {
 
 Tween& Tween::SetTarget(Object& target) {
   if (auto* s = service_ ? service_->Live(index_, generation_) : nullptr)
-    Tweens::SetTargetOf(target, s->node, s->component, s->targetLiveness, s->targetAlive);
+    Tweens::SetTargetOf(target, s->node, s->component, service_->extras_[index_].targetLiveness,
+                        s->targetAlive);
   return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> fn) {
-  if (auto* s = service_ ? service_->Live(index_, generation_) : nullptr) s->onComplete = std::move(fn);
+  if (service_ && service_->Live(index_, generation_)) service_->extras_[index_].onComplete = std::move(fn);
   return *this;
 }
 
 void Tween::Kill(bool complete) {
   Tweens::Slot* s = service_ ? service_->Live(index_, generation_) : nullptr;
   if (!s) return;
-  if (complete && s->sequence == Tweens::kNone) {
-    if (!s->started) service_->Begin(*s);
-    service_->ApplyFinal(service_->slots_[index_]);
+  if (complete && !s->inSequence) {
+    if (!s->started) service_->Begin(index_);
+    service_->ApplyFinal(index_);
     service_->Finish(index_, true);
   } else {
     service_->Release(index_);
@@ -196,13 +197,14 @@ Sequence& Sequence::Insert(float atTime, Tween tween) {
   Tweens::SeqSlot* q = service_->LiveSeq(index_, generation_);
   Tweens::Slot* s = service_->Live(tween.index_, tween.generation_);
   if (!q || !s) return *this;
-  if (s->sequence != Tweens::kNone || s->started) {
+  if (s->inSequence || s->started) {
     Log::Warning("tween not added to the sequence: it already runs on its own or in a sequence");
     return *this;
   }
-  s->sequence = index_;
+  s->inSequence = true;
+  service_->extras_[tween.index_].sequence = index_;
   s->elapsed = 0.0;
-  if (s->loops < 0) s->loops = 1;  // an endless tween inside a timeline plays once
+  if (s->loops < 0) Tweens::SetLoopsOf(*s, 1);  // an endless tween inside a timeline plays once
   float at = std::max(0.0f, atTime);
   float length = s->delay + s->duration * static_cast<float>(s->loops);
   q->items.push_back(Tweens::SeqItem{at, tween.index_, tween.generation_, nullptr});
@@ -309,7 +311,10 @@ void Tweens::Reserve(size_t tweens, size_t sequences) {
   activeSeqs_.reserve(sequenceCapacity_ * 2);
   // The new slots go on the free list lowest index last, so the lowest is handed out first.
   size_t first = slots_.size();
-  while (slots_.size() < tweenCapacity_) slots_.grow();
+  while (slots_.size() < tweenCapacity_) {
+    slots_.grow();
+    extras_.grow();
+  }
   std::vector<uint32_t> added;
   for (size_t i = slots_.size(); i-- > first;) added.push_back(static_cast<uint32_t>(i));
   free_.insert(free_.begin(), added.begin(), added.end());
@@ -350,20 +355,23 @@ Tween Tweens::Create(TweenKind kind, Object* target, Vec4 to, float seconds, uin
       Log::Warning("tweens: more than " + std::to_string(tweenCapacity_) + " at once; growing the pool");
     }
     slots_.grow();
+    extras_.grow();
     index = static_cast<uint32_t>(slots_.size() - 1);
   }
   Slot& s = slots_[index];
   uint32_t generation = s.generation;
   s = Slot{};
   s.generation = generation;
+  extras_[index] = SlotExtra{};
   s.kind = kind;
   s.ease = defaultEase_;
   s.axes = axes;
   s.alive = true;
   s.duration = std::max(0.0f, seconds);
+  s.full = FullDuration(s);
   s.createdFrame = world_.frameCount();
   s.to = to;
-  if (target) SetTargetOf(*target, s.node, s.component, s.targetLiveness, s.targetAlive);
+  if (target) SetTargetOf(*target, s.node, s.component, extras_[index].targetLiveness, s.targetAlive);
   active_.push_back(ActiveRef{index, generation});
   return Tween(this, index, generation);
 }
@@ -371,12 +379,11 @@ Tween Tweens::Create(TweenKind kind, Object* target, Vec4 to, float seconds, uin
 Tween Tweens::CreateValue(Object* target, std::function<Vec4()> get, std::function<void(const Vec4&)> set,
                           Vec4 to, float seconds) {
   Tween t = Create(TweenKind::Value, target, to, seconds);
-  Slot& s = slots_[t.index_];
-  s.get = std::move(get);
-  s.set = std::move(set);
-  if (s.duration <= 0.0f) {
-    Begin(s);
-    ApplyFinal(slots_[t.index_]);
+  extras_[t.index_].get = std::move(get);
+  extras_[t.index_].set = std::move(set);
+  if (slots_[t.index_].duration <= 0.0f) {
+    Begin(t.index_);
+    ApplyFinal(t.index_);
   }
   return t;
 }
@@ -497,14 +504,14 @@ Tween Tweens::ColorTo(MeshRenderer& r, Color end, float seconds) {
 
 Tween Tweens::Float(float from, float to, float seconds, std::function<void(float)> setter) {
   Tweens& self = Current();
-  Tween t = self.Create(TweenKind::Value, nullptr, Vec4(to, 0, 0, 0), seconds);
+  Tween t = self.Create(TweenKind::Float, nullptr, Vec4(to, 0, 0, 0), seconds);
   Slot& s = self.slots_[t.index_];
-  s.hasFrom = true;
+  self.extras_[t.index_].hasFrom = true;
+  self.extras_[t.index_].setFloat = std::move(setter);
   s.from = Vec4(from, 0, 0, 0);
-  s.set = [fn = std::move(setter)](const Vec4& v) { fn(v.x); };
   if (s.duration <= 0.0f) {
     s.started = true;
-    self.ApplyFinal(s);
+    self.ApplyFinal(t.index_);
   }
   return t;
 }
@@ -598,9 +605,9 @@ int Tweens::KillTarget(const Object& target, bool complete) {
     Slot* s = Live(r.index, r.generation);
     if (!s || !TargetIs(*s, target)) continue;
     ++killed;
-    if (complete && s->sequence == kNone) {
-      if (!s->started) Begin(*s);
-      ApplyFinal(slots_[r.index]);
+    if (complete && !s->inSequence) {
+      if (!s->started) Begin(r.index);
+      ApplyFinal(r.index);
       Finish(r.index, true);
     } else {
       Release(r.index);
@@ -679,7 +686,7 @@ size_t Tweens::activeSequenceCount() const {
 }
 
 void Tweens::Finish(uint32_t index, bool callBack) {
-  std::function<void()> fn = std::move(slots_[index].onComplete);
+  std::function<void()> fn = std::move(extras_[index].onComplete);
   Release(index);
   if (callBack && fn) fn();
 }
@@ -689,6 +696,7 @@ void Tweens::Release(uint32_t index) {
   if (!s.alive) return;
   s.alive = false;
   ++s.generation;
+  ++released_;
   // While advancing, the slot's callables may be the ones running; they are cleared after the pass.
   if (advancing_)
     pendingFree_.push_back(index);
@@ -698,10 +706,12 @@ void Tweens::Release(uint32_t index) {
 
 void Tweens::FreeSlot(uint32_t index) {
   Slot& s = slots_[index];
-  s.get = nullptr;
-  s.set = nullptr;
-  s.onComplete = nullptr;
-  s.targetLiveness.reset();
+  SlotExtra& x = extras_[index];
+  x.get = nullptr;
+  x.set = nullptr;
+  x.setFloat = nullptr;
+  x.onComplete = nullptr;
+  x.targetLiveness.reset();
   s.targetAlive = nullptr;
   s.node = nullptr;
   s.component = nullptr;
@@ -711,7 +721,9 @@ void Tweens::FreeSlot(uint32_t index) {
 // ---------------------------------------------------------------------------------------------------------
 // Tweens: values
 
-Vec4 Tweens::Read(const Slot& s) const {
+Vec4 Tweens::Read(uint32_t index) const {
+  const Slot& s = slots_[index];
+  const SlotExtra& x = extras_[index];
   switch (s.kind) {
     case TweenKind::Position:
     case TweenKind::Jump:
@@ -728,24 +740,29 @@ Vec4 Tweens::Read(const Slot& s) const {
     case TweenKind::MeshColor:
       return static_cast<MeshRenderer*>(s.component)->color;
     case TweenKind::Value:
-      return s.hasFrom ? s.from : (s.get ? s.get() : Vec4(0.0f));
+      return x.hasFrom ? s.from : (x.get ? x.get() : Vec4(0.0f));
+    case TweenKind::Float:
+      return s.from;
     case TweenKind::Call:
       return Vec4(0.0f);
   }
   return Vec4(0.0f);
 }
 
-void Tweens::Begin(Slot& s) {
-  s.from = Read(s);
+void Tweens::Begin(uint32_t index) {
+  Vec4 from = Read(index);  // may run a getter that makes tweens: the slot is taken after it
+  Slot& s = slots_[index];
+  s.from = from;
   s.started = true;
-  if (!s.relative) return;
+  if (!extras_[index].relative) return;
   if (s.kind == TweenKind::Rotation || s.kind == TweenKind::LocalRotation)
     s.to = FromQuat(ToQuat(s.from) * ToQuat(s.to));
   else
     s.to = s.from + s.to;
 }
 
-void Tweens::Apply(Slot& s, float e) {
+void Tweens::Apply(uint32_t index, float e) {
+  Slot& s = slots_[index];
   // from * (1 - e) + to * e is exact at both ends (e = 0 gives from, e = 1 gives to).
   Vec4 v = s.from * (1.0f - e) + s.to * e;
   switch (s.kind) {
@@ -786,7 +803,10 @@ void Tweens::Apply(Slot& s, float e) {
       static_cast<MeshRenderer*>(s.component)->color = v;
       break;
     case TweenKind::Value:
-      if (s.set) s.set(v);
+      if (extras_[index].set) extras_[index].set(v);
+      break;
+    case TweenKind::Float:
+      if (extras_[index].setFloat) extras_[index].setFloat(v.x);
       break;
     case TweenKind::Call:
       break;
@@ -798,23 +818,58 @@ double Tweens::FullDuration(const Slot& s) {
   return static_cast<double>(s.duration) * s.loops;
 }
 
-void Tweens::ApplyAt(Slot& s, double t) {
+void Tweens::SetLoopsOf(Slot& s, int loops) {
+  s.loops = loops;
+  s.full = FullDuration(s);
+}
+
+// The fraction of the loop at t (0 at its start, 1 at its end, backwards on odd Yoyo loops); the loop and
+// its start come from the caller.
+namespace {
+float LoopFraction(double t, double cycleStart, double d, int64_t cycle, LoopType type) {
+  double local = t - cycleStart;
+  if (local < kEps) local = 0.0;  // on a loop boundary: that end, exactly
+  float u = static_cast<float>(std::min(1.0, local / d));
+  if (type == LoopType::Yoyo && IsOdd(cycle)) u = 1.0f - u;
+  return u;
+}
+}  // namespace
+
+void Tweens::ApplyAt(uint32_t index, double t) {
+  const Slot& s = slots_[index];
   if (s.duration <= 0.0f || (s.loops > 0 && t + kEps >= FullDuration(s))) {
-    ApplyFinal(s);
+    ApplyFinal(index);
     return;
   }
   double d = s.duration;
   double cycle = std::floor((t + kEps) / d);
-  double local = t - cycle * d;
-  if (local < kEps) local = 0.0;  // on a loop boundary: that end, exactly
-  float u = static_cast<float>(std::min(1.0, local / d));
-  if (s.loopType == LoopType::Yoyo && IsOdd(static_cast<int64_t>(cycle))) u = 1.0f - u;
-  Apply(s, Evaluate(s.ease, u));
+  Apply(index, Evaluate(s.ease, LoopFraction(t, cycle * d, d, static_cast<int64_t>(cycle), s.loopType)));
 }
 
-void Tweens::ApplyFinal(Slot& s) {
+// The eased fraction ApplyAt would apply at t, for a tween running on its own (not finished, duration > 0).
+// The loop floor((t + kEps) / d) is kept from the last frame while t + kEps stays more than a billionth of
+// the time away from the loop's ends: there the rounded quotient cannot leave the loop, so only the frames
+// next to a loop's ends divide and floor again. The numbers are the same as ApplyAt's.
+inline float Tweens::EasedAt(Slot& s, double t) {
+  double d = s.duration;
+  double x = t + kEps;
+  if (s.cycle < 0 || x < s.cycleLow || x >= s.cycleHigh) {
+    double cycle = std::floor(x / d);
+    s.cycle = static_cast<int64_t>(cycle);
+    s.cycleStart = cycle * d;
+    double margin = 1e-9 * (s.cycleStart + d);
+    s.cycleLow = s.cycleStart + margin;
+    s.cycleHigh = s.cycleStart + d - margin;
+  }
+  float u = LoopFraction(t, s.cycleStart, d, s.cycle, s.loopType);
+  if (s.ease == Ease::Linear) return u;  // u is in [0, 1] here, where Evaluate gives it back
+  return Evaluate(s.ease, u);
+}
+
+void Tweens::ApplyFinal(uint32_t index) {
+  const Slot& s = slots_[index];
   bool backward = s.loopType == LoopType::Yoyo && s.loops > 0 && IsOdd(s.loops - 1);
-  Apply(s, backward ? 0.0f : 1.0f);
+  Apply(index, backward ? 0.0f : 1.0f);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -841,23 +896,21 @@ void Tweens::RenderSequence(uint32_t qi, double a, double b) {
     double rel = b - item.at;
     if (!s->started) {
       if (rel + kEps < s->delay) continue;  // not reached yet
-      Begin(*s);
+      Begin(item.tween);
       s = &slots_[item.tween];
     }
     double local = std::clamp(rel, 0.0, length);
     if (local < kEps) local = 0.0;
     if (local > length - kEps) local = length;
-    double previous = s->lastLocal;
+    double previous = extras_[item.tween].lastLocal;
     if (local == previous) continue;
-    s->lastLocal = local;
+    extras_[item.tween].lastLocal = local;
     double t = local - s->delay;
-    if (t < 0.0)
-      ApplyAt(*s, 0.0);
-    else
-      ApplyAt(*s, t);
+    ApplyAt(item.tween, t < 0.0 ? 0.0 : t);
     s = Live(item.tween, item.generation);
-    if (s && forward && previous < length - kEps && local + kEps >= length && s->onComplete) {
-      std::function<void()> fn = s->onComplete;
+    if (s && forward && previous < length - kEps && local + kEps >= length &&
+        extras_[item.tween].onComplete) {
+      std::function<void()> fn = extras_[item.tween].onComplete;
       fn();
     }
     if (!LiveSeq(qi, generation)) return;
@@ -883,8 +936,8 @@ void Tweens::RewindSequence(uint32_t qi) {
     if (item.tween == kNone) continue;
     Slot* s = Live(item.tween, item.generation);
     if (!s || !s->started || !TargetAlive(*s)) continue;
-    s->lastLocal = 0.0;
-    ApplyAt(*s, 0.0);
+    extras_[item.tween].lastLocal = 0.0;
+    ApplyAt(item.tween, 0.0);
   }
 }
 
@@ -946,6 +999,7 @@ void Tweens::ReleaseSequence(uint32_t qi) {
   if (!q.alive) return;
   q.alive = false;
   ++q.generation;
+  ++releasedSeqs_;
   for (const SeqItem& item : q.items)
     if (item.tween != kNone && Live(item.tween, item.generation)) Release(item.tween);
   if (advancing_)
@@ -975,28 +1029,36 @@ void Tweens::Advance() {
   const uint64_t frame = world_.frameCount();
 
   // Tweens made during this pass (by callbacks) start with the next frame.
-  size_t count = active_.size();
+  const double dt = time.dt, unscaledDt = time.unscaledDt;
+  const size_t count = active_.size();
   for (size_t i = 0; i < count; ++i) {
     const ActiveRef r = active_[i];
-    Slot& s = slots_[r.index];
-    if (!s.alive || s.generation != r.generation || s.sequence != kNone) continue;
+    Slot& s = slots_[r.index];  // slots never move: the reference outlives the callbacks below
+    if (!s.alive || s.generation != r.generation || s.inSequence) continue;
     if (!TargetAlive(s)) {
       Release(r.index);
       continue;
     }
     if (s.createdFrame == frame) continue;
-    s.elapsed += s.ignoreTimeScale ? time.unscaledDt : time.dt;
+    s.elapsed += s.ignoreTimeScale ? unscaledDt : dt;
     if (s.elapsed + kEps < s.delay) continue;
     double t = std::max(0.0, s.elapsed - s.delay);
-    if (!s.started) Begin(s);
-    // Begin and Apply may run user code that makes tweens (slots_ may move): look the slot up again.
-    Slot& live = slots_[r.index];
-    if (live.generation != r.generation) continue;
-    if (t + kEps >= FullDuration(live)) {
-      ApplyFinal(live);
+    if (!s.started) {
+      Begin(r.index);  // a getter may kill the tween
+      if (s.generation != r.generation) continue;
+    }
+    if (t + kEps >= s.full) {
+      ApplyFinal(r.index);
       if (Live(r.index, r.generation)) Finish(r.index, true);
+      continue;
+    }
+    float e = s.duration <= 0.0f ? 1.0f : EasedAt(s, t);  // an endless loop of no length stays on its end
+    if (s.kind == TweenKind::Float) {
+      // Apply's Float case, without the switch.
+      const std::function<void(float)>& set = extras_[r.index].setFloat;
+      if (set) set(s.from.x * (1.0f - e) + s.to.x * e);
     } else {
-      ApplyAt(live, t);
+      Apply(r.index, e);
     }
   }
 
@@ -1024,8 +1086,14 @@ void Tweens::Advance() {
       return !slots[r.index].alive || slots[r.index].generation != r.generation;
     };
   };
-  active_.erase(std::remove_if(active_.begin(), active_.end(), dead(slots_)), active_.end());
-  activeSeqs_.erase(std::remove_if(activeSeqs_.begin(), activeSeqs_.end(), dead(seqs_)), activeSeqs_.end());
+  if (released_) {
+    active_.erase(std::remove_if(active_.begin(), active_.end(), dead(slots_)), active_.end());
+    released_ = 0;
+  }
+  if (releasedSeqs_) {
+    activeSeqs_.erase(std::remove_if(activeSeqs_.begin(), activeSeqs_.end(), dead(seqs_)), activeSeqs_.end());
+    releasedSeqs_ = 0;
+  }
   for (uint32_t index : pendingFree_) FreeSlot(index);
   pendingFree_.clear();
   for (uint32_t qi : pendingFreeSeqs_) FreeSequence(qi);

@@ -180,7 +180,8 @@ enum class TweenKind : uint8_t {
   LocalRotation,
   Scale,
   MeshColor,
-  Value,
+  Value,  // generic: a getter and a setter of Vec4
+  Float,  // Tweens::Float: from a given value, to a float setter
   Call
 };
 }  // namespace detail
@@ -253,8 +254,9 @@ class Tweens {
 
   static constexpr uint32_t kNone = 0xffffffffu;
 
+  // A tween is two parts under one index: what Advance reads every frame (Slot: numbers and pointers only)
+  // and what is set up once and read on start, completion and kill (SlotExtra: the callables).
   struct Slot {
-    // Read every frame.
     detail::TweenKind kind = detail::TweenKind::Call;
     Ease ease = Ease::Linear;
     LoopType loopType = LoopType::Restart;
@@ -262,27 +264,35 @@ class Tweens {
     bool alive = false;
     bool started = false;
     bool ignoreTimeScale = false;
-    bool relative = false;
-    bool hasFrom = false;
+    bool inSequence = false;
     int loops = 1;
-    int numJumps = 1;
-    float jumpPower = 0.0f;
     float delay = 0.0f;
     float duration = 0.0f;
-    double elapsed = 0.0;     // seconds advanced, delay included
-    double lastLocal = -1.0;  // inside a sequence: the local time last applied (-1: not yet)
-    uint64_t createdFrame = 0;
     uint32_t generation = 0;
-    uint32_t sequence = kNone;       // the sequence it belongs to
+    double elapsed = 0.0;  // seconds advanced, delay included
+    double full = 0.0;     // = FullDuration(), kept with loops and duration
+    // Advance keeps the loop it last found, so the loop is computed again only near its ends.
+    int64_t cycle = -1;                      // -1: not found yet
+    double cycleStart = 0.0;                 // = cycle * duration
+    double cycleLow = 0.0, cycleHigh = 0.0;  // the loop is kept while cycleLow <= t + kEps < cycleHigh
+    uint64_t createdFrame = 0;
     Node* node = nullptr;            // the target when it is a node
     Component* component = nullptr;  // the target when it is a component
     const detail::Liveness* targetAlive = nullptr;
     Vec4 from{0.0f};
     Vec4 to{0.0f};
-    // Set up once.
+    float jumpPower = 0.0f;
+    int numJumps = 1;
+  };
+  struct SlotExtra {
+    bool relative = false;
+    bool hasFrom = false;
+    uint32_t sequence = kNone;  // the sequence it belongs to
+    double lastLocal = -1.0;    // inside a sequence: the local time last applied (-1: not yet)
     std::shared_ptr<detail::Liveness> targetLiveness;
     std::function<Vec4()> get;
     std::function<void(const Vec4&)> set;
+    std::function<void(float)> setFloat;  // Float: the setter itself, called without a wrapper
     std::function<void()> onComplete;
   };
 
@@ -357,12 +367,14 @@ class Tweens {
   static bool TargetAlive(const S& s);
   static bool TargetIs(const Slot& s, const Object& target);
 
-  Vec4 Read(const Slot& s) const;
-  void Begin(Slot& s);               // takes the start value
-  void Apply(Slot& s, float eased);  // writes the value at an eased fraction
-  void ApplyAt(Slot& s, double t);   // writes the value t seconds after the delay, loops included
-  void ApplyFinal(Slot& s);
-  static double FullDuration(const Slot& s);   // delay + loops; infinity for endless loops
+  Vec4 Read(uint32_t index) const;
+  void Begin(uint32_t index);               // takes the start value
+  void Apply(uint32_t index, float eased);  // writes the value at an eased fraction
+  void ApplyAt(uint32_t index, double t);   // writes the value t seconds after the delay, loops included
+  float EasedAt(Slot& s, double t);         // ApplyAt's fraction, for Advance (keeps the loop found)
+  void ApplyFinal(uint32_t index);
+  static double FullDuration(const Slot& s);  // loops × duration; infinity for endless loops
+  static void SetLoopsOf(Slot& s, int loops);
   void Finish(uint32_t index, bool callBack);  // completes (optionally calling back) and frees the slot
   void Release(uint32_t index);                // kills without calling back
   void FreeSlot(uint32_t index);
@@ -384,9 +396,12 @@ class Tweens {
   bool warnedSequences_ = false;
   bool advancing_ = false;
   Chunked<Slot> slots_;
+  Chunked<SlotExtra> extras_;  // same index as slots_
   std::vector<uint32_t> free_;
   std::vector<uint32_t> pendingFree_;  // killed while advancing; reused after the frame's pass
   std::vector<ActiveRef> active_;      // creation order
+  size_t released_ = 0;                // entries of active_ released since it was last compacted
+  size_t releasedSeqs_ = 0;
   Chunked<SeqSlot> seqs_;
   std::vector<uint32_t> freeSeqs_;
   std::vector<uint32_t> pendingFreeSeqs_;

@@ -49,8 +49,7 @@ TEST(ContentErrors, TheRealParkAndTuningRead) {
   for (auto& h : park.helpers) EXPECT_EQ(h.adsCount, 2) << h.name;
   ASSERT_TRUE(park.attractions.present);
   EXPECT_GE(park.attractions.rides.size(), 5u);
-  EXPECT_TRUE(park.useOverride);
-  EXPECT_EQ(park.overrideId, 0);
+  EXPECT_FALSE(park.useOverride);  // a fresh installation starts on the bus
   for (auto& s : park.spots) EXPECT_GE(s.price, 40) << s.name;
   EXPECT_NO_THROW(content::ReadPlayerSpeedData(ReadAsset("tuning/player_speed.json"), "f"));
   EXPECT_NO_THROW(content::ReadCashOffsetData(ReadAsset("tuning/cash_offset.json"), "f"));

@@ -12,6 +12,7 @@
 #include "park/upgrade_profile.h"
 #include "platform/ads.h"
 #include "platform/input.h"
+#include "platform/prefs.h"
 #include "platform/ui.h"
 #include "support/world_fixture.h"
 
@@ -19,7 +20,13 @@ namespace {
 
 class ParkBuild : public test_support::WorldFixture {
  protected:
+  // In the park (the stored mode 1), where a finished route leaves the player; a fresh installation would
+  // start on the bus.
   void Build(content::AdsProvider ads = content::AdsProvider::Local) {
+    {
+      platform::World::Scope scope(world());
+      platform::PlayerPrefs::SetInt("CurState", 1);
+    }
     content::ParkOptions options;
     options.ads = ads;
     content::BuildPark(world(), options);
@@ -64,7 +71,8 @@ TEST_F(ParkBuild, AFreshParkShowsTheStartingCashThePricesAndNoPanel) {
   EXPECT_TRUE(park->player->node().CompareTag("Player"));
   EXPECT_TRUE(world().HasTemplate("CashNote"));
   EXPECT_TRUE(world().HasTemplate("CashAttractor"));
-  EXPECT_EQ(park->piles.front()->curCashAmount, 30);
+  // The tutorial pile waits for the first route's fare.
+  EXPECT_EQ(park->piles.front()->curCashAmount, 0);
 }
 
 TEST_F(ParkBuild, TheBuiltInVideoCountsDownClosesWithoutRewardAndRewardsAtItsEnd) {

@@ -17,6 +17,8 @@
 
 #ifdef PARKLINE_WINDOW_PATH
 #include "frontend/png_io.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
 #endif
 
 namespace {
@@ -70,6 +72,16 @@ class WindowApp : public ::testing::Test {
     (void)prefix, (void)args;
     return {};
 #endif
+  }
+
+  // A fresh installation starts on the bus; the park's tests start where a finished first route leaves
+  // the player (the stored mode: 1 = park).
+  void StartInThePark() {
+    platform::WorldConfig config;
+    config.dataDir = (dir_ / "data").string();
+    platform::World w(config);
+    platform::World::Scope scope(w);
+    platform::PlayerPrefs::SetInt("CurState", 1);
   }
 
   static bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
@@ -159,6 +171,7 @@ TEST_F(WindowApp, HoldingTheJoystickRightWalksThePlayerThroughThePark) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (apt-get install xvfb): cannot open a window";
 #ifdef PARKLINE_WINDOW_PATH
   fs::path before = dir_ / "before.png", after = dir_ / "after.png", script = dir_ / "walk.txt";
+  StartInThePark();
   std::ofstream(script) << "wait 0.5\n"
                            "print player\n"
                            "screenshot "

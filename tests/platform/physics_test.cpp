@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -419,6 +420,37 @@ TEST(PhysicsShapes, CapsulesAgainstEveryKind) {
   }
 }
 
+// Capsules thrown at random around a turned box: the answer agrees with a dense walk along the segment,
+// except within a millimetre of touching, where either is right.
+TEST(PhysicsShapes, CapsuleAgainstTurnedBoxAgreesWithADenseWalk) {
+  World world(WorldConfig{.seed = 9});
+  Node& boxNode = world.CreateNode("box");
+  boxNode.SetPosition({1, 0.5f, -2});
+  boxNode.SetEulerAngles({20, 35, 0});
+  auto& box = boxNode.AddComponent<BoxCollider>(Vec3(3, 1, 2));
+  Node& capNode = world.CreateNode("cap");
+  auto& cap = capNode.AddComponent<CapsuleCollider>(0.4f, 2.0f);
+  int touching = 0, apart = 0;
+  for (int i = 0; i < 1000; ++i) {
+    capNode.SetPosition(Vec3(1, 0.5f, -2) + Vec3(Random::Range(-3.0f, 3.0f), Random::Range(-2.0f, 2.0f),
+                                                 Random::Range(-2.5f, 2.5f)));
+    capNode.SetEulerAngles({Random::Range(0.0f, 180.0f), Random::Range(0.0f, 180.0f), 0});
+    cap.SetRadius(Random::Range(0.05f, 0.8f));
+    PhysicsWorld::WorldShape c = PhysicsWorld::ComputeShape(cap);
+    float nearest = 1e9f;
+    for (int k = 0; k <= 2000; ++k) {
+      Vec3 p = glm::mix(c.p0, c.p1, static_cast<float>(k) / 2000.0f);
+      nearest = std::min(nearest, glm::length(box.ClosestPoint(p) - p));
+    }
+    if (std::abs(nearest - c.radius) < 1e-3f) continue;
+    bool want = nearest < c.radius;
+    (want ? touching : apart) += 1;
+    ASSERT_EQ(PhysicsWorld::ShapesOverlap(PhysicsWorld::ComputeShape(box), c), want) << "case " << i;
+  }
+  EXPECT_GT(touching, 200);
+  EXPECT_GT(apart, 200);
+}
+
 TEST(PhysicsShapes, BoundsFollowTheNodeAndItsParents) {
   World world;
   Node& parent = world.CreateNode("area");
@@ -512,6 +544,115 @@ TEST_F(PhysicsFixture, ControllerIsStoppedByTurnedBoxesSpheresAndCapsules) {
     world.Destroy(post);
     world.Destroy(walker);
     world.Step();
+  }
+}
+
+// Move finds the solids unchanged since the last stage through the grid and the rest as they are now: a
+// wall placed, moved (itself or by its parent), grown or switched solid after the stage stops the walk at
+// once, and one moved out of the way no longer does.
+TEST(PhysicsController, SeesSolidsChangedSinceTheLastStage) {
+  struct Case {
+    const char* what;
+    std::function<void(Node& wall, Node& holder)> change;  // after a stage, before the walk
+    float stopZ;                                           // walking +z from the origin (10 = never stopped)
+  };
+  const Case cases[] = {
+      {"unchanged", [](Node&, Node&) {}, 4.0f - 0.25f - 0.5f},
+      {"moved out of the way",
+       [](Node& w, Node&) {
+         w.SetLocalPosition({30, 1, 4});
+       },
+       10.0f},
+      {"moved in from far",
+       [](Node& w, Node&) {
+         w.SetLocalPosition({0, 1, 6});
+       },
+       6.0f - 0.25f - 0.5f},
+      {"carried by its moved parent",
+       [](Node&, Node& h) {
+         h.SetPosition({0, 0, -1});
+       },
+       3.0f - 0.25f - 0.5f},
+      {"turned by its parent",
+       [](Node&, Node& h) {
+         h.SetEulerAngles({0, 90, 0});
+       },
+       10.0f},
+      {"grown",
+       [](Node& w, Node&) {
+         w.GetComponent<Collider>()->SetSize({4, 2, 2.5f});
+       },
+       4.0f - 1.25f - 0.5f},
+      {"switched to a trigger", [](Node& w, Node&) { w.GetComponent<Collider>()->SetTrigger(true); }, 10.0f},
+  };
+  for (const Case& c : cases) {
+    World world;
+    Node& holder = world.CreateNode("holder");
+    Node& wall = world.CreateNode("wall", &holder);
+    wall.SetLocalPosition({0, 1, 4});
+    wall.AddComponent<BoxCollider>(Vec3(4, 2, 0.5f)).SetTrigger(false);
+    Node& walker = world.CreateNode("walker");
+    auto& cc = walker.AddComponent<CharacterController>(0.5f, 2.0f);
+    world.Step();
+    c.change(wall, holder);
+    for (int i = 0; i < 50; ++i) cc.Move(Vec3(0, 0, 0.2f));
+    EXPECT_NEAR(walker.position().z, c.stopZ, 1e-3) << c.what;
+  }
+  // A trigger made solid after the stage, and a wall made after it, stop the walk too.
+  World world;
+  Node& spot = world.CreateNode("spot");
+  spot.SetPosition({0, 1, 4});
+  auto& spotBox = spot.AddComponent<BoxCollider>(Vec3(4, 2, 0.5f));
+  Node& walker = world.CreateNode("walker");
+  auto& cc = walker.AddComponent<CharacterController>(0.5f, 2.0f);
+  world.Step();
+  for (int i = 0; i < 50; ++i) cc.Move(Vec3(0, 0, 0.2f));
+  EXPECT_NEAR(walker.position().z, 10.0f, 1e-3);  // a trigger: walked through
+  spotBox.SetTrigger(false);
+  walker.SetPosition({0, 0, 0});
+  for (int i = 0; i < 50; ++i) cc.Move(Vec3(0, 0, 0.2f));
+  EXPECT_NEAR(walker.position().z, 3.25f, 1e-3);
+  Node& late = world.CreateNode("late");
+  late.SetPosition({0, 1, -4});
+  late.AddComponent<SphereCollider>(1.0f).SetTrigger(false);
+  for (int i = 0; i < 50; ++i) cc.Move(Vec3(0, 0, -0.2f));
+  EXPECT_NEAR(walker.position().z, -2.5f, 1e-3);
+}
+
+// The grid's cells are 4 m: walls just past a cell border (on both sides of the origin, where cell indices
+// turn negative) stop a walker who starts in the next cell, and so do they after the cell size changed
+// between the stage and the walk.
+TEST(PhysicsController, StopsAtSolidsAcrossCellBorders) {
+  struct Case {
+    const char* what;
+    float start, step, wallX;  // walking along x; the wall is 0.2 thick
+    float cellAfterStage;      // 0: unchanged
+  };
+  const Case cases[] = {
+      {"wall just inside the next cell", 3.0f, 0.1f, 4.15f, 0.0f},
+      {"wall straddling the border", 2.5f, 0.1f, 4.0f, 0.0f},
+      {"walking down into negative cells", -3.0f, -0.1f, -4.15f, 0.0f},
+      {"across zero", 0.9f, -0.1f, -0.1f, 0.0f},
+      {"cell size changed after the stage", 3.0f, 0.1f, 4.15f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    World world;
+    auto& physics = world.Get<PhysicsWorld>();
+    Node& wall = world.CreateNode("wall");
+    wall.SetPosition({c.wallX, 1, 2});
+    wall.AddComponent<BoxCollider>(Vec3(0.2f, 2, 2)).SetTrigger(false);
+    Node& walker = world.CreateNode("walker");
+    walker.SetPosition({c.start, 0, 2});
+    auto& cc = walker.AddComponent<CharacterController>(0.5f, 2.0f);
+    world.Step();
+    if (c.cellAfterStage > 0.0f) physics.SetCellSize(c.cellAfterStage);
+    for (int i = 0; i < 40; ++i) cc.Move(Vec3(c.step, 0, 0));
+    float face = c.step > 0 ? c.wallX - 0.1f - 0.5f : c.wallX + 0.1f + 0.5f;
+    EXPECT_NEAR(walker.position().x, face, 1e-3) << c.what;
+    // The queries read the same grid.
+    EXPECT_EQ(physics.OverlapSphere({c.wallX, 1, 2}, 0.05f),
+              (std::vector<Collider*>{wall.GetComponent<Collider>()}))
+        << c.what;
   }
 }
 

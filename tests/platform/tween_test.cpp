@@ -260,6 +260,46 @@ TEST_F(TweenTest, PerAxisAndRelativeAndRotation) {
   EXPECT_NEAR(std::abs(glm::dot(spinner.rotation(), end)), 1.0f, 1e-6f);
 }
 
+// A tween on its own keeps the loop it is in from frame to frame; inside a sequence it works the loop out
+// from the time alone. The two must give the very same numbers on every frame, whatever the frame times:
+// loops that end exactly on a frame, Yoyo turns, frames longer than a loop, a paused clock.
+TEST(TweenLoops, OnItsOwnAndInASequenceGiveTheSameNumbers) {
+  struct Case {
+    const char* what;
+    float seconds;
+    int loops;
+    LoopType type;
+    Ease ease;
+    std::vector<float> frames;  // frame times, repeated
+  };
+  const Case cases[] = {
+      {"quarter second, Yoyo, 60 fps", 0.25f, 40, LoopType::Yoyo, Ease::Linear, {1.0f / 60.0f}},
+      {"seven frames, Restart", 7.0f / 60.0f, 50, LoopType::Restart, Ease::InOutSine, {1.0f / 60.0f}},
+      {"uneven frames", 0.3f, 30, LoopType::Yoyo, Ease::OutBack, {1.0f / 60.0f, 1.0f / 30.0f, 0.05f, 0.001f}},
+      {"frames longer than a loop", 0.02f, 200, LoopType::Yoyo, Ease::Linear, {0.05f, 1.0f / 60.0f}},
+      {"a paused clock now and then", 0.5f, 12, LoopType::Restart, Ease::OutQuad, {1.0f / 60.0f, 0.0f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    World world;
+    float alone = 0.0f, inside = 0.0f;
+    Tweens::Float(0.0f, 10.0f, c.seconds, [&](float v) { alone = v; })
+        .SetEase(c.ease)
+        .SetLoops(c.loops, c.type);
+    Tween t = Tweens::Float(0.0f, 10.0f, c.seconds, [&](float v) { inside = v; })
+                  .SetEase(c.ease)
+                  .SetLoops(c.loops, c.type);
+    Tweens::NewSequence().Append(t);
+    int differences = 0;
+    for (int f = 0; f < 1200; ++f) {
+      world.Step(c.frames[static_cast<size_t>(f) % c.frames.size()]);
+      differences += alone != inside;
+    }
+    EXPECT_EQ(differences, 0) << c.what;
+    EXPECT_EQ(alone, inside) << c.what;
+    EXPECT_EQ(world.Get<Tweens>().activeTweenCount(), 0u) << c.what;  // both ran to their ends
+  }
+}
+
 TEST_F(TweenTest, ZeroDurationLandsAtOnce) {
   Node& seat = world.CreateNode("seat");
   Node& rider = world.CreateNode("rider", &seat);

@@ -35,9 +35,13 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// A first start, a pick-up with cash paid into the pile while its money flies, a second pick-up, a spot
-// paid to its unlock, a reward between frames, and a second spot paid in part, left, and paid again.
-constexpr const char* kScript = R"(step 1
+// A first start in the park with the first route's fare on the tutorial pile, a pick-up with cash paid into
+// the pile while its money flies, a second pick-up, a spot paid to its unlock, a reward between frames, and
+// a second spot paid in part, left, and paid again.
+constexpr const char* kScript = R"(set-int CurState 1
+restart
+pile-add TutorialPile 30
+step 1
 move-player-to TutorialPile
 step 10
 pile-add TutorialPile 10
@@ -60,8 +64,9 @@ move-player-to Spot_TicketBooth
 step 20
 )";
 
-// The cash the script's money adds up to after the first start, the cash paid into the pile, the reward.
-const int kTotals[] = {200, 250, 350};
+// The cash the script's money adds up to: nothing yet, the starting cash, the first route's fare, the cash
+// paid into the pile, the reward.
+const int kTotals[] = {0, 50, 200, 250, 350};
 
 constexpr int kParallel = 8;
 
@@ -180,7 +185,7 @@ class KillTest : public ::testing::Test {
       EXPECT_GE(money, last);
       last = money;
     }
-    EXPECT_EQ(last, kTotals[2]);
+    EXPECT_EQ(last, kTotals[std::size(kTotals) - 1]);
   }
 
   // Starts the game again on a killed data dir; Check reads what it found.
@@ -200,7 +205,11 @@ class KillTest : public ::testing::Test {
     const json& restarted = dumps.front();
     const json found = Stored(restarted);
     EXPECT_EQ(MoneyInGame(restarted), Money(found)) << what << ": the game does not see what is stored";
-    EXPECT_TRUE(restarted["log"].empty()) << what << ": " << restarted["log"].dump();
+    // Nothing was found damaged or out of range (the route's own announcement aside: a kill before the park
+    // mode was stored restarts on the bus).
+    for (const json& line : restarted["log"])
+      EXPECT_EQ(line.get<std::string>().rfind("Level No: ", 0), 0u)
+          << what << ": " << restarted["log"].dump();
     for (int i = 0; i < static_cast<int>(frames.size()); ++i)
       if (frames[i] == found) return i;
     ADD_FAILURE() << what << ": found a state no frame ended with (money " << Money(found)

@@ -65,9 +65,14 @@ class ParkScenario : public ::testing::Test {
 
 constexpr int kFramesAfterContact = 45;  // 0.75 s at 60 frames per second
 
+// The stored mode is the park (1) and the first route's fare lies on the tutorial pile.
+const std::string kAfterFirstRoute =
+    "set-int CurState 1\nset-int cash1 30\nset-int cashAmount1 30\nrestart\n";
+
 TEST_F(ParkScenario, WalkToTheTutorialPileThenPayTheFirstSpotAndRestart) {
-  // A fresh installation: the starting cash, and the tutorial pile laid out.
-  std::string script = "step 1\ndump\njoystick 0 1\n";
+  // Back in the park after the first route: the starting cash, and the route's 30 units on the tutorial
+  // pile (a fresh installation starts on the bus; the drive itself is the driving scenario's).
+  std::string script = kAfterFirstRoute + "step 1\ndump\njoystick 0 1\n";
   for (int i = 0; i < 120; ++i) script += "step 1\ndump\n";
   // Let go of the stick for a frame (a spot takes cash only from a player who stands still), then stand on
   // it.

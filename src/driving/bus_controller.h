@@ -1,0 +1,67 @@
+// bus_controller.h — the bus on its route: hold the screen to drive, let go to slow down, the last
+// checkpoint to come back to after a wreck, and the start of the route.
+//
+// Who calls it: the hub (OnChangeGameState, OnBusReachedEnd, OnPassedABusPoint, OnResetBusAfterDeath,
+// OnTakeDamage, OnReplayBus), the bus selector (full reset at the start of a drive, stop), the simulator.
+//
+// The bus does not steer: a route follower moves it along the level's route at _curMoveSpeed. Holding
+// (primary pointer down, not over the interface) eases the speed toward moveSpeed, releasing eases it back
+// toward 0 at the same rate until it is 0.01 or less; the speed itself survives stops and wrecks.
+#pragma once
+
+#include "core/enums.h"
+#include "platform/routine.h"
+#include "platform/spline.h"
+
+namespace Scripts::Managers {
+class AreaAdjuster;
+}
+
+namespace Scripts::Systems::Bus {
+
+class BusSystem;
+class Wagon;
+
+class BusController : public platform::Component {
+ public:
+  static constexpr float kStartDelay = 0.15f;
+  static constexpr float kResumeDelay = 0.1f;
+  static constexpr float kResidualSpeed = 0.01f;
+
+  platform::Ref<platform::SplineFollower> follower;
+  float moveSpeed = 12.0f;
+  float acceleration = 1.5f;
+  float startDistance = 0.0f;  ///< fraction of the route
+  platform::Ref<Managers::AreaAdjuster> areaAdjuster;
+  platform::Ref<Wagon> tailWagon;  ///< the tail's positioner takes the route with the follower
+
+  void StopTheBus();
+  void PutToStart(GameState state);
+  void PutToStart();
+  void StartTakingInput(GameState state);
+  void SavePreviousPoint();
+  void LoadPreviousPos();
+  void CheckForDamage(ObstacleType type);
+
+  float curMoveSpeed() const { return _curMoveSpeed; }
+  double previousSplinePos() const { return _previousSplinePos; }
+  bool takesInput() const { return _takeInput; }
+  bool moving() const { return _move; }
+  BusSystem* bus() const { return _myBus.get(); }
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  platform::Routine PutToStartRoutine();
+  platform::Collider* OwnVolume() const;
+  platform::Ref<BusSystem> _myBus;
+  float _curMoveSpeed = 0.0f;
+  double _previousSplinePos = 0.0;
+  bool _move = false;
+  bool _takeInput = false;
+};
+
+}  // namespace Scripts::Systems::Bus

@@ -1,0 +1,214 @@
+#include "driving/levels.h"
+
+#include <glm/glm.hpp>
+
+#include "core/events_manager.h"
+#include "core/pref_keys.h"
+#include "driving/bus_selection.h"
+#include "platform/invoke.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/resources.h"
+#include "platform/ui.h"
+
+namespace Scripts::Managers {
+
+using platform::PlayerPrefs;
+
+// ---------------------------------------------------------------------------------------------------------
+// Level
+// ---------------------------------------------------------------------------------------------------------
+
+std::string Level::modeKey() const { return PrefKeys::CurMode(area ? area->name() : node().name()); }
+
+void Level::Awake() {
+  if (!path && route) path = route->node().GetComponent<platform::RibbonRenderer>();
+  curModeIndex = PlayerPrefs::GetInt(modeKey(), 0);
+  // A stored layout past the level's count (the level lost a layout since) shows the first one.
+  if (curModeIndex < 0 || curModeIndex >= static_cast<int>(modes.size())) curModeIndex = 0;
+}
+
+void Level::ShowLevel() {
+  for (auto& m : modes)
+    if (m) m->SetActive(false);
+  if (curModeIndex >= 0 && curModeIndex < static_cast<int>(modes.size()))
+    if (auto* m = modes[static_cast<size_t>(curModeIndex)].get()) m->SetActive(true);
+  if (auto* bar = ProgressBar::Instance.get(); bar && initialPoint)
+    bar->CalculateInitialDistance(*initialPoint);
+}
+
+void Level::NextMode() {
+  if (modes.empty()) return;
+  curModeIndex = (curModeIndex + 1) % static_cast<int>(modes.size());
+  PlayerPrefs::SetInt(modeKey(), curModeIndex);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// AreaAdjuster
+// ---------------------------------------------------------------------------------------------------------
+
+void AreaAdjuster::Awake() {
+  Instance = this;
+  if (playerTransform) _playerPosAfterBusRide = playerTransform->position();
+  _curLevelIndex = PlayerPrefs::GetInt(PrefKeys::LevelIndex, 0);
+  _curLevelCount = PlayerPrefs::GetInt(PrefKeys::CurLevelCount, 1);
+  LoadRequiredLevel();
+}
+
+void AreaAdjuster::OnDestroy() {
+  if (Instance.get() == this) Instance = nullptr;
+}
+
+void AreaAdjuster::OnEnable() {
+  EventsManager::OnChangeGameState.Add(this, &AreaAdjuster::SetDrivingArea);
+  EventsManager::OnCountTotalPassengers.Add(this, &AreaAdjuster::CountLoadedPassengers);
+  EventsManager::OnPassengerUnLoaded.Add(this, &AreaAdjuster::CheckForAllPassengersUnloaded);
+  EventsManager::OnChangeBus.Add(this, &AreaAdjuster::SetNewTexture);
+  EventsManager::OnCheckCountOfPersons.Add(this, &AreaAdjuster::ShowRattingPanel);
+}
+
+void AreaAdjuster::OnDisable() {
+  EventsManager::OnChangeGameState.Remove(this, &AreaAdjuster::SetDrivingArea);
+  EventsManager::OnCountTotalPassengers.Remove(this, &AreaAdjuster::CountLoadedPassengers);
+  EventsManager::OnPassengerUnLoaded.Remove(this, &AreaAdjuster::CheckForAllPassengersUnloaded);
+  EventsManager::OnChangeBus.Remove(this, &AreaAdjuster::SetNewTexture);
+  EventsManager::OnCheckCountOfPersons.Remove(this, &AreaAdjuster::ShowRattingPanel);
+}
+
+platform::SplineRoute* AreaAdjuster::GetActiveSpline() const {
+  platform::SplineRoute* route = curLevelUsing ? curLevelUsing->route.get() : nullptr;
+  if (!route) platform::Log::Line("No Spline Available");
+  return route;
+}
+
+float AreaAdjuster::GetStartingDistance() const {
+  return curLevelUsing ? curLevelUsing->startingPositionForBus : 0.0f;
+}
+
+platform::Vec3 AreaAdjuster::GetParkEntryPos() const {
+  return parkEntryPosForPassengers ? parkEntryPosForPassengers->position() : platform::Vec3(0.0f);
+}
+
+void AreaAdjuster::LoadRequiredLevel() {
+  if (!levelBuilder) return;
+  const std::string path = LevelPath(_curLevelIndex);
+  platform::Node* parent = levelParent ? levelParent.get() : node().parent();
+  {
+    platform::Resources::Handle doc = platform::Resources::Load(path);
+    curLevelUsing = &levelBuilder(*doc, path, parent ? *parent : node());
+  }
+  _loadedFile = path;
+  curLevelUsing->ShowLevel();
+  ApplyRouteLook(PlayerPrefs::GetInt(PrefKeys::CurBusIndex, 0));
+  platform::Log::Line("Level No: " + std::to_string(_curLevelIndex + 1) + " is Activated");
+}
+
+void AreaAdjuster::RemoveLevel() {
+  if (!curLevelUsing) return;
+  node().world().Destroy(curLevelUsing->node());
+  curLevelUsing = nullptr;
+  _loadedFile.clear();
+  platform::Resources::UnloadUnusedAssets();
+}
+
+void AreaAdjuster::ApplyRouteLook(int busIndex) {
+  if (!curLevelUsing) return;
+  platform::RibbonRenderer* path = curLevelUsing->GetPath();
+  if (!path) return;
+  bool train = busIndex >= 0 && busIndex < static_cast<int>(busesData.size()) &&
+               busesData[static_cast<size_t>(busIndex)].isATrain;
+  path->SetStyle(train ? trainTrack : road);
+}
+
+void AreaAdjuster::SetDrivingArea(GameState state) {
+  if (state == GameState::DrivingState) {
+    platform::DelayedCalls::CancelAll(*this);  // a pending hide of the bridge belongs to the last return
+    if (rattingCanvas) rattingCanvas->SetActive(false);
+    if (!curLevelUsing) LoadRequiredLevel();
+    ApplyRouteLook(PlayerPrefs::GetInt(PrefKeys::CurBusIndex, 0));
+    if (bridgePart) bridgePart->SetActive(true);
+    _callForNewMode = false;
+    platform::Log::Line("Start_Level_" + std::to_string(_curLevelCount));
+  } else {
+    platform::DelayedCalls::After(*this, kBridgeHideDelay, [this] {
+      if (bridgePart) bridgePart->SetActive(false);
+    });
+    if (!_callForNewMode) {
+      _callForNewMode = true;
+      if (curLevelUsing) curLevelUsing->NextMode();
+    }
+    RemoveLevel();
+  }
+  if (playerTransform) playerTransform->SetPosition(_playerPosAfterBusRide);
+}
+
+void AreaAdjuster::CheckForAllPassengersUnloaded() {
+  --curLoadedPassengers;
+  if (curLoadedPassengers <= 0) UpdateToNextLevel();
+}
+
+void AreaAdjuster::UpdateToNextLevel() {
+  platform::Log::Line("Complete_Level_" + std::to_string(_curLevelCount));
+  const int i = _curLevelIndex;
+  ++_curLevelCount;
+  if (i + 2 < totalLevelCount)
+    _curLevelIndex = i + 1;
+  else
+    _curLevelIndex = platform::Random::Range(totalLevelCount / 2, totalLevelCount - 1);
+  PlayerPrefs::SetInt(PrefKeys::LevelIndex, _curLevelIndex);
+  PlayerPrefs::SetInt(PrefKeys::CurLevelCount, _curLevelCount);
+}
+
+void AreaAdjuster::SetNewTexture(int busIndex) { ApplyRouteLook(busIndex); }
+
+void AreaAdjuster::ShowRattingPanel() {
+  if (rattingCanvas) rattingCanvas->SetActive(true);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// ProgressBar
+// ---------------------------------------------------------------------------------------------------------
+
+void ProgressBar::Awake() { Instance = this; }
+
+void ProgressBar::OnDestroy() {
+  if (Instance.get() == this) Instance = nullptr;
+}
+
+void ProgressBar::OnEnable() {
+  EventsManager::OnChangeBus.Add(this, static_cast<void (ProgressBar::*)(int)>(&ProgressBar::UpdateTheBus));
+  EventsManager::OnChangeGameState.Add(
+      this, static_cast<void (ProgressBar::*)(GameState)>(&ProgressBar::UpdateTheBus));
+  Refresh();
+}
+
+void ProgressBar::OnDisable() {
+  EventsManager::OnChangeBus.Remove(this,
+                                    static_cast<void (ProgressBar::*)(int)>(&ProgressBar::UpdateTheBus));
+  EventsManager::OnChangeGameState.Remove(
+      this, static_cast<void (ProgressBar::*)(GameState)>(&ProgressBar::UpdateTheBus));
+}
+
+void ProgressBar::Refresh() {
+  if (busSelector) player = busSelector->GetActiveBus();
+  if (initialWaypoint && lastWayPoint)
+    fullDistance = glm::distance(initialWaypoint->position(), lastWayPoint->position());
+  levelNumber = PlayerPrefs::GetInt(PrefKeys::CurLevelCount, 1);
+  if (levelNumberText) levelNumberText->SetText(std::to_string(levelNumber));
+}
+
+void ProgressBar::CalculateInitialDistance(platform::Node& n) {
+  initialWaypoint = &n;
+  if (lastWayPoint) fullDistance = glm::distance(n.position(), lastWayPoint->position());
+}
+
+void ProgressBar::LateUpdate() {
+  if (!lastWayPoint) return;
+  float d = player ? glm::distance(player->position(), lastWayPoint->position()) : fullDistance;
+  // Inverse interpolation from fullDistance (0) to 0 (1); a zero span reads as arrived.
+  distance = fullDistance > 0.0f ? glm::clamp(1.0f - d / fullDistance, 0.0f, 1.0f) : 1.0f;
+  if (progressBar) progressBar->SetFillAmount(distance);
+}
+
+}  // namespace Scripts::Managers

@@ -1,0 +1,125 @@
+#include "presentation/ui_manager.h"
+
+#include "core/events_manager.h"
+#include "core/extension_methods.h"
+#include "core/game_state_handler.h"
+#include "core/visitor_links.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/invoke.h"
+#include "platform/random.h"
+#include "platform/ui.h"
+
+namespace Scripts::Managers {
+
+using Helpers::ExtensionMethods;
+
+void UIManager::Start() {
+  if (arcadeUI) ExtensionMethods::HideCanvas(*arcadeUI);
+  if (busAreaUI) ExtensionMethods::HideCanvas(*busAreaUI);
+  if (transitionPanel) ExtensionMethods::HideCanvas(*transitionPanel);
+  if (tapToPlayPanel) ExtensionMethods::HideCanvas(*tapToPlayPanel);
+  // The start-up switch may have run before this first step: show what the current mode needs.
+  if (auto* mode = GameStateHandler::Instance.get()) EnableAppropriateUI(mode->curState);
+}
+
+void UIManager::OnEnable() {
+  EventsManager::OnChangeGameState.Add(this, &UIManager::EnableAppropriateUI);
+  EventsManager::OnSceneTransition.Add(this, &UIManager::ShowTransitionPanel);
+  EventsManager::OnReplayBus.Add(this, &UIManager::ShowTapToPlayPanel);
+  EventsManager::OnTakeDamage.Add(this, &UIManager::HideReloadBtn);
+  EventsManager::OnResetBusAfterDeath.Add(this, &UIManager::ShowReloadBtn);
+}
+
+void UIManager::OnDisable() {
+  EventsManager::OnChangeGameState.Remove(this, &UIManager::EnableAppropriateUI);
+  EventsManager::OnSceneTransition.Remove(this, &UIManager::ShowTransitionPanel);
+  EventsManager::OnReplayBus.Remove(this, &UIManager::ShowTapToPlayPanel);
+  EventsManager::OnTakeDamage.Remove(this, &UIManager::HideReloadBtn);
+  EventsManager::OnResetBusAfterDeath.Remove(this, &UIManager::ShowReloadBtn);
+}
+
+void UIManager::EnableAppropriateUI(GameState state) {
+  _state = state;
+  if (state == GameState::ParkState) {
+    if (arcadeUI) ExtensionMethods::ShowCanvas(*arcadeUI);
+    if (busAreaUI) ExtensionMethods::HideCanvas(*busAreaUI);
+    if (cashBar) cashBar->SetActive(true);
+    return;
+  }
+  ShowTapToPlayPanel();
+  if (arcadeUI) ExtensionMethods::HideCanvas(*arcadeUI);
+  if (cashBar) cashBar->SetActive(false);
+  if (busAreaUI) ExtensionMethods::ShowCanvas(*busAreaUI);
+}
+
+void UIManager::ShowTapToPlayPanel() {
+  if (tapToPlayPanel) ExtensionMethods::SmoothShowCanvas(*tapToPlayPanel);
+  _tapShown = true;
+  if (reloadBtn) reloadBtn->SetActive(true);
+}
+
+void UIManager::HideTapToPlayPanel() {
+  if (tapToPlayPanel) ExtensionMethods::SmoothHideCanvas(*tapToPlayPanel);
+  _tapShown = false;
+}
+
+// The hint goes with the first hold that drives (a finger down outside the interface).
+void UIManager::Update() {
+  if (!_tapShown || _state != GameState::DrivingState) return;
+  const auto& input = platform::Input::Get();
+  if (input.primaryHeld() && !input.IsPrimaryOverUI()) HideTapToPlayPanel();
+}
+
+void UIManager::HideReloadBtn(ObstacleType type) {
+  if (type == ObstacleType::WholeDamage && reloadBtn) reloadBtn->SetActive(false);
+}
+
+void UIManager::ShowReloadBtn() {
+  if (reloadBtn) reloadBtn->SetActive(true);
+}
+
+void UIManager::ShowTransitionPanel() {
+  if (busAreaUI) ExtensionMethods::HideCanvas(*busAreaUI);
+  platform::DelayedCalls::After(*this, kTransitionDelay, [this] {
+    if (transitionPanel) ExtensionMethods::ShowCanvas(*transitionPanel);
+    for (auto& e : randomEmojis)
+      if (e) e->SetActive(false);
+    if (!randomEmojis.empty())
+      if (auto* e =
+              randomEmojis[static_cast<size_t>(platform::Random::Range(0, int(randomEmojis.size())))].get())
+        e->SetActive(true);
+  });
+}
+
+bool UIManager::transitionShown() const { return transitionPanel && transitionPanel->alpha() > 0.0f; }
+
+void UIManager::CloseTransition() {
+  if (transitionPanel) ExtensionMethods::HideCanvas(*transitionPanel);
+  for (auto& e : randomEmojis)
+    if (e) e->SetActive(false);
+  EventsManager::ChangeGameState(GameState::ParkState);
+  EventsManager::CheckPersonsCount();
+  if (auto* persons = IPersonsManager::Instance.get()) persons->SavePersonsData();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// CameraManager
+// ---------------------------------------------------------------------------------------------------------
+
+void CameraManager::OnEnable() {
+  EventsManager::OnChangeGameState.Add(this, &CameraManager::EnableCameraForState);
+}
+void CameraManager::OnDisable() {
+  EventsManager::OnChangeGameState.Remove(this, &CameraManager::EnableCameraForState);
+}
+
+void CameraManager::EnableCameraForState(GameState state) {
+  auto* player = dynamic_cast<platform::VirtualCamera*>(playerCamera.get());
+  auto* bus = dynamic_cast<platform::VirtualCamera*>(busCamera.get());
+  platform::CameraBrain::Get().SetDefaultBlend(platform::BlendStyle::Cut);
+  if (player) player->SetPriority(state == GameState::ParkState ? kLive : kIdle);
+  if (bus) bus->SetPriority(state == GameState::DrivingState ? kLive : kIdle);
+}
+
+}  // namespace Scripts::Managers

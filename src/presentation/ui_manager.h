@@ -1,0 +1,63 @@
+// ui_manager.h — which interface the player sees: the park's or the driving one, the tap-to-play hint and
+// the reload button of a drive, and the transition screen that takes the player back to the park.
+//
+// Who calls it: the hub (OnChangeGameState, OnSceneTransition, OnReplayBus, OnTakeDamage,
+// OnResetBusAfterDeath); the transition screen's button (CloseTransition); the tap-to-play hint, which goes
+// once the player first holds the screen outside the interface.
+#pragma once
+
+#include <vector>
+
+#include "core/enums.h"
+#include "platform/scene.h"
+
+namespace platform {
+class CanvasGroup;
+}
+
+namespace Scripts::Managers {
+
+class UIManager : public platform::Component {
+ public:
+  static constexpr float kTransitionDelay = 0.5f;
+
+  platform::Ref<platform::CanvasGroup> arcadeUI;   ///< the park interface
+  platform::Ref<platform::CanvasGroup> busAreaUI;  ///< the driving interface
+  platform::Ref<platform::CanvasGroup> tapToPlayPanel;
+  platform::Ref<platform::CanvasGroup> transitionPanel;
+  std::vector<platform::Ref<platform::Node>> randomEmojis;  ///< one shown on the transition screen
+  platform::Ref<platform::Node> cashBar;
+  platform::Ref<platform::Node> reloadBtn;
+
+  void EnableAppropriateUI(GameState state);
+  void ShowTransitionPanel();
+  void CloseTransition();
+  void ShowTapToPlayPanel();
+  void HideTapToPlayPanel();
+  void HideReloadBtn(ObstacleType type);
+  void ShowReloadBtn();
+  bool transitionShown() const;
+
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  bool _tapShown = false;
+  GameState _state = GameState::ParkState;
+};
+
+// The live camera of each mode: the player's in the park, the bus's while driving (a cut).
+class CameraManager : public platform::Component {
+ public:
+  static constexpr int kLive = 20;
+  static constexpr int kIdle = 0;
+  platform::Ref<platform::Component> playerCamera;  ///< VirtualCamera
+  platform::Ref<platform::Component> busCamera;     ///< VirtualCamera
+  void EnableCameraForState(GameState state);
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+}  // namespace Scripts::Managers

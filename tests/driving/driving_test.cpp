@@ -1,0 +1,392 @@
+// The driving Parts on the real content built in-process (the fixture also checks that every listener is
+// gone at teardown): the hold-to-drive speed, a touch on the interface, the end marker's first 4 s, an
+// obstacle enabler that fires once per route, the first two routes' visitors and fares, the level order,
+// the revive's extra wagons, a passenger who misses the bus, the bus trigger and the bus choice panel.
+#include <gtest/gtest.h>
+
+#include "content/driving_builder.h"
+#include "content/park_builder.h"
+#include "content/park_content.h"
+#include "core/events_manager.h"
+#include "core/game_state_handler.h"
+#include "core/pref_keys.h"
+#include "core/reward_links.h"
+#include "core/visitor_links.h"
+#include "driving/bus_controller.h"
+#include "driving/bus_detection.h"
+#include "driving/bus_selection.h"
+#include "driving/bus_system.h"
+#include "driving/levels.h"
+#include "driving/obstacles.h"
+#include "driving/passengers.h"
+#include "driving/path_agent.h"
+#include "park/cash_generation_system.h"
+#include "park/player_movement.h"
+#include "platform/ads.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
+#include "platform/ui.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+using Scripts::GameState;
+using Scripts::ObstacleType;
+using Scripts::Managers::EventsManager;
+namespace Bus = Scripts::Systems::Bus;
+using PassengerState = Bus::PassengerAI::PassengerState;
+
+class Driving : public test_support::WorldFixture {
+ protected:
+  void Build(int curState = 0) {
+    {
+      platform::World::Scope scope(world());
+      platform::PlayerPrefs::SetInt(Scripts::PrefKeys::CurState, curState);
+    }
+    content::ParkOptions options;
+    options.ads = content::AdsProvider::Scripted;
+    content::BuildPark(world(), options);
+    park = &world().Get<content::ParkContent>();
+    d = &world().Get<content::DrivingContent>();
+    Step(30);  // the bus is put at the start 0.1 + 0.15 s after the start-up switch
+  }
+  Bus::BusController& bus() { return *d->selector->activeController(); }
+  Bus::BusSystem& system() { return *bus().bus(); }
+  Scripts::Managers::AreaAdjuster& adjuster() { return *d->adjuster; }
+  void Hold(bool on, platform::Vec2 at = {0.5f, 0.3f}) {
+    world().Get<platform::Input>().InjectTouchNormalized(
+        on ? platform::TouchPhase::Began : platform::TouchPhase::Ended, 3, at);
+  }
+  float Distance() { return bus().follower->distance(); }
+  // Seated passengers made by hand, as the stops would board them.
+  void Seat(int count) {
+    for (int i = 0; i < count; ++i) {
+      system().CheckForSizing(true);
+      platform::Node* seat = system().GetSeatingPoint();
+      Bus::PassengerAI* p = Bus::SpawnPassenger(park->utility, seat->position());
+      p->node().SetParent(seat, false);
+      system().LoadThePassengerToTheBus(*p);
+      p->SetStateTo(PassengerState::StandingOnPoint);
+    }
+  }
+
+  content::ParkContent* park = nullptr;
+  content::DrivingContent* d = nullptr;
+};
+
+TEST_F(Driving, HoldingSpeedsUpAndLettingGoSlowsAtTheSameRateDownToTheResidualSpeed) {
+  Build();
+  Hold(true);
+  Step(60);
+  const float held = bus().curMoveSpeed();
+  EXPECT_GT(held, 0.75f * bus().moveSpeed);
+  EXPECT_LE(held, bus().moveSpeed);
+  Step(300);
+  EXPECT_NEAR(bus().curMoveSpeed(), bus().moveSpeed, 0.01f);
+  Hold(false);
+  Step(60);
+  // The same exponential rate: after a second of letting go, as far below top speed as a second of holding
+  // left the speed above 0.
+  EXPECT_NEAR(bus().curMoveSpeed(), bus().moveSpeed - held, 0.05f);
+  Step(600);
+  const float residual = bus().curMoveSpeed();
+  EXPECT_GT(residual, 0.0f);
+  EXPECT_LE(residual, Bus::BusController::kResidualSpeed);
+  const float at = Distance();
+  Step(120);
+  EXPECT_FLOAT_EQ(bus().curMoveSpeed(), residual);  // kept until the screen is held again
+  EXPECT_GT(Distance(), at);                        // so the bus creeps on
+}
+
+TEST_F(Driving, AFingerOnAButtonDoesNotDriveTheBus) {
+  Build();
+  platform::Node* reload = world().Find("ReloadButton");
+  ASSERT_NE(reload, nullptr);
+  // Over the reload button (top left of the screen), as the window would see it.
+  Hold(true, {0.15f, 0.875f});
+  Step(2);
+  ASSERT_TRUE(platform::Input::Get().IsPrimaryOverUI());
+  Step(60);
+  EXPECT_FLOAT_EQ(bus().curMoveSpeed(), 0.0f);
+  EXPECT_FLOAT_EQ(Distance(), adjuster().GetStartingDistance());
+}
+
+TEST_F(Driving, TheEndMarkerIgnoresTheBusForTheFirstFourSecondsOfEachDrive) {
+  Build();
+  auto* end = adjuster().curLevelUsing->node().GetComponentInChildren<Bus::EndProfile>();
+  ASSERT_NE(end, nullptr);
+  // 30 frames have run since the start-up switch.
+  Step(60 * 3);
+  EXPECT_FALSE(end->armed());
+  Step(60);
+  EXPECT_TRUE(end->armed());
+  // The park and back: a level built during the switch arms itself as well.
+  EventsManager::ChangeGameState(GameState::ParkState);
+  Step(60);
+  EventsManager::ChangeGameState(GameState::DrivingState);
+  Step(1);
+  end = adjuster().curLevelUsing->node().GetComponentInChildren<Bus::EndProfile>();
+  Step(60 * 3 + 50);
+  EXPECT_FALSE(end->armed());
+  Step(20);
+  EXPECT_TRUE(end->armed());
+}
+
+TEST_F(Driving, AnEnablerStartsItsObstaclesOncePerRouteUntilTheRouteIsReplayed) {
+  Build();
+  auto enablers = adjuster()
+                      .curLevelUsing->node()
+                      .GetComponentsInChildren<Scripts::Profiles::Obstacles::ObstacleEnabler>();
+  ASSERT_FALSE(enablers.empty());
+  auto* enabler = enablers.front();
+  auto* obstacle = enabler->obstaclesToEnable.front().get();
+  ASSERT_FALSE(obstacle->moving());
+  // Put the bus on the enabler.
+  bus().follower->SetDistance(adjuster().GetActiveSpline()->Project(enabler->node().position()));
+  Step(2);
+  EXPECT_TRUE(enabler->fired());
+  EXPECT_TRUE(obstacle->moving());
+  // Passing it again does nothing; the replay re-arms it and puts the obstacle back.
+  bus().follower->SetDistance(0.0f);
+  Step(2);
+  bus().follower->SetDistance(adjuster().GetActiveSpline()->Project(enabler->node().position()));
+  Step(2);
+  EXPECT_TRUE(enabler->fired());
+  EventsManager::ReplayBusEvent();
+  EXPECT_FALSE(enabler->fired());
+  EXPECT_FALSE(obstacle->moving());
+}
+
+// The visitors' side of the first two routes, as the bus tells it.
+class FakePersons : public Scripts::Managers::IPersonsManager {
+ public:
+  int spawnCountAfterReachingEnd() const override { return owed; }
+  void SetSpawnCountAfterReachingEnd(int count) override { owed = count; }
+  void SavePersonsData() override {}
+  int owed = -1;
+};
+
+TEST_F(Driving, TheFirstTwoRoutesBringFiveAndTwentyVisitorsAndFixedFaresLaterOnesAUnitEach) {
+  struct Case {
+    int route;
+    int onBoard;
+    int arriving;  // passengers sent to the park
+    int owed;      // visitors the population still owes (-1: not told)
+    int units;     // on the park's pile
+  };
+  const Case cases[] = {
+      {1, 8, 5, 0, 30},   {1, 2, 2, 3, 30}, {1, 5, 5, -1, 30},
+      {2, 12, 12, 8, 45}, {3, 4, 4, -1, 4}, {7, 0, 0, -1, 0},
+  };
+  for (const Case& c : cases) {
+    NewWorld();
+    Build();
+    platform::World::Scope scope(world());
+    FakePersons persons;
+    Scripts::Managers::IPersonsManager::Instance = &persons;
+    platform::PlayerPrefs::SetInt(Scripts::PrefKeys::CurLevelCount, c.route);
+    Seat(c.onBoard);
+    int counted = -1;
+    EventsManager::OnCountTotalPassengers.Add(&counted, &counted, [&counted](int n) { counted = n; });
+    const int indexBefore = adjuster().curLevelIndex();
+    system().StartUnloadingThePassengers();
+    EventsManager::OnCountTotalPassengers.Remove(&counted, &counted);
+    EXPECT_EQ(counted, c.arriving) << "route " << c.route << ", " << c.onBoard << " on board";
+    EXPECT_EQ(persons.owed, c.owed) << "route " << c.route << ", " << c.onBoard << " on board";
+    EXPECT_TRUE(system().ridingPassengers.empty());
+    // Nobody on board: the level advances at once.
+    EXPECT_EQ(adjuster().curLevelIndex(), c.onBoard == 0 ? indexBefore + 1 : indexBefore);
+    Step(120);
+    auto* pile = park->piles.front().get();
+    EXPECT_EQ(pile->curCashAmount, c.units) << "route " << c.route;
+    Scripts::Managers::IPersonsManager::Instance = nullptr;
+  }
+}
+
+TEST_F(Driving, LevelsRunInOrderThenRepeatFromTheSecondHalfWhileTheRouteCountGoesOn) {
+  {
+    platform::World::Scope scope(world());
+    // With 10 levels and "LevelIndex" 7: asset 9 next, then a random index in [5, 9).
+    platform::PlayerPrefs::SetInt(Scripts::PrefKeys::LevelIndex, 7);
+    platform::PlayerPrefs::SetInt(Scripts::PrefKeys::CurLevelCount, 8);
+  }
+  Build();
+  platform::World::Scope scope(world());
+  ASSERT_EQ(adjuster().totalLevelCount, 10);
+  EXPECT_EQ(adjuster().loadedFile(), "Levels/Level_8");
+  adjuster().UpdateToNextLevel();
+  EXPECT_EQ(adjuster().curLevelIndex(), 8);
+  for (int i = 0; i < 40; ++i) {
+    adjuster().UpdateToNextLevel();
+    EXPECT_GE(adjuster().curLevelIndex(), 5);
+    EXPECT_LE(adjuster().curLevelIndex(), 8);
+  }
+  EXPECT_EQ(adjuster().curLevelCount(), 8 + 41);
+  EXPECT_EQ(platform::PlayerPrefs::GetInt(Scripts::PrefKeys::CurLevelCount), 49);
+}
+
+TEST_F(Driving, ARevivedBusGetsAWagonForEveryLostPassengerWithoutASeat) {
+  Build();
+  Seat(7);  // four seats and a wagon of four
+  ASSERT_EQ(system().addedCarts.size(), 1u);
+  EventsManager::BusTakeDamage(ObstacleType::WholeDamage);
+  EXPECT_EQ(system().previousCustomersCount(), 7);
+  EXPECT_EQ(system().previousCartsCount(), 1);
+  Step(160);  // rebuilt at the saved point
+  ASSERT_TRUE(d->revive->showing());
+  Seat(3);  // picked up after the wreck: they keep their seats
+  EventsManager::RevivePlayerEvent();
+  Step(20);
+  EXPECT_FALSE(d->revive->showing());
+  EXPECT_EQ(system().passengerCount(), 10u);
+  EXPECT_EQ(system().curLoadingPointIndex(), 10);
+  EXPECT_EQ(system().addedCarts.size(), 2u);  // the lost wagon, and one more for the last two
+  for (auto& p : system().ridingPassengers) EXPECT_EQ(p->curState(), PassengerState::StandingOnPoint);
+  EXPECT_EQ(system().previousCustomersCount(), 0);
+}
+
+TEST_F(Driving, AnOfferWithoutAVideoShowsThePopUpAndKeepsRunningUntilItsTime) {
+  Build();
+  park->scriptedAds->SetAvailable(false);
+  EventsManager::BusTakeDamage(ObstacleType::WholeDamage);
+  Step(160);
+  ASSERT_TRUE(d->revive->showing());
+  ASSERT_EQ(platform::Ui::Get().PressByName("ReviveButton").result, platform::PressResult::Pressed);
+  Step(10);
+  EXPECT_TRUE(d->revive->showing());
+  EXPECT_GT(world().Find("NoVideoPopup")->localScale().x, 0.0f);
+  Step(static_cast<int>(d->revive->timeToShowReviveBtn * 60.0f));
+  EXPECT_FALSE(d->revive->showing());
+}
+
+TEST_F(Driving, APassengerWhoseBusLeftWalksBackAtAThirdOfItsSpeedAndGoes) {
+  Build();
+  auto* stop = adjuster().curLevelUsing->node().GetComponentInChildren<Bus::BusStopSystem>();
+  ASSERT_NE(stop, nullptr);
+  // The bus drives in; the stop sends its passengers; the bus leaves before any reaches the door.
+  bus().follower->SetDistance(adjuster().GetActiveSpline()->Project(stop->node().position()));
+  Step(2);
+  ASSERT_TRUE(stop->isBusTriggering);
+  platform::Ref<Bus::PassengerAI> walker =
+      stop->waitingPassengers.empty() ? nullptr : stop->waitingPassengers.front();
+  Step(6);
+  bus().follower->SetDistance(adjuster().GetActiveSpline()->length() * 0.8f);
+  Step(3);
+  ASSERT_TRUE(walker);
+  EXPECT_EQ(walker->curState(), PassengerState::ReturningToStartPoint);
+  EXPECT_FLOAT_EQ(walker->agent->maxSpeed, walker->moveSpeed / 3.0f);
+  EXPECT_FALSE(walker->isLoaded());
+  Step(60 * 10);
+  EXPECT_FALSE(walker) << "the passenger should have vanished at its stop";
+  EXPECT_EQ(system().passengerCount(), 0u);
+}
+
+TEST_F(Driving, StandingOnTheBusTriggerFillsTheRingAndLeavingStopsIt) {
+  Build(1);
+  ASSERT_EQ(Scripts::Managers::GameStateHandler::Instance->curState, GameState::ParkState);
+  platform::Node& player = park->player->node();
+  platform::Node& entry = *world().Find("BusEntry");
+  auto* ring = world().Find("BusEntry")->FindDescendant("Fill")->GetComponent<platform::Image>();
+  player.SetPosition(entry.position());
+  Step(60 + 60);  // the 1 s delay, then half the 2 s ring
+  EXPECT_NEAR(ring->fillAmount(), 0.5f, 0.05f);
+  player.SetPosition(platform::Vec3(0.0f, 0.0f, -22.0f));
+  Step(2);
+  EXPECT_FLOAT_EQ(ring->fillAmount(), 0.0f);
+  Step(180);
+  EXPECT_EQ(Scripts::Managers::GameStateHandler::Instance->curState, GameState::ParkState);
+  // Back on it for good: 1 s plus the ring, then the drive.
+  player.SetPosition(entry.position());
+  Step(60 + 125);
+  EXPECT_EQ(Scripts::Managers::GameStateHandler::Instance->curState, GameState::DrivingState);
+}
+
+TEST_F(Driving, TheBusPanelBrowsesRoundUnlocksByVideoOnlyAndEquipsRestartingTheRoute) {
+  Build();
+  auto& panel = *d->busPanel;
+  const int buses = static_cast<int>(d->buses.size());
+  ASSERT_GE(buses, 3);
+  EXPECT_TRUE(Bus::BusSelectionPanel::Owned(0));
+  panel.TraverseSelection(false);  // back from the first: the last
+  EXPECT_EQ(panel.browsed(), buses - 1);
+  EXPECT_EQ(panel.buyText->text, "Use");
+  EXPECT_TRUE(panel.adIcon->activeSelf());
+  panel.BuyItem();  // asks for a video
+  Step(2);
+  EXPECT_EQ(Scripts::Systems::Rewards::RewardedRequest::rewardedType.get(),
+            Scripts::Systems::Rewards::RewardedRequest::RewardedType::RewardBus);
+  EventsManager::RewardEvent(Scripts::RewardedType::Profit);  // another reward unlocks nothing
+  EXPECT_FALSE(Bus::BusSelectionPanel::Owned(buses - 1));
+  // Driving a little, then the video for the bus: it is equipped and the route starts again with it.
+  Hold(true);
+  Step(120);
+  Hold(false);
+  ASSERT_GT(Distance(), 10.0f);
+  EventsManager::RewardEvent(Scripts::RewardedType::Bus);
+  Step(16);  // 0.1 s, then the 0.15 s reset (the speed itself carries on, as it does after any restart)
+  EXPECT_TRUE(Bus::BusSelectionPanel::Owned(buses - 1));
+  EXPECT_EQ(d->selector->curBus(), buses - 1);
+  EXPECT_EQ(platform::PlayerPrefs::GetInt(Scripts::PrefKeys::CurBusIndex), buses - 1);
+  EXPECT_NEAR(Distance(), adjuster().GetStartingDistance(), 0.5f);
+  // The train's route is a track.
+  EXPECT_EQ(adjuster().curLevelUsing->GetPath()->style(), adjuster().trainTrack);
+  // Equipping the bus already chosen still restarts the route.
+  Hold(true);
+  Step(120);
+  Hold(false);
+  panel.BuyItem();
+  Step(16);
+  EXPECT_NEAR(Distance(), adjuster().GetStartingDistance(), 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Driving, TheDepartMenuOfAnEmptyParkSendsThePlayerToTheBusFromTheThirdRouteOn) {
+  {
+    platform::World::Scope scope(world());
+    platform::PlayerPrefs::SetInt(Scripts::PrefKeys::CurLevelCount, 3);
+  }
+  Build(1);
+  auto* mode = Scripts::Managers::GameStateHandler::Instance.get();
+  auto* menu = world().Find("DepartMenu")->GetComponent<platform::CanvasGroup>();
+  EXPECT_FLOAT_EQ(menu->alpha(), 0.0f);
+  mode->ShowPopup(true);
+  EXPECT_FLOAT_EQ(menu->alpha(), 1.0f);
+  ASSERT_EQ(platform::Ui::Get().PressByName("DepartClose").result, platform::PressResult::Pressed);
+  EXPECT_FLOAT_EQ(menu->alpha(), 0.0f);
+  EXPECT_TRUE(mode->showDepartAfterClosing);
+  mode->ShowPopup(true);
+  ASSERT_EQ(platform::Ui::Get().PressByName("DepartButton").result, platform::PressResult::Pressed);
+  Step(30);
+  EXPECT_EQ(mode->curState, GameState::DrivingState);
+  EXPECT_FLOAT_EQ(menu->alpha(), 0.0f);
+  EXPECT_TRUE(bus().node().activeInHierarchy());
+  EXPECT_TRUE(bus().takesInput());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Driving, ReloadDuringTheOfferClosesItAndStartsTheRouteAgainWithFullStops) {
+  Build();
+  auto* stop = adjuster().curLevelUsing->node().GetComponentInChildren<Bus::BusStopSystem>();
+  bus().follower->SetDistance(adjuster().GetActiveSpline()->Project(stop->node().position()));
+  Step(10);  // the stop sends its passengers
+  ASSERT_TRUE(stop->waitingPassengers.empty());
+  EventsManager::BusTakeDamage(ObstacleType::WholeDamage);
+  EXPECT_FALSE(world().Find("ReloadButton"));  // hidden while the bus is in pieces
+  Step(160);
+  ASSERT_TRUE(d->revive->showing());
+  ASSERT_EQ(platform::Ui::Get().PressByName("ReloadButton").result, platform::PressResult::Pressed);
+  Step(2);
+  EXPECT_FALSE(d->revive->showing());
+  EXPECT_FLOAT_EQ(Distance(), adjuster().GetStartingDistance());
+  EXPECT_EQ(stop->waitingPassengers.size(), static_cast<size_t>(stop->customersCount));
+  EXPECT_EQ(system().passengerCount(), 0u);
+  EXPECT_TRUE(bus().takesInput());
+}
+
+}  // namespace
