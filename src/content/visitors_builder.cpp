@@ -277,14 +277,14 @@ void BuildPopulation(World& w, Node& root, ParkContent& c, AttractionsContent& a
   const float passengerSpeed = driving ? driving->def.passengerSpeed : 3.0f;
   for (size_t i = 0; i < v.templates.size(); ++i) {
     std::string name = "Visitor" + std::to_string(i);
-    w.RegisterTemplate(name,
-                       PersonTemplate(c.def.Figure(v.templates[i].figure), v.templates[i], a, c, false, passengerSpeed));
+    w.RegisterTemplate(name, PersonTemplate(c.def.Figure(v.templates[i].figure), v.templates[i], a, c, false,
+                                            passengerSpeed));
     c.utility.customerTemplates.push_back(name);
   }
   for (size_t i = 0; i < v.vipTemplates.size(); ++i) {
     std::string name = "VipVisitor" + std::to_string(i);
-    w.RegisterTemplate(name,
-                       PersonTemplate(c.def.Figure(v.vipTemplates[i].figure), v.vipTemplates[i], a, c, true, passengerSpeed));
+    w.RegisterTemplate(name, PersonTemplate(c.def.Figure(v.vipTemplates[i].figure), v.vipTemplates[i], a, c,
+                                            true, passengerSpeed));
     c.utility.vipCustomerTemplates.push_back(name);
   }
 
