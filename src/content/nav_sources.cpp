@@ -28,18 +28,24 @@ NavObstacle::Spec FigureFootprint(const FigureDef& figure) {
   return NavObstacle::Box(size, Vec3((lo.x + hi.x) * 0.5f, size.y * 0.5f, (lo.z + hi.z) * 0.5f));
 }
 
-void DeclareParkNavigation(platform::World& world, ParkContent& c) {
+void DeclareParkNavigation(platform::World& /*world*/, ParkContent& c) {
   const ParkDef& def = c.def;
+  // The park is still being built below its inactive root: look below the root (the world's Find sees
+  // active nodes only).
+  platform::Node* root = c.root.get();
+  if (!root) return;
+  platform::Node* ground = root->FindChild("Ground");
   for (const char* name : {"Grass", "Forecourt"})
-    if (platform::Node* n = world.Find(name)) n->AddComponent<platform::NavSurface>(platform::Vec2(1.0f));
-  if (platform::Node* ground = world.Find("Ground"))
+    if (platform::Node* n = ground ? ground->FindChild(name) : nullptr)
+      n->AddComponent<platform::NavSurface>(platform::Vec2(1.0f));
+  if (ground)
     for (platform::Node* n : ground->children())
       if (n->name().rfind("Wall", 0) == 0 || n->name().rfind("Fence", 0) == 0)
         n->AddComponent<NavObstacle>(NavObstacle::Box(Vec3(1.0f)));
   for (size_t i = 0; i < def.spots.size() && i < c.spots.size(); ++i)
     if (platform::Node* item = c.spots[i]->associatedItem)
       item->AddComponent<NavObstacle>(FigureFootprint(def.Figure(def.spots[i].item)));
-  if (platform::Node* scenery = world.Find("Scenery")) {
+  if (platform::Node* scenery = root->FindChild("Scenery")) {
     const auto& kids = scenery->children();
     for (size_t i = 0; i < kids.size() && i < def.scenery.size(); ++i)
       kids[i]->AddComponent<NavObstacle>(FigureFootprint(def.Figure(def.scenery[i].figure)));
