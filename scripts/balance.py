@@ -20,10 +20,11 @@ import tempfile
 
 TRIP_SECONDS = 90.0  # one round trip on the bus
 WALK_SPEED = 5.0     # the player's walking speed, m/s
-# (visitors, fare units) the bus brings on trips 1 and 2; later trips bring five more passengers each (a
-# bigger bus, more wagons) up to LATER_MOST, one fare unit each.
-TRIPS = [(5, 30), (20, 45)]
-LATER_MOST = 50
+# The visitors the bus brings: routes 1 and 2 always bring 5 and 20 (the shortfall is made up in the park)
+# and drop 30 and 45 fare units; later routes bring the passengers of their level (docs/balance.md, "The bus
+# routes", layout 0; the last level repeats), one fare unit each.
+FIRST_TRIPS = [(5, 30), (20, 45)]
+LEVEL_PASSENGERS = [6, 14, 14, 15, 16, 22, 18, 24, 26, 35]
 SESSION_CAP = 240.0  # seconds in the park before the next trip at the latest
 
 
@@ -132,10 +133,10 @@ def main():
         sim.cmd("move-player-to 4.5 -33.5")
         pos = [4.5, -33.5]
         sim.wait(TRIP_SECONDS)
-        if trips < len(TRIPS):
-            visitors, fare = TRIPS[trips]
+        if trips < len(FIRST_TRIPS):
+            visitors, fare = FIRST_TRIPS[trips]
         else:
-            visitors = min(LATER_MOST, 20 + 5 * (trips - 1))
+            visitors = LEVEL_PASSENGERS[min(trips, len(LEVEL_PASSENGERS) - 1)]
             fare = visitors
         trips += 1
         sim.cmd("visitors add %d" % visitors)

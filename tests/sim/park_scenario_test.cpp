@@ -138,8 +138,8 @@ TEST_F(ParkScenario, WalkToTheTutorialPileThenPayTheFirstSpotAndRestart) {
   EXPECT_EQ(d[1]["piles"]["TutorialPile"]["units"], 0);
   // Part of the next spot, kept across the restart.
   EXPECT_EQ(d[2]["wallet"], 0);
-  EXPECT_EQ(d[2]["spots"]["Spot_TicketBooth"]["remaining"], 300);
-  EXPECT_EQ(d[3]["spots"]["Spot_TicketBooth"]["remaining"], 300);
+  EXPECT_EQ(d[2]["spots"]["Spot_TicketBooth"]["remaining"], 180);  // price 280
+  EXPECT_EQ(d[3]["spots"]["Spot_TicketBooth"]["remaining"], 180);
   EXPECT_EQ(d[3]["spots"]["Spot_TicketBooth"]["unlocked"], false);
   EXPECT_EQ(d[3]["wallet"], 0);
   EXPECT_EQ(d[3]["stackNotes"], 0);
