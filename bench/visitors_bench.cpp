@@ -41,8 +41,9 @@ struct BusyPark {
     World::Scope scope(world);
     PlayerPrefs::SetInt("CurState", 1);
     // Every spot bought, and the population a restart would bring back: wishes of the five rides.
-    const char* spots[] = {"Spot_Carousel", "Spot_TicketBooth", "Spot_Trees",      "Spot_Benches",   "Spot_FerrisWheel",
-                           "Spot_Fountain", "Spot_Teacups",     "Spot_PlaneRound", "Spot_PirateShip"};
+    const char* spots[] = {"Spot_Carousel", "Spot_TicketBooth", "Spot_Trees",
+                           "Spot_Benches",  "Spot_FerrisWheel", "Spot_Fountain",
+                           "Spot_Teacups",  "Spot_PlaneRound",  "Spot_PirateShip"};
     for (const char* s : spots) {
       Data::UnlockData d(s);
       d.isUnlocked = true;

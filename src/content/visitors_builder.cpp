@@ -43,8 +43,8 @@ namespace Systems = Scripts::Systems;
 
 namespace {
 
-constexpr float kServiceSpot = 2.2f;   // [m] side of a service spot's trigger
-constexpr float kPileTrigger = 1.6f;   // [m] side of a pile's trigger
+constexpr float kServiceSpot = 2.2f;  // [m] side of a service spot's trigger
+constexpr float kPileTrigger = 1.6f;  // [m] side of a pile's trigger
 // [m] a visitor's separation radius. The crowd pushes apart people within four radii (at least 1 m), so a
 // line's points stand a little further apart (the lines' spacing in park.json) and a queue moves up freely.
 constexpr float kPersonRadius = 0.22f;

@@ -233,7 +233,8 @@ void PersonsManager::WriteRecordIfChanged() {
   // Through the file's cached copy, stored Fast: it survives a kill of the process with its frame and asks
   // no sync to the disk, which a record that may change every frame cannot afford.
   platform::SaveFile::SaveCached(Data::PersonsKey, *personsData, platform::SaveFile::kDefaultFile);
-  platform::SaveFile::StoreCachedFile(platform::SaveFile::kDefaultFile, platform::SaveFileStore::Durability::Fast);
+  platform::SaveFile::StoreCachedFile(platform::SaveFile::kDefaultFile,
+                                      platform::SaveFileStore::Durability::Fast);
   ++_recordWrites;
 }
 

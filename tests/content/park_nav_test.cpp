@@ -20,7 +20,8 @@ TEST_F(ParkNav, TheGroundIsWalkableAroundWallsAndScenery) {
   EXPECT_GT(nav.stats().tiles, 0);
   EXPECT_GT(nav.stats().polygons, 0);
   // Inside the park, in the forecourt outside the gate, and through the gate.
-  for (platform::Vec3 p : {platform::Vec3(0, 0, 20), platform::Vec3(2.6f, 0, -31), platform::Vec3(-0.9f, 0, -28)})
+  for (platform::Vec3 p :
+       {platform::Vec3(0, 0, 20), platform::Vec3(2.6f, 0, -31), platform::Vec3(-0.9f, 0, -28)})
     EXPECT_TRUE(nav.NearestPoint(p, 0.3f).has_value()) << p.x << ", " << p.z;
   // Under a wall and on a pine tree's trunk: no ground.
   EXPECT_FALSE(nav.NearestPoint(platform::Vec3(10, 0, 28.3f), 0.2f).has_value());
