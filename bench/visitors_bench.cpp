@@ -6,6 +6,8 @@
 
 #include <stdlib.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "alloc_counter.h"
@@ -34,7 +36,9 @@ std::string FreshDataDir() {
 }
 
 struct BusyPark {
-  World world{WorldConfig{.seed = 11, .dataDir = FreshDataDir()}};
+  std::string dataDir = FreshDataDir();
+  std::unique_ptr<World> owned = std::make_unique<World>(WorldConfig{.seed = 11, .dataDir = dataDir});
+  World& world = *owned;
   content::AttractionsContent* attractions = nullptr;
 
   explicit BusyPark(int visitors) {
@@ -64,6 +68,10 @@ struct BusyPark {
     attractions->persons->maxPersonsInPark = 2 * visitors + 10;
     attractions->entry->AdjustData(true);
     for (auto& r : attractions->rides) r.booth->AdjustData(true);
+  }
+  ~BusyPark() {
+    owned.reset();
+    std::filesystem::remove_all(dataDir);
   }
 };
 
