@@ -22,7 +22,8 @@ static void BM_ParkWalkFullTower(benchmark::State& state) {
   platform::World world(platform::WorldConfig{.seed = 1});
   {
     platform::World::Scope scope(world);
-    platform::PlayerPrefs::SetInt(Scripts::PrefKeys::CurState, 1);  // in the park (a first start is on the bus)
+    platform::PlayerPrefs::SetInt(Scripts::PrefKeys::CurState,
+                                  1);  // in the park (a first start is on the bus)
   }
   content::BuildPark(world, {.ads = content::AdsProvider::Scripted});
   auto& park = world.Get<content::ParkContent>();

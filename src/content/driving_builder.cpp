@@ -48,7 +48,6 @@ constexpr float kStopLength = 9.0f;  // [units] of road a stop's volume covers
 constexpr float kBusWidth = 2.6f;
 constexpr float kBusHeight = 2.6f;
 constexpr float kEndBack = 3.0f;  // [units] the end marker stands this far before the route's end
-const platform::Quat kNone(1.0f, 0.0f, 0.0f, 0.0f);
 
 Vec3 Ground(Vec2 p, float y = 0.0f) { return {p.x, y, p.y}; }
 platform::Quat Facing(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(0.0f, 1.0f, 0.0f)); }

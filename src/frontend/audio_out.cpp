@@ -24,6 +24,7 @@ constexpr size_t kMaxVoices = 64;
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 void SilenceAlsa() {
+#ifndef __EMSCRIPTEN__  // the browser's audio has no ALSA, and no dynamic loading to reach it
   static std::once_flag once;
   std::call_once(once, [] {
     void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
@@ -34,6 +35,7 @@ void SilenceAlsa() {
     if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsa);
     // The library stays loaded: SDL uses it, and the handler must outlive every call into it.
   });
+#endif
 }
 
 }  // namespace
@@ -75,10 +77,15 @@ bool AudioOutput::Open(std::string& message) {
 
 void AudioOutput::OpenInBackground() {
   if (opener_.joinable() || isOpen()) return;
-  opener_ = std::thread([this] {
+  auto open = [this] {
     std::string message;
     if (!Open(message)) std::fprintf(stderr, "%s\n", message.c_str());
-  });
+  };
+#ifdef __EMSCRIPTEN__
+  open();  // the page has one thread; the browser's audio context answers at once
+#else
+  opener_ = std::thread(open);
+#endif
 }
 
 void AudioOutput::Close() {

@@ -238,9 +238,14 @@ void CashStackingSystem::LateUpdate() {
     first = false;
     const Vec3 pos = platform::SmoothDamp(note->position(), targetPos, _velocity, curSmoothness * dt, dt);
     note->SetPosition(pos);
-    note->SetRotation(glm::slerp(note->rotation(), targetRot, turn));
+    // The rotation blends toward the one below by a normalised lerp: the same blend as a spherical one for
+    // the few degrees a note lags by, at a fraction of its cost (a tower is a hundred notes every frame).
+    const Quat from = note->rotation();
+    const Quat to = glm::dot(from, targetRot) < 0.0f ? -targetRot : targetRot;
+    const Quat rot = glm::normalize(from + (to - from) * turn);
+    note->SetRotation(rot);
     targetPos = pos;
-    targetRot = note->rotation();
+    targetRot = rot;
   }
 }
 

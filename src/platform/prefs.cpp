@@ -1,9 +1,9 @@
 #include "platform/prefs.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "platform/compat.h"  // float to_chars on every toolchain
 #include "platform/log.h"
 #include "platform/scene.h"
 

@@ -289,6 +289,8 @@ World::~World() {
       RunStage(
           Stage::EndOfFrame);  // services drop what refers to the objects (routine frames) before they go
       components_.clear();
+      updaters_.clear();
+      lateUpdaters_.clear();
       roots_.clear();
       for (auto& n : nodes_) n->components_.clear();
       nodes_.clear();
@@ -338,6 +340,8 @@ Node& World::CreateNode(std::string name, Node* parent) {
 void World::RegisterComponent(Component& c) {
   c.creationIndex_ = nextCreationIndex_++;
   components_.push_back(&c);
+  updaters_.push_back(&c);
+  lateUpdaters_.push_back(&c);
 }
 
 void World::Destroy(Node& node) {
@@ -387,9 +391,10 @@ void World::Destroy(Component& c) {
 void World::FreeDestroyed() {
   while (anyDestroyed_) {
     anyDestroyed_ = false;
-    components_.erase(
-        std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->destroyed_; }),
-        components_.end());
+    auto destroyed = [](Component* c) { return c->destroyed_; };
+    std::erase_if(components_, destroyed);
+    std::erase_if(updaters_, destroyed);
+    std::erase_if(lateUpdaters_, destroyed);
     for (auto& n : nodes_) {
       if (n->destroyed_) {
         if (!n->parent_ || !n->parent_->destroyed_) {
@@ -488,17 +493,27 @@ void World::Step(float dt) {
   }
 
   RunStage(Stage::Physics);
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c->running_ && c->started_ && !c->destroyed_) c->Update();
+  bool dropped = false;
+  for (size_t i = 0; i < updaters_.size(); ++i) {
+    Component* c = updaters_[i];
+    if (c->running_ && c->started_ && !c->destroyed_) {
+      c->Update();
+      dropped |= !c->hasUpdate_;
+    }
   }
+  if (dropped) std::erase_if(updaters_, [](Component* c) { return !c->hasUpdate_; });
   RunStage(Stage::Routines);
   RunStage(Stage::Tweens);
   RunStage(Stage::Navigation);
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c->running_ && c->started_ && !c->destroyed_) c->LateUpdate();
+  dropped = false;
+  for (size_t i = 0; i < lateUpdaters_.size(); ++i) {
+    Component* c = lateUpdaters_[i];
+    if (c->running_ && c->started_ && !c->destroyed_) {
+      c->LateUpdate();
+      dropped |= !c->hasLateUpdate_;
+    }
   }
+  if (dropped) std::erase_if(lateUpdaters_, [](Component* c) { return !c->hasLateUpdate_; });
   RunStage(Stage::Cameras);
   RunStage(Stage::EndOfFrame);
   FreeDestroyed();

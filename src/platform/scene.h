@@ -132,8 +132,10 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // A class that does not define Update (or LateUpdate) is called once and then left out of that step, so a
+  // frame costs what the components that have the step do. Overrides never call these.
+  virtual void Update() { hasUpdate_ = false; }
+  virtual void LateUpdate() { hasLateUpdate_ = false; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -153,6 +155,8 @@ class Component : public Object {
   bool destroyed_ = false;
   uint64_t runEpoch_ = 0;
   uint64_t creationIndex_ = 0;
+  bool hasUpdate_ = true;      // cleared by the base Update: the world stops calling it
+  bool hasLateUpdate_ = true;  // the same for LateUpdate
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -426,7 +430,9 @@ class World {
   Node* staging_ = nullptr;
   std::vector<std::unique_ptr<Node>> nodes_;  // creation order
   std::vector<Node*> roots_;
-  std::vector<Component*> components_;  // creation order; nulls are compacted at the end of a frame
+  std::vector<Component*> components_;    // creation order; nulls are compacted at the end of a frame
+  std::vector<Component*> updaters_;      // the components with an Update, creation order
+  std::vector<Component*> lateUpdaters_;  // the components with a LateUpdate, creation order
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Component>> starting_;  // the queue being started; swapped with startQueue_, keeps capacity
   bool anyDestroyed_ = false;

@@ -14,13 +14,15 @@ const repo = path.resolve(here, '../..');
 const nativeSim = process.env.PARKLINE_NATIVE_SIM || path.join(repo, 'build/release/parkline-sim');
 const webSim = process.env.PARKLINE_WEB_SIM || path.join(repo, 'build/web/parkline-sim.js');
 const scripts = path.join(here, 'scripts');
+const assets = path.join(repo, 'assets');
 
 // Each run in a fresh folder of its own, with the data dir given relative to it, so that paths in the
 // log lines read the same for both.
 function run(program, args, input) {
   const cwd = mkdtempSync(path.join(tmpdir(), 'parkline-web-sim-'));
   try {
-    const r = spawnSync(program, [...args, '--data-dir', 'data', '--seed', '7'], {
+    // The content named for both: the web simulator under node has no program folder to find it beside.
+    const r = spawnSync(program, [...args, '--data-dir', 'data', '--seed', '7', '--assets', assets], {
       cwd, input, encoding: 'utf8', maxBuffer: 512 * 1024 * 1024, timeout: 600000,
     });
     if (r.error) throw r.error;
@@ -44,7 +46,7 @@ function assertSameRun(native, web) {
     `native: ${(a[first] ?? '').slice(0, 600)}\nweb:    ${(b[first] ?? '').slice(0, 600)}`);
 }
 
-const expected = { 'walk.script': 0, 'rewards.script': 0, 'long.script': 0, 'bad.script': 2 };
+const expected = { 'walk.script': 0, 'rewards.script': 0, 'long.script': 0, 'drive.script': 0, 'bad.script': 2 };
 for (const name of readdirSync(scripts).filter((f) => f.endsWith('.script')).sort()) {
   test(`${name}: the web simulator prints what the native one prints`, () => {
     const file = path.join(scripts, name);
