@@ -21,10 +21,12 @@ constexpr size_t kMaxVoices = 64;
 // ALSA, below SDL, prints its own complaints on stderr while SDL probes for a device; the one line we print
 // says it all. Its error handler is process-wide and set once; redirecting stderr instead would also swallow
 // the game's own lines printed meanwhile on the main thread.
+#ifndef __EMSCRIPTEN__  // the browser's audio has no ALSA, and no dynamic loading to reach it
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 void SilenceAlsa() {
-#ifndef __EMSCRIPTEN__  // the browser's audio has no ALSA, and no dynamic loading to reach it
+#ifndef __EMSCRIPTEN__
   static std::once_flag once;
   std::call_once(once, [] {
     void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);

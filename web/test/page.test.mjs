@@ -68,7 +68,10 @@ async function openGame(browser) {
   const page = (await browser.pages())[0] || (await browser.newPage());
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+  // Chromium's own note on a touch it would not let the page cancel (a synthetic tap right after a long
+  // hold) is the browser's, not the game's.
+  const browserNote = /^Ignored attempt to cancel a touch\w+ event with cancelable=false/;
+  page.on('console', (m) => { if (m.type() === 'error' && !browserNote.test(m.text())) problems.push(m.text()); });
   page.on('response', (r) => { if (r.status() >= 400) problems.push(`${r.status()} ${r.url()}`); });
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForFunction(
@@ -150,10 +153,28 @@ async function drag(page, from, to, done, seconds) {
   return seen;
 }
 
-test('the page draws the park, a drag walks the player onto a cash pile, and the wallet survives a browser restart', async (t) => {
+// Waits until `done(state)` holds, polling the game's state; returns it.
+async function until(page, done, seconds, what) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const s = await state(page);
+    if (done(s)) return s;
+    if (Date.now() > end) throw new Error(`${what} did not happen in ${seconds} s: ${JSON.stringify(s)}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+// A tap: one finger down and up at a point.
+async function tap(page, at) {
+  await page.touchscreen.touchStart(at.x, at.y);
+  await new Promise((r) => setTimeout(r, 50));
+  await page.touchscreen.touchEnd();
+}
+
+test('the page draws the bus and the park, a finger drives the first route and walks the player onto its cash, and the wallet survives a browser restart', async (t) => {
   let { browser, page, problems } = await openPage();
   try {
-    // Not blank: the park's many colours, no colour filling the screen.
+    // Not blank: the first route's many colours, no colour filling the screen.
     await new Promise((r) => setTimeout(r, 500));
     const png = await page.screenshot({ type: 'png' });
     writeFileSync(path.join(shots, 'start.png'), png);
@@ -163,8 +184,9 @@ test('the page draws the park, a drag walks the player onto a cash pile, and the
     const size = await page.$eval('#canvas', (c) => [c.width, c.height]);
     assert.deepEqual(size, [540, 960], 'the canvas fills the 540x960 screen');
     assert.equal(await page.$eval('#status', (s) => getComputedStyle(s).display), 'none', 'the loading label went');
+    assert.equal((await state(page)).mode, 'DrivingState', 'a first start is on the bus');
 
-    // Frames per second while the park plays on its own.
+    // Frames per second while the bus stands at its start.
     const fps = await page.evaluate(async () => {
       const frameNow = () => JSON.parse(Module.ccall('parkline_page_state', 'string', [], [])).frame;
       const f0 = frameNow();
@@ -174,6 +196,26 @@ test('the page draws the park, a drag walks the player onto a cash pile, and the
     });
     t.diagnostic(`frames per second at 540x960: ${fps.toFixed(1)}`);
     console.log(`parkline page: ${fps.toFixed(1)} frames per second at 540x960`);
+
+    // A finger held on the lower middle drives the bus along the first route to its end, where the
+    // transition screen offers the way to the park; a tap on its button goes there.
+    const hold = { x: 270, y: 760 };
+    await page.touchscreen.touchStart(hold.x, hold.y);
+    let wiggle = 0;
+    const end = Date.now() + 150000;
+    let s = await state(page);
+    while (!s.buttons.TransitionButton && Date.now() < end) {
+      await page.touchscreen.touchMove(hold.x + (wiggle ^= 1), hold.y);
+      await new Promise((r) => setTimeout(r, 100));
+      s = await state(page);
+    }
+    await page.touchscreen.touchEnd();
+    assert.ok(s.buttons.TransitionButton, `the route never ended: ${JSON.stringify(s)}`);
+    writeFileSync(path.join(shots, 'route-end.png'), await page.screenshot({ type: 'png' }));
+    const [bx, by] = s.buttons.TransitionButton;
+    await tap(page, { x: bx, y: by });
+    await until(page, (st) => st.mode === 'ParkState' && st.player, 20, 'the way to the park');
+    await new Promise((r) => setTimeout(r, 1000));
 
     // A finger dragged up from the lower middle: the floating joystick walks the player forward, over the
     // first cash pile, whose money reaches the wallet after its short flight.
@@ -266,8 +308,8 @@ test('progress the page cannot read is kept as it was, and the game starts on de
     assert.equal(s.wallet, 50, 'a new game: the starting cash');
     assert.ok(problems.some((p) => p.includes('saved progress could not be read')),
       `no error names the unreadable progress: ${JSON.stringify(problems)}`);
-    // Play on past a few copying intervals, with a pick-up that changes the data dir.
-    await drag(game, { x: 270, y: 600 }, { x: 270, y: 450 }, (st) => st.wallet > 50, 15);
+    // Play on past a few copying intervals, driving the bus (the route's progress changes the data dir).
+    await drag(game, { x: 270, y: 760 }, { x: 270, y: 760 }, () => false, 6);
     await new Promise((r) => setTimeout(r, 2500));
     assert.deepEqual(await game.evaluate(storedEntries), before, 'the stored progress was written over');
   } finally {
