@@ -8,6 +8,6 @@ cmake --build --preset release -j "$(nproc)"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/release/parkline "$@"
 fi
-# No display to open a window on: walk the park headless for a few seconds and print its state.
-echo "play.sh: no display (DISPLAY is not set); running the park in the simulator instead" >&2
-printf 'joystick 0 1\nwait 2\njoystick off\nwait 2\ndump\n' | exec build/release/parkline-sim "$@"
+# No display to open a window on: drive the bus headless for a few seconds and print the game's state.
+echo "play.sh: no display (DISPLAY is not set); running the game in the simulator instead" >&2
+printf 'wait 0.5\nhold on\nwait 5\nhold off\nwait 1\ndump\n' | exec build/release/parkline-sim "$@"
