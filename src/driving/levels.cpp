@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "core/analytics_report.h"
 #include "core/events_manager.h"
 #include "core/pref_keys.h"
 #include "driving/bus_selection.h"
@@ -129,7 +130,9 @@ void AreaAdjuster::SetDrivingArea(GameState state) {
     ApplyRouteLook(PlayerPrefs::GetInt(PrefKeys::CurBusIndex, 0));
     if (bridgePart) bridgePart->SetActive(true);
     _callForNewMode = false;
-    platform::Log::Line("Start_Level_" + std::to_string(_curLevelCount));
+    const std::string count = std::to_string(_curLevelCount);
+    Scripts::Managers::AnalyticsReport::Progression("Start", "Level" + count);
+    Scripts::Managers::AnalyticsReport::NamedEvent("Start_Level_" + count);
   } else {
     platform::DelayedCalls::After(*this, kBridgeHideDelay, [this] {
       if (bridgePart) bridgePart->SetActive(false);
@@ -149,7 +152,9 @@ void AreaAdjuster::CheckForAllPassengersUnloaded() {
 }
 
 void AreaAdjuster::UpdateToNextLevel() {
-  platform::Log::Line("Complete_Level_" + std::to_string(_curLevelCount));
+  const std::string count = std::to_string(_curLevelCount);  // the route just completed, before the advance
+  Scripts::Managers::AnalyticsReport::Progression("Complete", "Level" + count);
+  Scripts::Managers::AnalyticsReport::NamedEvent("Complete_Level_" + count);
   const int i = _curLevelIndex;
   ++_curLevelCount;
   if (i + 2 < totalLevelCount)

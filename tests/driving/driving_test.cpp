@@ -7,6 +7,7 @@
 #include "content/driving_builder.h"
 #include "content/park_builder.h"
 #include "content/park_content.h"
+#include "core/analytics_report.h"
 #include "core/events_manager.h"
 #include "core/game_state_handler.h"
 #include "core/pref_keys.h"
@@ -216,6 +217,11 @@ TEST_F(Driving, LevelsRunInOrderThenRepeatFromTheSecondHalfWhileTheRouteCountGoe
   EXPECT_EQ(adjuster().loadedFile(), "Levels/Level_8");
   adjuster().UpdateToNextLevel();
   EXPECT_EQ(adjuster().curLevelIndex(), 8);
+  // The completed route is reported with its number before the advance.
+  const auto& reports = world().Get<Scripts::Managers::AnalyticsReport>().records();
+  ASSERT_GE(reports.size(), 2u);
+  EXPECT_EQ(reports[reports.size() - 2].a + reports[reports.size() - 2].b, "CompleteLevel8");
+  EXPECT_EQ(reports.back().a, "Complete_Level_8");
   for (int i = 0; i < 40; ++i) {
     adjuster().UpdateToNextLevel();
     EXPECT_GE(adjuster().curLevelIndex(), 5);
