@@ -27,6 +27,18 @@ if printf 'dump\n' | "$sim" --assets "$work/none" >/dev/null 2>"$work/err"; then
 fi
 grep -q -- "--assets" "$work/err"
 
+# Where the system lets us, once more with the source tree hidden (an empty folder mounted over it in a
+# mount namespace of our own): what the installed game reads must all be in its prefix.
+if unshare -rm true 2>/dev/null; then
+  hidden=$(printf 'joystick 0 1\nwait 1\ndump\n' |
+    unshare -rm sh -c 'mount -t tmpfs none "$1" && shift && exec "$@"' sh "$src" \
+      "$sim" --data-dir "$work/data3")
+  case "$hidden" in
+    *'"frame":'*) ;;
+    *) echo "install_check: with the source tree hidden the simulator did not play: ${hidden:0:200}" >&2; exit 1 ;;
+  esac
+fi
+
 for program in "$work"/moved/bin/*; do
   if grep -q -F "$src/assets" "$program"; then
     echo "install_check: $program holds the source tree's content path $src/assets" >&2; exit 1
