@@ -16,6 +16,7 @@
 #include "core/data_manager.h"
 #include "core/events_manager.h"
 #include "core/game_state_handler.h"
+#include "core/physics_layers.h"
 #include "core/pref_keys.h"
 #include "park/cash_generation_system.h"
 #include "park/cash_manager.h"
@@ -61,6 +62,7 @@ constexpr float kSpotSize = 2.6f;  // [units] pad and trigger of an unlock or he
 constexpr float kSpotTriggerHeight = 1.0f;
 constexpr float kPileTrigger = 1.6f;     // [units] side of a pile's trigger box
 constexpr float kForecourtDepth = 6.0f;  // [units] fenced ground outside the gate
+constexpr float kDoorwayDepth = 2.0f;    // [units] a doorway as visitors meet it, the leaf in its middle
 constexpr int kMaxNotesShown = 250;      // a pile shows at most this many notes for one payment
 
 Vec3 OnGround(Vec2 at, float y = 0.0f) { return {at.x, y, at.y}; }
@@ -372,14 +374,20 @@ void BuildHelpers(World& w, Node& root, ParkContent& c) {
   }
 }
 
-void BuildDoors(World& w, Node& root, const ParkDef& park) {
+void BuildDoors(World& w, Node& root, ParkContent& c) {
   Node& doors = w.CreateNode("Doors", &root);
-  for (const DoorDef& d : park.doors) {
+  for (const DoorDef& d : c.def.doors) {
     Node& n = w.CreateNode(d.name, &doors);
     n.SetLocalPosition(OnGround(d.at));
     n.SetLocalRotation(Facing(d.facing));
     // The contact volume the player's controller meets: in front of and behind the leaf.
     n.AddComponent<platform::BoxCollider>(Vec3(d.size.x, d.size.y, 4.0f), Vec3(0.0f, d.size.y * 0.5f, 0.0f));
+    // The doorway visitors meet is shallower: a visitor opens the door as he steps through, while the front
+    // of the queue outside the gate and those waiting there leave it shut.
+    Node& doorway = w.CreateNode("Doorway", &n);
+    doorway.SetLayer(Scripts::Layers::kDoorways);
+    doorway.AddComponent<platform::BoxCollider>(Vec3(d.size.x, d.size.y, kDoorwayDepth),
+                                                Vec3(0.0f, d.size.y * 0.5f, 0.0f));
     // The leaf turns about its left edge by scaling the pivot.
     Node& pivot = w.CreateNode("Pivot", &n);
     pivot.SetLocalPosition(Vec3(-d.size.x * 0.5f, 0.0f, 0.0f));
@@ -392,6 +400,7 @@ void BuildDoors(World& w, Node& root, const ParkDef& park) {
     door.doorPivot = &pivot;
     door.openingScale = d.openingScale;
     door.delay = d.delay;
+    c.doors.push_back(&door);
   }
 }
 
@@ -400,6 +409,7 @@ void BuildDoors(World& w, Node& root, const ParkDef& park) {
 void BuildPark(World& w, const ParkOptions& options) {
   InstallGameSounds();
   platform::World::Scope scope(w);
+  Scripts::Layers::ConfigureLayers(w.Get<platform::PhysicsWorld>());
   ParkContent& c = w.Get<ParkContent>();
   ReadEverything(c, options);
   ReadDriving(w, c);
@@ -422,7 +432,7 @@ void BuildPark(World& w, const ParkOptions& options) {
   BuildPiles(w, root, c);
   BuildSpots(w, root, c);
   BuildHelpers(w, root, c);
-  BuildDoors(w, root, c.def);
+  BuildDoors(w, root, c);
   Node& scenery = w.CreateNode("Scenery", &root);
   for (const SceneryDef& d : c.def.scenery)
     BuildFigure(w, scenery, c.def.Figure(d.figure), OnGround(d.at), d.facing);

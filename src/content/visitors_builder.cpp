@@ -8,6 +8,7 @@
 #include "content/nav_sources.h"
 #include "content/park_content.h"
 #include "content/park_def.h"
+#include "core/physics_layers.h"
 #include "driving/passengers.h"
 #include "driving/path_agent.h"
 #include "park/cash_generation_system.h"
@@ -25,6 +26,7 @@
 #include "visitors/customer_requirement.h"
 #include "visitors/customer_setter.h"
 #include "visitors/customer_state_manager.h"
+#include "visitors/door_contact.h"
 #include "visitors/person_animator.h"
 #include "visitors/persons_manager.h"
 #include "visitors/rides_manager.h"
@@ -228,8 +230,8 @@ void DefineEffects(World& w) {
 }
 
 // A person: the figure (recoloured) on its body, the passenger part (the bus's walker and its limp body),
-// the agent and its destination, the animator, the visitor part (requirement and state machine) and the
-// switch between the two parts. The bus spawns its passengers from these templates too.
+// the agent and its destination, the animator, the visitor part (requirement, state machine, the volume
+// that holds doorways open) and the switch between the two parts. The bus spawns its passengers from these templates too.
 platform::Template PersonTemplate(FigureDef figure, const VisitorTemplateDef& t, AttractionsContent& a,
                                   ParkContent& c, bool vip, float passengerSpeed) {
   for (PartDef& p : figure.parts)
@@ -263,7 +265,12 @@ platform::Template PersonTemplate(FigureDef figure, const VisitorTemplateDef& t,
     req.utility = utility;
     auto& machine = person.AddComponent<Customers::CustomerStateManager>();
     machine.waitingTimeThreshold = threshold;
-    person.AddComponent<Customers::CustomerSetter>().passengerAI = &passenger;
+    person.SetLayer(Scripts::Layers::kPeople);
+    auto& contact = person.AddComponent<platform::SphereCollider>(kPersonRadius, Vec3(0.0f, 0.9f, 0.0f));
+    person.AddComponent<Customers::DoorContact>();
+    auto& setter = person.AddComponent<Customers::CustomerSetter>();
+    setter.passengerAI = &passenger;
+    setter.contactVolume = &contact;
     return person;
   };
 }
