@@ -10,7 +10,6 @@
 #include "content/park_def.h"
 #include "core/physics_layers.h"
 #include "driving/passengers.h"
-#include "driving/path_agent.h"
 #include "park/cash_generation_system.h"
 #include "park/trigger_handler.h"
 #include "park/unlock_profile.h"
@@ -229,8 +228,8 @@ void DefineEffects(World& w) {
   pool.Define(kAngryVfx, angry);
 }
 
-// A person: the figure (recoloured) on its body, the passenger part (the bus's walker and its limp body),
-// the agent and its destination, the animator, the visitor part (requirement, state machine, the volume
+// A person: the figure (recoloured) on its body, the agent and its destination, the passenger part (its
+// limp body and PassengerAI), the animator, the visitor part (requirement, state machine, the volume
 // that holds doorways open) and the switch between the two parts. The bus spawns its passengers from these templates too.
 platform::Template PersonTemplate(FigureDef figure, const VisitorTemplateDef& t, AttractionsContent& a,
                                   ParkContent& c, bool vip, float passengerSpeed) {
@@ -247,11 +246,10 @@ platform::Template PersonTemplate(FigureDef figure, const VisitorTemplateDef& t,
     Node& vfx = w.CreateNode("VfxPos", &person);
     vfx.SetLocalPosition(Vec3(0.0f, 2.1f, 0.0f));
     person.AddComponent<platform::Animator>();
-    auto& passenger = AddPassengerPart(w, person, limbs, passengerSpeed);
-    // The passenger's walker moves only while the passenger part walks.
-    if (auto* walker = person.GetComponent<Scripts::Systems::Bus::PathAgent>()) walker->SetEnabled(false);
+    // One walker for both parts: each sets its speed and destination while it is on.
     auto& nav = person.AddComponent<platform::NavAgent>(agent->moveSpeed, kPersonRadius);
     auto& dest = person.AddComponent<platform::NavDestination>();
+    auto& passenger = AddPassengerPart(w, person, limbs, passengerSpeed);
     auto& anim = person.AddComponent<Customers::PersonAnimator>();
     anim.figure = &body;
     auto& req = person.AddComponent<Customers::CustomerRequirement>();
