@@ -3,12 +3,12 @@
 #include <glm/glm.hpp>
 
 #include "core/events_manager.h"
+#include "core/point_generator.h"
 #include "core/visitor_links.h"
 #include "driving/bus_system.h"
 #include "driving/obstacles.h"
 #include "platform/animation.h"
 #include "platform/nav.h"
-#include "platform/random.h"
 
 namespace Scripts::Systems::Bus {
 
@@ -264,8 +264,7 @@ void BusStopSystem::ResetCustomers() {
       Vec3 at = node().position();
       platform::Quat facing = node().rotation();
       if (positioner) {
-        platform::Bounds b = positioner->bounds();
-        at = Vec3(platform::Random::Range(b.min.x, b.max.x), 0.0f, platform::Random::Range(b.min.z, b.max.z));
+        at = Helpers::PointGenerator::RandomPointInBounds(positioner->bounds());
         facing = positioner->node().localRotation();
       }
       PassengerAI* p = SpawnPassenger(*utility, at);
