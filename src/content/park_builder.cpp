@@ -356,8 +356,12 @@ void BuildHelpers(World& w, Node& root, ParkContent& c) {
   for (const HelperDef& d : park.helpers) {
     Node& n = w.CreateNode(d.name, &helpers);
     n.SetLocalPosition(OnGround(d.at));
-    BuildFigure(w, n, park.Figure("SpotPad"));
-    Node& icon = BuildFigure(w, n, park.Figure(d.figure), Vec3(0.0f, 0.0f, kSpotSize * 0.5f + 0.3f));
+    // The pad with the videos' count on it and the icon beside it are one display, gone with the hire (the
+    // pad alone used to stay behind, a blank plate).
+    Node& display = w.CreateNode("Display", &n);
+    BuildFigure(w, display, park.Figure("SpotPad"));
+    PriceDisplay count = BuildPriceDisplay(w, display, kSpotSize * 0.85f);
+    BuildFigure(w, display, park.Figure(d.figure), Vec3(0.0f, 0.0f, kSpotSize * 0.5f + 0.3f));
     auto& trigger = n.AddComponent<platform::BoxCollider>(Vec3(kSpotSize, kSpotTriggerHeight, kSpotSize),
                                                           Vec3(0.0f, kSpotTriggerHeight * 0.5f, 0.0f));
     auto record = std::make_shared<Data::UpgradeData>(d.name);
@@ -368,8 +372,10 @@ void BuildHelpers(World& w, Node& root, ParkContent& c) {
     helper.filename = d.fileName;
     helper.upgradeData = record;
     helper.useForReward = d.useForReward;
-    helper.unlockIcon = &icon;
+    helper.unlockIcon = &display;
     helper.col = &trigger;
+    helper.countText = count.price;
+    helper.countFiller = count.fill;
     c.helpers.push_back(&helper);
   }
 }

@@ -51,7 +51,8 @@ constexpr float kPileTrigger = 1.6f;  // [m] side of a pile's trigger
 constexpr float kPersonRadius = 0.22f;
 constexpr const char* kHappyVfx = "HappyVfx";
 constexpr const char* kAngryVfx = "AngryVfx";
-const Color kSpotColor(1.0f, 0.97f, 0.85f, 1.0f);
+// A service spot's mark: the yellow it lights up in, paler, so it never reads as a spot's blank plate.
+const Color kSpotColor(1.0f, 0.9f, 0.55f, 1.0f);
 
 Vec3 OnGround(Vec2 at, float y = 0.0f) { return {at.x, y, at.y}; }
 platform::Quat Facing(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(0.0f, 1.0f, 0.0f)); }

@@ -18,6 +18,7 @@
 #include "park/upgrade_profile.h"
 #include "platform/ads.h"
 #include "platform/input.h"
+#include "platform/mesh.h"
 #include "platform/nav.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
@@ -117,6 +118,22 @@ TEST_F(ParkBuild, TheBuiltInVideoCountsDownClosesWithoutRewardAndRewardsAtItsEnd
   EXPECT_FALSE(Shown("VideoPanel"));
   EXPECT_EQ(helper->curAdsWatched(), 1);
   EXPECT_FALSE(helper->IsPurchased());
+}
+
+// A helper spot's plate says what it costs, as an unlock spot's does, and once the helper is hired nothing of
+// the spot is left on the ground.
+TEST_F(ParkBuild, AHelperSpotShowsItsVideosAndLeavesNoPlateOnceHired) {
+  Build();
+  auto* helper = park->helpers.front().get();
+  platform::Node& spot = helper->node();
+  auto* count = spot.FindDescendant("Price")->GetComponent<platform::Label>();
+  EXPECT_EQ(count->text, "0 / " + std::to_string(helper->adsNeeded()));
+  EXPECT_FALSE(spot.GetComponentsInChildren<platform::MeshRenderer>().empty());
+  for (int i = 0; i < helper->adsNeeded(); ++i) helper->RewardHelper();
+  Step();
+  ASSERT_TRUE(helper->IsPurchased());
+  EXPECT_TRUE(spot.GetComponentsInChildren<platform::MeshRenderer>().empty()) << "a plate left behind";
+  EXPECT_FALSE(count->node().activeInHierarchy());
 }
 
 TEST_F(ParkBuild, WithoutAVideoThePopUpShowsAndGoesAway) {
