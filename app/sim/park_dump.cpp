@@ -1,11 +1,12 @@
 // The simulator's park dump fields: the wallet, the carried notes, the player, the piles, the spots, the
-// helper spots and the pending video request. Each is null in a world without the park.
+// helper spots, the doors and the pending video request. Each is null in a world without the park.
 #include <string>
 
 #include "content/park_content.h"
 #include "park/cash_generation_system.h"
 #include "park/cash_manager.h"
 #include "park/cash_stacking_system.h"
+#include "park/doors.h"
 #include "park/player_movement.h"
 #include "park/unlock_profile.h"
 #include "park/upgrade_profile.h"
@@ -109,6 +110,16 @@ void RegisterParkDumpFields(Simulator& sim) {
         v[helper->node().name()] = {{"watched", helper->curAdsWatched()},
                                     {"needed", helper->adsNeeded()},
                                     {"hired", helper->IsPurchased()}};
+  });
+  sim.AddDumpField("doors", [](Simulator& s, Json& v) {
+    auto* park = Park(s);
+    if (!park) {
+      v = nullptr;
+      return;
+    }
+    v = Json::object();
+    for (auto& ref : park->doors)
+      if (auto* door = ref.get()) v[door->node().name()] = {{"openers", door->openers()}};
   });
   sim.AddDumpField("videos", [](Simulator& s, Json& v) {
     auto* park = Park(s);

@@ -1,9 +1,12 @@
 // The simulator's visitor dump fields, null in a world without the park's visitors:
-//   visitors  {inside, outside, vip, total, byState: {STATE: count}}
+//   visitors  {inside, outside, vip, total, byState: {STATE: count}, places}
 //   rides     {NODE: {style, price, claimed, seated, line: [occupied, total], pile}}
 //   booths    {NODE: {served, helper}}
 // One pass over the visitors inside and waiting (a thousand cost a few microseconds).
 #include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "content/visitors_builder.h"
@@ -27,6 +30,26 @@ content::AttractionsContent* Attractions(Simulator& s) {
   return s.world().TryGet<content::AttractionsContent>();
 }
 
+// FNV-1a over the bits of every living visitor's x and z, in creation order: two runs that agree on it
+// placed every visitor to the last bit.
+std::string Places(const std::vector<Scripts::Systems::Customers::CustomerStateManager*>& visitors) {
+  uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    for (int i = 0; i < 4; ++i, bits >>= 8) h = (h ^ (bits & 0xffu)) * 1099511628211ull;
+  };
+  for (auto* m : visitors) {
+    if (m->node().destroyed()) continue;
+    platform::Vec3 p = m->node().position();
+    mix(p.x);
+    mix(p.z);
+  }
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
 void Booth(Json& out, Scripts::Systems::ReceptionBase* booth) {
   if (booth) out[booth->node().name()] = {{"served", booth->served()}, {"helper", booth->hasHelper}};
 }
@@ -43,7 +66,8 @@ void RegisterVisitorDumpFields(Simulator& sim) {
     }
     // Every living visitor, wherever it is (outside, in a line, on a seat, leaving).
     std::map<std::string, int> byState;
-    for (auto* m : s.world().FindObjectsOfType<Scripts::Systems::Customers::CustomerStateManager>())
+    auto visitors = s.world().FindObjectsOfType<Scripts::Systems::Customers::CustomerStateManager>();
+    for (auto* m : visitors)
       if (!m->node().destroyed()) ++byState[m->CurrentStateName()];
     v = Json::object();
     v["inside"] = persons->personInsidePark();
@@ -52,6 +76,7 @@ void RegisterVisitorDumpFields(Simulator& sim) {
     v["total"] = persons->GetTotalPersons();
     v["byState"] = Json::object();
     for (auto& [name, count] : byState) v["byState"][name] = count;
+    v["places"] = Places(visitors);
   });
   sim.AddDumpField("rides", [](Simulator& s, Json& v) {
     auto* a = Attractions(s);

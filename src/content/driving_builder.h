@@ -61,8 +61,9 @@ Scripts::Managers::Level& BuildLevel(platform::World& world, const LevelDef& lev
                                      const std::map<std::string, FigureDef, std::less<>>& figures,
                                      const Scripts::Scriptables::Utility* utility, platform::Node& parent);
 
-// The passenger part of a person: its walker, its limp body on `body` (which carries the figure) and the
-// PassengerAI. The visitors' person templates carry it beside their visitor part.
+// The passenger part of a person: its limp body on `body` (which carries the figure) and the PassengerAI,
+// which walks with the person's NavAgent and NavDestination. The visitors' person templates carry it
+// beside their visitor part.
 Scripts::Systems::Bus::PassengerAI& AddPassengerPart(platform::World& world, platform::Node& person,
                                                      platform::Node& body, float moveSpeed);
 

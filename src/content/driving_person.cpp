@@ -1,11 +1,11 @@
-// The bus passenger as a person: a walker with a limp body. Joined with the visitors' person template
-// (which adds the visitor part and its CustomerSetter) when both exist.
+// The bus passenger as a person: the person's walker and a limp body. Joined with the visitors' person
+// template (which adds the visitor part and its CustomerSetter) when both exist.
 #include "content/driving_builder.h"
 #include "content/figures.h"
 #include "driving/obstacles.h"
 #include "driving/passengers.h"
-#include "driving/path_agent.h"
 #include "platform/animation.h"
+#include "platform/nav.h"
 #include "platform/physics.h"
 
 namespace content {
@@ -22,15 +22,19 @@ Scripts::Systems::Bus::PassengerAI& AddPassengerPart(platform::World& /*world*/,
       .SetEnabled(false);
   auto& rb = body.AddComponent<platform::Rigidbody>();
   rb.SetKinematic(true);
-  auto& agent = person.AddComponent<Scripts::Systems::Bus::PathAgent>();
-  agent.maxSpeed = moveSpeed;
+  // The walker is the person's own (the visitor part walks with it too); a person without one gets it.
+  auto* agent = person.GetComponent<platform::NavAgent>();
+  if (!agent) agent = &person.AddComponent<platform::NavAgent>(moveSpeed);
+  auto* destination = person.GetComponent<platform::NavDestination>();
+  if (!destination) destination = &person.AddComponent<platform::NavDestination>();
   auto* anim = person.GetComponent<platform::Animator>();
   if (!anim) anim = &person.AddComponent<platform::Animator>();
   auto& ragdoll = person.AddComponent<Scripts::Profiles::Obstacles::RagdollProfile>();
   ragdoll.anim = anim;
   ragdoll.force = kLimbForce;
   auto& p = person.AddComponent<Scripts::Systems::Bus::PassengerAI>();
-  p.agent = &agent;
+  p.agent = agent;
+  p.destination = destination;
   p.animator = anim;
   p.ragdollProfile = &ragdoll;
   p.moveSpeed = moveSpeed;

@@ -16,6 +16,7 @@
 #include "core/data_manager.h"
 #include "core/events_manager.h"
 #include "core/game_state_handler.h"
+#include "core/physics_layers.h"
 #include "core/pref_keys.h"
 #include "park/cash_generation_system.h"
 #include "park/cash_manager.h"
@@ -61,6 +62,7 @@ constexpr float kSpotSize = 2.6f;  // [units] pad and trigger of an unlock or he
 constexpr float kSpotTriggerHeight = 1.0f;
 constexpr float kPileTrigger = 1.6f;     // [units] side of a pile's trigger box
 constexpr float kForecourtDepth = 6.0f;  // [units] fenced ground outside the gate
+constexpr float kDoorwayDepth = 2.0f;    // [units] a doorway as visitors meet it, the leaf in its middle
 constexpr int kMaxNotesShown = 250;      // a pile shows at most this many notes for one payment
 
 Vec3 OnGround(Vec2 at, float y = 0.0f) { return {at.x, y, at.y}; }
@@ -354,8 +356,12 @@ void BuildHelpers(World& w, Node& root, ParkContent& c) {
   for (const HelperDef& d : park.helpers) {
     Node& n = w.CreateNode(d.name, &helpers);
     n.SetLocalPosition(OnGround(d.at));
-    BuildFigure(w, n, park.Figure("SpotPad"));
-    Node& icon = BuildFigure(w, n, park.Figure(d.figure), Vec3(0.0f, 0.0f, kSpotSize * 0.5f + 0.3f));
+    // The pad with the videos' count on it and the icon beside it are one display, gone with the hire (the
+    // pad alone used to stay behind, a blank plate).
+    Node& display = w.CreateNode("Display", &n);
+    BuildFigure(w, display, park.Figure("SpotPad"));
+    PriceDisplay count = BuildPriceDisplay(w, display, kSpotSize * 0.85f);
+    BuildFigure(w, display, park.Figure(d.figure), Vec3(0.0f, 0.0f, kSpotSize * 0.5f + 0.3f));
     auto& trigger = n.AddComponent<platform::BoxCollider>(Vec3(kSpotSize, kSpotTriggerHeight, kSpotSize),
                                                           Vec3(0.0f, kSpotTriggerHeight * 0.5f, 0.0f));
     auto record = std::make_shared<Data::UpgradeData>(d.name);
@@ -366,20 +372,28 @@ void BuildHelpers(World& w, Node& root, ParkContent& c) {
     helper.filename = d.fileName;
     helper.upgradeData = record;
     helper.useForReward = d.useForReward;
-    helper.unlockIcon = &icon;
+    helper.unlockIcon = &display;
     helper.col = &trigger;
+    helper.countText = count.price;
+    helper.countFiller = count.fill;
     c.helpers.push_back(&helper);
   }
 }
 
-void BuildDoors(World& w, Node& root, const ParkDef& park) {
+void BuildDoors(World& w, Node& root, ParkContent& c) {
   Node& doors = w.CreateNode("Doors", &root);
-  for (const DoorDef& d : park.doors) {
+  for (const DoorDef& d : c.def.doors) {
     Node& n = w.CreateNode(d.name, &doors);
     n.SetLocalPosition(OnGround(d.at));
     n.SetLocalRotation(Facing(d.facing));
     // The contact volume the player's controller meets: in front of and behind the leaf.
     n.AddComponent<platform::BoxCollider>(Vec3(d.size.x, d.size.y, 4.0f), Vec3(0.0f, d.size.y * 0.5f, 0.0f));
+    // The doorway visitors meet is shallower: a visitor opens the door as he steps through, while the front
+    // of the queue outside the gate and those waiting there leave it shut.
+    Node& doorway = w.CreateNode("Doorway", &n);
+    doorway.SetLayer(Scripts::Layers::kDoorways);
+    doorway.AddComponent<platform::BoxCollider>(Vec3(d.size.x, d.size.y, kDoorwayDepth),
+                                                Vec3(0.0f, d.size.y * 0.5f, 0.0f));
     // The leaf turns about its left edge by scaling the pivot.
     Node& pivot = w.CreateNode("Pivot", &n);
     pivot.SetLocalPosition(Vec3(-d.size.x * 0.5f, 0.0f, 0.0f));
@@ -392,6 +406,7 @@ void BuildDoors(World& w, Node& root, const ParkDef& park) {
     door.doorPivot = &pivot;
     door.openingScale = d.openingScale;
     door.delay = d.delay;
+    c.doors.push_back(&door);
   }
 }
 
@@ -400,6 +415,7 @@ void BuildDoors(World& w, Node& root, const ParkDef& park) {
 void BuildPark(World& w, const ParkOptions& options) {
   InstallGameSounds();
   platform::World::Scope scope(w);
+  Scripts::Layers::ConfigureLayers(w.Get<platform::PhysicsWorld>());
   ParkContent& c = w.Get<ParkContent>();
   ReadEverything(c, options);
   ReadDriving(w, c);
@@ -422,7 +438,7 @@ void BuildPark(World& w, const ParkOptions& options) {
   BuildPiles(w, root, c);
   BuildSpots(w, root, c);
   BuildHelpers(w, root, c);
-  BuildDoors(w, root, c.def);
+  BuildDoors(w, root, c);
   Node& scenery = w.CreateNode("Scenery", &root);
   for (const SceneryDef& d : c.def.scenery)
     BuildFigure(w, scenery, c.def.Figure(d.figure), OnGround(d.at), d.facing);

@@ -37,6 +37,9 @@ namespace Scripts::Profiles::Purchase {
 class UnlockProfile;
 class UpgradeProfile;
 }  // namespace Scripts::Profiles::Purchase
+namespace Scripts::Profiles::Doors {
+class DoorSystem;
+}
 
 namespace content {
 
@@ -68,6 +71,7 @@ class ParkContent {
   std::vector<platform::Ref<Scripts::Systems::CashGenerationSystem>> piles;      ///< as in def.piles
   std::vector<platform::Ref<Scripts::Profiles::Purchase::UnlockProfile>> spots;  ///< build order
   std::vector<platform::Ref<Scripts::Profiles::Purchase::UpgradeProfile>> helpers;
+  std::vector<platform::Ref<Scripts::Profiles::Doors::DoorSystem>> doors;  ///< as in def.doors
   platform::LocalVideoProvider* localVideos = nullptr;  ///< the game's own video, when installed
   platform::ScriptedAdProvider* scriptedAds = nullptr;  ///< the scripted provider, when installed
 };

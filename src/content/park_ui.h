@@ -31,7 +31,7 @@ ParkInterface BuildParkInterface(platform::World& world, platform::Node& parent,
                                  platform::LocalVideoProvider* videos);
 
 // A spot's price display: a flat world-space canvas lying on the ground at the spot, a radial fill of the
-// paid share and the price label.
+// paid share and the price label (a helper spot's: the share of its videos watched and their count).
 struct PriceDisplay {
   platform::Node* canvas = nullptr;
   platform::Image* fill = nullptr;

@@ -8,8 +8,8 @@
 #include "content/nav_sources.h"
 #include "content/park_content.h"
 #include "content/park_def.h"
+#include "core/physics_layers.h"
 #include "driving/passengers.h"
-#include "driving/path_agent.h"
 #include "park/cash_generation_system.h"
 #include "park/trigger_handler.h"
 #include "park/unlock_profile.h"
@@ -25,6 +25,7 @@
 #include "visitors/customer_requirement.h"
 #include "visitors/customer_setter.h"
 #include "visitors/customer_state_manager.h"
+#include "visitors/door_contact.h"
 #include "visitors/person_animator.h"
 #include "visitors/persons_manager.h"
 #include "visitors/rides_manager.h"
@@ -50,7 +51,8 @@ constexpr float kPileTrigger = 1.6f;  // [m] side of a pile's trigger
 constexpr float kPersonRadius = 0.22f;
 constexpr const char* kHappyVfx = "HappyVfx";
 constexpr const char* kAngryVfx = "AngryVfx";
-const Color kSpotColor(1.0f, 0.97f, 0.85f, 1.0f);
+// A service spot's mark: the yellow it lights up in, paler, so it never reads as a spot's blank plate.
+const Color kSpotColor(1.0f, 0.9f, 0.55f, 1.0f);
 
 Vec3 OnGround(Vec2 at, float y = 0.0f) { return {at.x, y, at.y}; }
 platform::Quat Facing(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(0.0f, 1.0f, 0.0f)); }
@@ -227,9 +229,9 @@ void DefineEffects(World& w) {
   pool.Define(kAngryVfx, angry);
 }
 
-// A person: the figure (recoloured) on its body, the passenger part (the bus's walker and its limp body),
-// the agent and its destination, the animator, the visitor part (requirement and state machine) and the
-// switch between the two parts. The bus spawns its passengers from these templates too.
+// A person: the figure (recoloured) on its body, the agent and its destination, the passenger part (its
+// limp body and PassengerAI), the animator, the visitor part (requirement, state machine, the volume
+// that holds doorways open) and the switch between the two parts. The bus spawns its passengers from these templates too.
 platform::Template PersonTemplate(FigureDef figure, const VisitorTemplateDef& t, AttractionsContent& a,
                                   ParkContent& c, bool vip, float passengerSpeed) {
   for (PartDef& p : figure.parts)
@@ -245,11 +247,10 @@ platform::Template PersonTemplate(FigureDef figure, const VisitorTemplateDef& t,
     Node& vfx = w.CreateNode("VfxPos", &person);
     vfx.SetLocalPosition(Vec3(0.0f, 2.1f, 0.0f));
     person.AddComponent<platform::Animator>();
-    auto& passenger = AddPassengerPart(w, person, limbs, passengerSpeed);
-    // The passenger's walker moves only while the passenger part walks.
-    if (auto* walker = person.GetComponent<Scripts::Systems::Bus::PathAgent>()) walker->SetEnabled(false);
+    // One walker for both parts: each sets its speed and destination while it is on.
     auto& nav = person.AddComponent<platform::NavAgent>(agent->moveSpeed, kPersonRadius);
     auto& dest = person.AddComponent<platform::NavDestination>();
+    auto& passenger = AddPassengerPart(w, person, limbs, passengerSpeed);
     auto& anim = person.AddComponent<Customers::PersonAnimator>();
     anim.figure = &body;
     auto& req = person.AddComponent<Customers::CustomerRequirement>();
@@ -263,7 +264,12 @@ platform::Template PersonTemplate(FigureDef figure, const VisitorTemplateDef& t,
     req.utility = utility;
     auto& machine = person.AddComponent<Customers::CustomerStateManager>();
     machine.waitingTimeThreshold = threshold;
-    person.AddComponent<Customers::CustomerSetter>().passengerAI = &passenger;
+    person.SetLayer(Scripts::Layers::kPeople);
+    auto& contact = person.AddComponent<platform::SphereCollider>(kPersonRadius, Vec3(0.0f, 0.9f, 0.0f));
+    person.AddComponent<Customers::DoorContact>();
+    auto& setter = person.AddComponent<Customers::CustomerSetter>();
+    setter.passengerAI = &passenger;
+    setter.contactVolume = &contact;
     return person;
   };
 }

@@ -50,7 +50,8 @@ class IRideable {
   virtual void Move(float xVal, platform::Vec3 yVal, float moveSpeed) = 0;
 };
 
-// A door the player's contact volume opens and closes.
+// A door held by whoever stands in its doorway: Open on entering, Close on leaving (the player's contact
+// volume, a visitor's). It stays open while anyone is in it.
 class IOpener {
  public:
   virtual ~IOpener() = default;

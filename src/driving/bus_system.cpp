@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/events_manager.h"
+#include "core/point_generator.h"
 #include "core/pref_keys.h"
 #include "core/presentation_links.h"
 #include "core/visitor_links.h"
@@ -10,7 +11,6 @@
 #include "driving/passengers.h"
 #include "platform/invoke.h"
 #include "platform/prefs.h"
-#include "platform/random.h"
 #include "platform/tween.h"
 
 namespace Scripts::Systems::Bus {
@@ -242,9 +242,7 @@ void BusSystem::StartUnloadingThePassengers() {
     PassengerAI& p = *ref;
     p.node().SetParent(nullptr, true);
     if (col) {
-      platform::Bounds b = col->bounds();
-      p.randomWaitingPos =
-          Vec3(platform::Random::Range(b.min.x, b.max.x), 0.0f, platform::Random::Range(b.min.z, b.max.z));
+      p.randomWaitingPos = Helpers::PointGenerator::RandomPointInBounds(col->bounds());
     } else {
       p.randomWaitingPos = entry;
     }

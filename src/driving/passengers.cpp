@@ -3,12 +3,12 @@
 #include <glm/glm.hpp>
 
 #include "core/events_manager.h"
+#include "core/point_generator.h"
 #include "core/visitor_links.h"
 #include "driving/bus_system.h"
 #include "driving/obstacles.h"
-#include "driving/path_agent.h"
 #include "platform/animation.h"
-#include "platform/random.h"
+#include "platform/nav.h"
 
 namespace Scripts::Systems::Bus {
 
@@ -33,7 +33,8 @@ PassengerAI* SpawnPassenger(const Scriptables::Utility& utility, Vec3 position) 
 // ---------------------------------------------------------------------------------------------------------
 
 void PassengerAI::Awake() {
-  if (!agent) agent = node().GetComponent<PathAgent>();
+  if (!agent) agent = node().GetComponent<platform::NavAgent>();
+  if (!destination) destination = node().GetComponent<platform::NavDestination>();
   if (!ragdollProfile) ragdollProfile = node().GetComponent<Profiles::Obstacles::RagdollProfile>();
 }
 
@@ -50,14 +51,30 @@ void PassengerAI::OnDisable() {
 }
 
 void PassengerAI::Start() {
-  if (agent) agent->maxSpeed = moveSpeed;
+  Speed(moveSpeed);
   if (!stateSet_) SetStateTo(PassengerState::WaitingOnStop);
 }
 
 void PassengerAI::Agent(bool on) {
-  if (!agent) return;
-  agent->SetEnabled(on);
-  agent->isStopped = !on;
+  if (agent) {
+    agent->SetEnabled(on);
+    agent->SetStopped(!on);
+  }
+  if (destination) destination->SetEnabled(on);
+}
+
+void PassengerAI::WalkTo(platform::Node* target) {
+  if (destination) destination->target = target;
+}
+
+void PassengerAI::WalkTo(Vec3 point) {
+  if (!destination) return;
+  destination->target = nullptr;
+  destination->point = point;
+}
+
+void PassengerAI::Speed(float metresPerSecond) {
+  if (agent) agent->SetMaxSpeed(metresPerSecond);
 }
 
 void PassengerAI::Walking(bool on) {
@@ -80,7 +97,7 @@ void PassengerAI::SetStateTo(PassengerState state) {
     case PassengerState::ReachingBus:
       Agent(true);
       Walking(true);
-      if (agent) agent->SetTarget(targetToMoveAt.get());
+      WalkTo(targetToMoveAt.get());
       break;
     case PassengerState::ReachingPoint:
       if (curBus) curBus->LoadThePassengerToTheBus(*this);
@@ -96,24 +113,20 @@ void PassengerAI::SetStateTo(PassengerState state) {
     case PassengerState::ReturningToStartPoint:
       Agent(true);
       Walking(true);
-      if (agent) {
-        agent->maxSpeed = moveSpeed / 3.0f;
-        agent->SetTarget(startWaitingPos.get());
-      }
+      Speed(moveSpeed / 3.0f);
+      WalkTo(startWaitingPos.get());
       break;
     case PassengerState::LeavingBus:
       Agent(true);
-      if (agent) agent->SetDestination(randomWaitingPos);
+      WalkTo(randomWaitingPos);
       break;
     case PassengerState::ReachedPark:
       break;
     case PassengerState::ReachingExitPos:
       Walking(true);
       Agent(true);
-      if (agent) {
-        agent->SetDestination(outsidePoint);
-        agent->maxSpeed = moveSpeed * 2.0f;
-      }
+      WalkTo(outsidePoint);
+      Speed(moveSpeed * 2.0f);
       break;
   }
 }
@@ -128,7 +141,7 @@ void PassengerAI::LateUpdate() {
       }
       if (DistanceTo(door->position()) > accuracy) {
         if (StopHasBus()) {
-          if (agent) agent->SetTarget(door);
+          WalkTo(door);
         } else {
           SetStateTo(PassengerState::ReturningToStartPoint);
         }
@@ -141,7 +154,7 @@ void PassengerAI::LateUpdate() {
       curBus->CheckForSizing(true);
       node().SetParent(door, true);
       targetToStandAt = curBus->GetSeatingPoint();
-      if (agent) agent->SetTarget(targetToStandAt ? targetToStandAt.get() : door);
+      WalkTo(targetToStandAt ? targetToStandAt.get() : door);
       SetStateTo(PassengerState::ReachingPoint);
       break;
     }
@@ -153,8 +166,8 @@ void PassengerAI::LateUpdate() {
         node().SetLocalPosition(Vec3(0.0f));
         node().SetLocalRotation(kIdentity);
         SetStateTo(PassengerState::StandingOnPoint);
-      } else if (agent) {
-        agent->SetTarget(seat);
+      } else {
+        WalkTo(seat);
       }
       break;
     }
@@ -251,8 +264,7 @@ void BusStopSystem::ResetCustomers() {
       Vec3 at = node().position();
       platform::Quat facing = node().rotation();
       if (positioner) {
-        platform::Bounds b = positioner->bounds();
-        at = Vec3(platform::Random::Range(b.min.x, b.max.x), 0.0f, platform::Random::Range(b.min.z, b.max.z));
+        at = Helpers::PointGenerator::RandomPointInBounds(positioner->bounds());
         facing = positioner->node().localRotation();
       }
       PassengerAI* p = SpawnPassenger(*utility, at);

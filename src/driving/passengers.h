@@ -20,7 +20,9 @@
 
 namespace platform {
 class Animator;
-}
+class NavAgent;
+class NavDestination;
+}  // namespace platform
 namespace Scripts::Profiles::Obstacles {
 class RagdollProfile;
 }
@@ -29,7 +31,6 @@ namespace Scripts::Systems::Bus {
 
 class BusSystem;
 class BusStopSystem;
-class PathAgent;
 
 class PassengerAI : public platform::Component, public Interfaces::IDestroyable {
  public:
@@ -48,7 +49,10 @@ class PassengerAI : public platform::Component, public Interfaces::IDestroyable 
 
   platform::Ref<Profiles::Obstacles::RagdollProfile> ragdollProfile;
   platform::Ref<platform::Animator> animator;  ///< "StrafeAnim" 1 walking, 0 standing
-  platform::Ref<PathAgent> agent;
+  // The person's walker, shared with its visitor part: straight where no mesh is (a route's pavement), in
+  // the crowd once on one (the park's forecourt).
+  platform::Ref<platform::NavAgent> agent;
+  platform::Ref<platform::NavDestination> destination;
   float moveSpeed = 3.0f;
   float accuracy = 0.6f;
   platform::Ref<BusStopSystem> myBusSystem;
@@ -72,6 +76,9 @@ class PassengerAI : public platform::Component, public Interfaces::IDestroyable 
 
  private:
   void Agent(bool on);
+  void WalkTo(platform::Node* target);  ///< follow a node
+  void WalkTo(platform::Vec3 point);
+  void Speed(float metresPerSecond);
   void Walking(bool on);
   void GoLimp(platform::Vec3 direction);
   bool StopHasBus() const;

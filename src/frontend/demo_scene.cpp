@@ -405,9 +405,11 @@ void BuildDemoScene(World& world, int crowd) {
   auto& random = world.Get<platform::Random>();
   for (int i = 0; i < crowd; ++i) {
     Node& person = Person(world, &park, "Walker", {0, 0, 0}, shirts[i % 4], 0.85f);
+    // One draw per statement: the order of a call's arguments differs between compilers.
     float radius = random.NextFloat(2.0f, 10.0f);
-    person.AddComponent<Stroll>(Vec3(0, 0, zMid), radius, random.NextFloat(1.0f, 2.5f),
-                                random.NextFloat(0.0f, 6.2831f));
+    float speed = random.NextFloat(1.0f, 2.5f);
+    float phase = random.NextFloat(0.0f, 6.2831f);
+    person.AddComponent<Stroll>(Vec3(0, 0, zMid), radius, speed, phase);
   }
 }
 

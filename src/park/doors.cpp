@@ -7,33 +7,30 @@ namespace Scripts::Profiles::Doors {
 using platform::Ease;
 using platform::Tweens;
 
+void CountedDoor::Open() {
+  if (++openers_ == 1) Swing(true);
+}
+
+void CountedDoor::Close() {
+  if (openers_ > 0) --openers_;
+  if (openers_ == 0) Swing(false);
+}
+
 void DoorSystem::Awake() {
   if (doorPivot) startingScale = doorPivot->localScale();
-  Close();
+  Swing(false);
 }
 
-void DoorSystem::Open() {
+void DoorSystem::Swing(bool open) {
   if (!doorPivot) return;
   Tweens::KillAll(*doorPivot);
-  Tweens::Scale(*doorPivot, openingScale, delay).SetEase(Ease::Linear);
+  Tweens::Scale(*doorPivot, open ? openingScale : startingScale, delay).SetEase(Ease::Linear);
 }
 
-void DoorSystem::Close() {
+void PurpleCarDoor::Swing(bool open) {
   if (!doorPivot) return;
   Tweens::KillAll(*doorPivot);
-  Tweens::Scale(*doorPivot, startingScale, delay).SetEase(Ease::Linear);
-}
-
-void PurpleCarDoor::Open() {
-  if (!doorPivot) return;
-  Tweens::KillAll(*doorPivot);
-  Tweens::LocalMove(*doorPivot, openPos, openingDelay).SetEase(Ease::Linear);
-}
-
-void PurpleCarDoor::Close() {
-  if (!doorPivot) return;
-  Tweens::KillAll(*doorPivot);
-  Tweens::LocalMove(*doorPivot, closePos, openingDelay).SetEase(Ease::Linear);
+  Tweens::LocalMove(*doorPivot, open ? openPos : closePos, openingDelay).SetEase(Ease::Linear);
 }
 
 }  // namespace Scripts::Profiles::Doors

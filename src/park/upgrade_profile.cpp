@@ -107,6 +107,7 @@ void UpgradeProfile::RewardHelper() {
     // walked off during the video gets no panel left hanging on the screen.
     if (_playerOnSpot) OfferThePanel();
     Save();
+    AdjustGraphics();
     return;
   }
   if (panel) panel->CloseThePanel();
@@ -122,6 +123,11 @@ void UpgradeProfile::RewardHelper() {
 void UpgradeProfile::AdjustGraphics() {
   if (unlockIcon) unlockIcon->SetActive(!_isUpgraded);
   if (col) col->SetEnabled(!_isUpgraded);
+  const int needed = adsNeeded();
+  if (countText) countText->SetText(std::to_string(_curAdsWatched) + " / " + std::to_string(needed));
+  if (countFiller)
+    countFiller->SetFillAmount(needed > 0 ? static_cast<float>(_curAdsWatched) / static_cast<float>(needed)
+                                          : 1.0f);
 }
 
 void UpgradeProfile::Save() {

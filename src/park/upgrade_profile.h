@@ -2,7 +2,8 @@
 //
 // Standing on the spot opens the hiring panel ("watched / needed"); its button asks for a video (or, with
 // useForReward, grants the count at once). Every completed video counts and is saved; at the configured
-// number the booth is staffed, OnItemUnlocked is raised and the spot switches its icon and volume off.
+// number the booth is staffed, OnItemUnlocked is raised and the spot switches its display and volume off.
+// Its plate shows the count as the panel does, so the spot reads as what it costs before anyone steps on.
 // The record (UpgradeData) lives in "GameData/" + filename + ".json" under the record's name.
 //
 // Who calls it: the player's contact volume (StartPurchasing/StopPurchasing), the rewarded-video dispatch
@@ -18,7 +19,9 @@
 
 namespace platform {
 class Collider;
-}
+class Image;
+class Label;
+}  // namespace platform
 
 namespace Scripts::Scriptables::Data {
 class UpgradeData;
@@ -35,8 +38,10 @@ class UpgradeProfile : public PurchaseBase, public Scripts::Interfaces::IPurchas
   std::shared_ptr<Scripts::Scriptables::Data::UpgradeData> upgradeData;  ///< the record; its name is the key
   bool useForReward = false;                  ///< the panel's button grants the count directly, no video
   IHelperReception* receptionBase = nullptr;  ///< the booth that gets the helper
-  platform::Node* unlockIcon = nullptr;
-  platform::Collider* col = nullptr;  ///< its own trigger volume, taken when created
+  platform::Node* unlockIcon = nullptr;       ///< the spot's display (its plate and icon), shown until hired
+  platform::Collider* col = nullptr;          ///< its own trigger volume, taken when created
+  platform::Label* countText = nullptr;       ///< on the plate: videos watched " / " needed (none: not shown)
+  platform::Image* countFiller = nullptr;     ///< on the plate: filled by the share of the videos watched
 
   // IPurchase.
   void StartPurchasing(Scripts::Systems::Player::CashStackingSystem& cashPos) override;

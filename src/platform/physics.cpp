@@ -323,21 +323,29 @@ void PhysicsWorld::FindPairs() {
   }
   int n = static_cast<int>(slots_.size());
   gridVolumes_.resize(slots_.size());
-  for (int i = 0; i < n; ++i) {
+  // Inserted layer by layer (a counting sort), so each cell's list holds its layers in runs.
+  size_t start[kLayers + 1] = {};
+  for (int i = 0; i < n; ++i)
+    if (slots_[i].collider) ++start[slots_[i].layer + 1];
+  for (int l = 0; l < kLayers; ++l) start[l + 1] += start[l];
+  layerOrder_.resize(start[kLayers]);
+  for (int i = 0; i < n; ++i)
+    if (slots_[i].collider) layerOrder_[start[slots_[i].layer]++] = i;
+  for (int i : layerOrder_) {
     const Slot& s = slots_[i];
-    if (!s.collider) continue;
     gridVolumes_[i] = {s.box, s.cx0, s.cz0, s.layer, EntryFlags(s)};
-    if (s.oversized) {
-      oversized_.push_back(i);
-      continue;
-    }
+    if (s.oversized) continue;
     for (int cx = s.cx0; cx <= s.cx1; ++cx)
       for (int cz = s.cz0; cz <= s.cz1; ++cz) {
         int cell = CellIndex(cx, cz, true);
-        grid_.push_back({i, cellHead_[cell]});
+        int head = cellHead_[cell];
+        int nextLayer = head >= 0 && grid_[head].layer == s.layer ? grid_[head].nextLayer : head;
+        grid_.push_back({i, head, nextLayer, s.layer});
         cellHead_[cell] = static_cast<int>(grid_.size()) - 1;
       }
   }
+  for (int i = 0; i < n; ++i)
+    if (slots_[i].collider && slots_[i].oversized) oversized_.push_back(i);
   gridBuilt_ = true;
   gridCell_ = cellSize_;
 
@@ -368,15 +376,19 @@ void PhysicsWorld::SearchFrom(int i) {
   for (int cx = a.cx0; cx <= a.cx1; ++cx)
     for (int cz = a.cz0; cz <= a.cz1; ++cz) {
       int cell = CellIndex(cx, cz, false);
-      for (int k = cellHead_[cell]; k >= 0; k = grid_[k].next) {
-        int j = grid_[k].slot;
+      for (int k = cellHead_[cell]; k >= 0;) {
+        const GridEntry& e = grid_[k];
+        if (!((meets >> e.layer) & 1u)) {
+          k = e.nextLayer;
+          continue;
+        }
+        k = e.next;
+        int j = e.slot;
         const GridVolume& v = gridVolumes_[j];
         // A pair sharing several cells is tested in one: the cell of its overlap's lower corner.
         if (std::max(a.cx0, v.cx0) != cx || std::max(a.cz0, v.cz0) != cz) continue;
         // TestPair's first checks, on the dense copy: the slot itself is read only for a likely pair.
-        if (!a.box.Intersects(v.box) || (!a.trigger && !(v.flags & kEntryTrigger)) ||
-            !((meets >> v.layer) & 1u))
-          continue;
+        if (!a.box.Intersects(v.box) || (!a.trigger && !(v.flags & kEntryTrigger))) continue;
         if (wanted(j)) TestPair(i, j);
       }
     }

@@ -342,9 +342,13 @@ class PhysicsWorld {
     Collider* partner;
     bool tellSelf, tellPartner;
   };
+  // A cell's list holds its volumes layer by layer; `nextLayer` jumps over the rest of this entry's layer, so
+  // a search skips a layer it does not meet (a crowd on a layer that meets only doors) in one step.
   struct GridEntry {
     int slot;
     int next;
+    int nextLayer;
+    uint8_t layer;
   };
   // What the searches filter on, per slot and dense, so walking a cell does not read the slots themselves.
   struct GridVolume {
@@ -412,6 +416,7 @@ class PhysicsWorld {
   int cellShift_ = 54;  // 64 - log2(cell table size)
   std::vector<GridEntry> grid_;
   std::vector<GridVolume> gridVolumes_;  // per slot, as of the stage
+  std::vector<int> layerOrder_;          // scratch: the slots by layer, then slot, for the grid's lists
   size_t cellEntries_ = 0;
   std::vector<WorldShape> moveSolids_;  // scratch of MoveController
   std::vector<int> moveCandidates_;     // scratch of MoveController: slots, in slot order

@@ -8,6 +8,9 @@
 #include "core/visitor_links.h"
 #include "platform/scene.h"
 
+namespace platform {
+class Collider;
+}
 namespace Scripts::Scriptables {
 class Utility;
 }
@@ -22,6 +25,8 @@ class CustomerSetter : public platform::Component, public ICustomerSetter {
   platform::Component* passengerAI = nullptr;  ///< the passenger part; none: a visitor-only person
   CustomerRequirement* customerRequirement = nullptr;
   CustomerStateManager* customerStateManager = nullptr;
+  platform::Collider* contactVolume =
+      nullptr;  ///< the visitor's own volume (doorways); on with the visitor part
 
   void EnablePassengerPart() override;
   void EnableCustomerPart() override;

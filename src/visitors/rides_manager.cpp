@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/point_generator.h"
 #include "platform/nav.h"
 #include "platform/physics.h"
 #include "platform/random.h"
@@ -126,8 +127,7 @@ platform::Node* RidesManager::CheckForEntryPointInThePark(CustomerStateManager& 
 platform::Vec3 RidesManager::PointIn(const platform::Collider& area) {
   platform::Bounds b = area.bounds();
   if (auto p = platform::Navigation::Get().RandomPointIn(b)) return *p;
-  return platform::Vec3(platform::Random::Range(b.min.x, b.max.x), 0.0f,
-                        platform::Random::Range(b.min.z, b.max.z));
+  return Scripts::Helpers::PointGenerator::RandomPointInBounds(b);
 }
 
 platform::Vec3 RidesManager::GetRandomPointInThePark() {

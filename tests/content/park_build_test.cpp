@@ -2,19 +2,32 @@
 // teardown (every listener gone, checked by the fixture).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "content/park_builder.h"
 #include "content/park_content.h"
+#include "content/visitors_builder.h"
 #include "core/extension_methods.h"
+#include "driving/passengers.h"
 #include "park/cash_generation_system.h"
 #include "park/cash_manager.h"
+#include "park/doors.h"
 #include "park/player_movement.h"
 #include "park/unlock_profile.h"
 #include "park/upgrade_profile.h"
 #include "platform/ads.h"
 #include "platform/input.h"
+#include "platform/mesh.h"
+#include "platform/nav.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
 #include "support/world_fixture.h"
+#include "visitors/customer_requirement.h"
+#include "visitors/customer_setter.h"
+#include "visitors/customer_state_manager.h"
+#include "visitors/rides_manager.h"
+#include "visitors/waiting_line.h"
 
 namespace {
 
@@ -107,6 +120,22 @@ TEST_F(ParkBuild, TheBuiltInVideoCountsDownClosesWithoutRewardAndRewardsAtItsEnd
   EXPECT_FALSE(helper->IsPurchased());
 }
 
+// A helper spot's plate says what it costs, as an unlock spot's does, and once the helper is hired nothing of
+// the spot is left on the ground.
+TEST_F(ParkBuild, AHelperSpotShowsItsVideosAndLeavesNoPlateOnceHired) {
+  Build();
+  auto* helper = park->helpers.front().get();
+  platform::Node& spot = helper->node();
+  auto* count = spot.FindDescendant("Price")->GetComponent<platform::Label>();
+  EXPECT_EQ(count->text, "0 / " + std::to_string(helper->adsNeeded()));
+  EXPECT_FALSE(spot.GetComponentsInChildren<platform::MeshRenderer>().empty());
+  for (int i = 0; i < helper->adsNeeded(); ++i) helper->RewardHelper();
+  Step();
+  ASSERT_TRUE(helper->IsPurchased());
+  EXPECT_TRUE(spot.GetComponentsInChildren<platform::MeshRenderer>().empty()) << "a plate left behind";
+  EXPECT_FALSE(count->node().activeInHierarchy());
+}
+
 TEST_F(ParkBuild, WithoutAVideoThePopUpShowsAndGoesAway) {
   Build(content::AdsProvider::Local);
   park->localVideos->availability = platform::AdAvailability::Never();
@@ -138,6 +167,134 @@ TEST_F(ParkBuild, TheGateOpensForThePlayerAndClosesBehindHim) {
   player.SetPosition(platform::Vec3(0.0f, 0.0f, -20.0f));
   Step(30);
   EXPECT_EQ(pivot.localScale(), closed);
+}
+
+// Visitors from the park's own templates, walked by hand: their state machine is switched off and their
+// agent sent where the test says, through the gate on the park's mesh.
+class ParkGate : public ParkBuild {
+ protected:
+  void SetUp() override {
+    ParkBuild::SetUp();
+    {
+      platform::World::Scope scope(world());
+      platform::PlayerPrefs::SetInt("TotalCash", 5000);  // enough to buy the entry booth
+      platform::PlayerPrefs::SetInt("Added", 1);
+    }
+    Build();
+    pivot = world().Find("ParkGate")->FindChild("Pivot");
+    closed = pivot->localScale();
+    open = park->def.doors.front().openingScale;
+    door = park->doors.front().get();
+  }
+  platform::Node& Visitor(platform::Vec3 at) {
+    platform::World::Scope scope(world());
+    auto* mind = Scripts::Systems::Customers::SpawnCustomer(park->utility, at, nullptr);
+    mind->SetEnabled(false);
+    mind->node().GetComponent<Scripts::Systems::Customers::CustomerRequirement>()->SetEnabled(false);
+    WalkTo(mind->node(), at);
+    return mind->node();
+  }
+  static void WalkTo(platform::Node& person, platform::Vec3 to) {
+    auto* dest = person.GetComponent<platform::NavDestination>();
+    dest->SetEnabled(true);
+    dest->target = nullptr;
+    dest->point = to;
+    auto* agent = person.GetComponent<platform::NavAgent>();
+    agent->SetEnabled(true);
+    agent->SetStopped(false);
+  }
+  // The player stands on the spot until it is bought, then walks off into the park.
+  void Buy(const char* spot) {
+    platform::Node& player = park->player->node();
+    player.SetPosition(world().Find(spot)->position());
+    Step(90);
+    player.SetPosition(platform::Vec3(0.0f, 0.0f, -5.0f));
+    Step(2);
+  }
+  bool StepUntil(const std::function<bool()>& done, float seconds = 15.0f) {
+    for (int i = 0; i < static_cast<int>(seconds * 60.0f) && !done(); ++i) Step();
+    return done();
+  }
+  platform::Node* pivot = nullptr;
+  platform::Vec3 closed, open;
+  Scripts::Profiles::Doors::DoorSystem* door = nullptr;
+};
+
+TEST_F(ParkGate, AVisitorWalkingThroughOpensItAndItClosesBehindHim) {
+  platform::Node& v = Visitor(platform::Vec3(0.9f, 0.0f, -33.0f));
+  Step(30);
+  EXPECT_EQ(pivot->localScale(), closed);
+  WalkTo(v, platform::Vec3(0.9f, 0.0f, -22.0f));
+  ASSERT_TRUE(StepUntil([&] { return v.position().z > -28.0f; })) << v.position().z;
+  EXPECT_EQ(door->openers(), 1);
+  EXPECT_EQ(pivot->localScale(), open);  // in the doorway for longer than the door takes to open
+  ASSERT_TRUE(StepUntil([&] { return v.position().z > -22.5f; })) << v.position().z;
+  Step(30);
+  EXPECT_EQ(door->openers(), 0);
+  EXPECT_EQ(pivot->localScale(), closed);
+}
+
+TEST_F(ParkGate, ThePlayerLeavingLeavesItOpenForAVisitorAndTheLastOneOutClosesIt) {
+  platform::Node& player = park->player->node();
+  player.SetPosition(platform::Vec3(0.0f, 0.0f, -26.5f));
+  platform::Node& v = Visitor(platform::Vec3(-0.9f, 0.0f, -29.0f));
+  Step(30);
+  EXPECT_EQ(door->openers(), 2);
+  player.SetPosition(platform::Vec3(0.0f, 0.0f, -20.0f));
+  Step(30);
+  EXPECT_EQ(door->openers(), 1);
+  EXPECT_EQ(pivot->localScale(), open);
+  WalkTo(v, platform::Vec3(-0.9f, 0.0f, -33.0f));
+  ASSERT_TRUE(StepUntil([&] { return v.position().z < -32.5f; })) << v.position().z;
+  Step(30);
+  EXPECT_EQ(door->openers(), 0);
+  EXPECT_EQ(pivot->localScale(), closed);
+
+  // One who goes while in the doorway (leaving the park ends in its removal) counts as out.
+  platform::Node& gone = Visitor(platform::Vec3(0.9f, 0.0f, -28.5f));
+  Step(30);
+  EXPECT_EQ(pivot->localScale(), open);
+  world().Destroy(gone);
+  Step(30);
+  EXPECT_EQ(door->openers(), 0);
+  EXPECT_EQ(pivot->localScale(), closed);
+}
+
+// Those waiting outside for the entry booth stand clear of the doorway; the entry line runs through the
+// gate, and a visitor standing in its place in the gateway holds the door open.
+TEST_F(ParkGate, ThoseWaitingOutsideLeaveItShutAPlaceInTheGatewayHoldsItOpen) {
+  Buy("Spot_Carousel");  // the build order's first
+  Buy("Spot_TicketBooth");
+  auto& a = world().Get<content::AttractionsContent>();
+  ASSERT_TRUE(a.entryLine && a.entryLine->node().activeInHierarchy());
+  const platform::Bounds outside = a.ridesManager->waitingAreaOutsidePark->bounds();
+  platform::Node& waiting = Visitor(platform::Vec3(outside.min.x, 0.0f, outside.max.z));  // nearest the gate
+  Step(60);
+  EXPECT_EQ(door->openers(), 0);
+  EXPECT_EQ(pivot->localScale(), closed);
+
+  const float gateZ = door->node().position().z;
+  platform::Node* inGateway = nullptr;
+  for (platform::Node* p : a.entryLine->waitingPoints)
+    if (!inGateway || std::abs(p->position().z - gateZ) < std::abs(inGateway->position().z - gateZ))
+      inGateway = p;
+  ASSERT_LT(std::abs(inGateway->position().z - gateZ), 1.0f)
+      << "the entry line no longer runs through the gate";
+  WalkTo(waiting, inGateway->position());
+  ASSERT_TRUE(StepUntil([&] { return glm::distance(waiting.position(), inGateway->position()) < 0.3f; }));
+  Step(30);
+  EXPECT_EQ(door->openers(), 1);
+  EXPECT_EQ(pivot->localScale(), open);
+}
+
+TEST_F(ParkGate, ABusPassengerHoldsNoDoor) {
+  // The same person template with its passenger part on, as the bus spawns it.
+  platform::World::Scope scope(world());
+  ASSERT_NE(Scripts::Systems::Bus::SpawnPassenger(park->utility, platform::Vec3(0.9f, 0.0f, -28.5f)),
+            nullptr);
+  Step(30);
+  EXPECT_EQ(door->openers(), 0);
+  EXPECT_EQ(pivot->localScale(), closed);
 }
 
 }  // namespace

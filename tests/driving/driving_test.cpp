@@ -20,14 +20,15 @@
 #include "driving/levels.h"
 #include "driving/obstacles.h"
 #include "driving/passengers.h"
-#include "driving/path_agent.h"
 #include "park/cash_generation_system.h"
 #include "park/player_movement.h"
 #include "platform/ads.h"
 #include "platform/input.h"
+#include "platform/nav.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
 #include "support/world_fixture.h"
+#include "visitors/customer_state_manager.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ class Driving : public test_support::WorldFixture {
       platform::Node* seat = system().GetSeatingPoint();
       Bus::PassengerAI* p = Bus::SpawnPassenger(park->utility, seat->position());
       p->node().SetParent(seat, false);
+      p->node().SetLocalPosition(platform::Vec3(0.0f));
       system().LoadThePassengerToTheBus(*p);
       p->SetStateTo(PassengerState::StandingOnPoint);
     }
@@ -280,11 +282,63 @@ TEST_F(Driving, APassengerWhoseBusLeftWalksBackAtAThirdOfItsSpeedAndGoes) {
   Step(3);
   ASSERT_TRUE(walker);
   EXPECT_EQ(walker->curState(), PassengerState::ReturningToStartPoint);
-  EXPECT_FLOAT_EQ(walker->agent->maxSpeed, walker->moveSpeed / 3.0f);
+  EXPECT_FLOAT_EQ(walker->agent->maxSpeed(), walker->moveSpeed / 3.0f);
   EXPECT_FALSE(walker->isLoaded());
   Step(60 * 10);
   EXPECT_FALSE(walker) << "the passenger should have vanished at its stop";
   EXPECT_EQ(system().passengerCount(), 0u);
+}
+
+// The route's end lies off the park's mesh: unloaded passengers walk straight at twice their speed to the
+// forecourt, join the park's crowd on its mesh there and wait outside the gate as visitors.
+TEST_F(Driving, UnloadedPassengersWalkStraightToTheParkThenOnItsMeshAndWaitAsVisitors) {
+  Build();
+  Seat(3);
+  std::vector<platform::Ref<Bus::PassengerAI>> riders(system().ridingPassengers.begin(),
+                                                      system().ridingPassengers.end());
+  auto unloading = [&] {
+    for (auto& p : riders)
+      if (p && p->curState() == PassengerState::ReachingExitPos) return true;
+    return false;
+  };
+  Hold(true);
+  for (int i = 0; i < 60 * 120 && !unloading(); ++i) Step();
+  ASSERT_TRUE(unloading()) << "the bus never reached the route's end";
+  Hold(false);
+  // Those an obstacle knocked off on the way are gone.
+  std::erase_if(riders, [](const platform::Ref<Bus::PassengerAI>& p) { return !p; });
+  ASSERT_FALSE(riders.empty());
+  struct Seen {
+    bool straight = false, onMesh = false;
+    float straightStep = 0.0f;
+  };
+  std::vector<Seen> seen(riders.size());
+  for (int frame = 0; frame < 60 * 30; ++frame) {
+    std::vector<platform::Vec3> before;
+    for (auto& p : riders) before.push_back(p->node().position());
+    Step();
+    for (size_t i = 0; i < riders.size(); ++i) {
+      Bus::PassengerAI& p = *riders[i];
+      if (!p.enabled()) continue;  // a visitor now
+      const bool walking = p.curState() == PassengerState::ReachingExitPos;
+      if (walking && !p.agent->isOnNavMesh() && !seen[i].straight) {
+        seen[i].straight = true;
+        seen[i].straightStep = glm::distance(before[i], p.node().position());
+      }
+      if (p.agent->isOnNavMesh()) seen[i].onMesh = true;
+    }
+  }
+  for (size_t i = 0; i < riders.size(); ++i) {
+    Bus::PassengerAI& p = *riders[i];
+    EXPECT_TRUE(seen[i].straight) << i;
+    EXPECT_NEAR(seen[i].straightStep, 2.0f * p.moveSpeed / 60.0f, 1e-3f) << i;
+    EXPECT_TRUE(seen[i].onMesh) << i << ": never walked on the park's mesh";
+    EXPECT_EQ(p.curState(), PassengerState::ReachedPark) << i;
+    EXPECT_FALSE(p.enabled()) << i << ": still a passenger";
+    auto* visitor = p.node().GetComponent<Scripts::Systems::Customers::CustomerStateManager>();
+    ASSERT_NE(visitor, nullptr);
+    EXPECT_TRUE(visitor->enabled()) << i;
+  }
 }
 
 TEST_F(Driving, StandingOnTheBusTriggerFillsTheRingAndLeavingStopsIt) {

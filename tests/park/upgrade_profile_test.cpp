@@ -99,6 +99,8 @@ class UpgradeProfileTest : public test_support::WorldFixture {
     spot.useForReward = useForReward;
     spot.receptionBase = &booth;
     spot.unlockIcon = &world().CreateNode(name + "Icon", &n);
+    spot.countText = &world().CreateNode(name + "Count", spot.unlockIcon).AddComponent<Label>();
+    spot.countFiller = &world().CreateNode(name + "Fill", spot.unlockIcon).AddComponent<Image>();
     n.SetActive(true);
     return spot;
   }
@@ -131,6 +133,8 @@ TEST_F(UpgradeProfileTest, AHelperNeedsAsManyCompletedVideosAsConfigured) {
   EXPECT_EQ(booth.adjusted, std::vector<bool>{false});
   EXPECT_TRUE(spot.unlockIcon->activeSelf());
   EXPECT_TRUE(spot.col->enabled());
+  EXPECT_EQ(spot.countText->text, "0 / 3");  // the plate shows what the spot costs before anyone steps on
+  EXPECT_FLOAT_EQ(spot.countFiller->fillAmount(), 0.0f);
 
   spot.StartPurchasing(*stack);
   EXPECT_EQ(panel->adsCountText->text, "0 / 3");
@@ -148,6 +152,8 @@ TEST_F(UpgradeProfileTest, AHelperNeedsAsManyCompletedVideosAsConfigured) {
   Step();
   EXPECT_EQ(spot.curAdsWatched(), 1);
   EXPECT_EQ(panel->adsCountText->text, "1 / 3");
+  EXPECT_EQ(spot.countText->text, "1 / 3");
+  EXPECT_FLOAT_EQ(spot.countFiller->fillAmount(), 1.0f / 3.0f);
   EXPECT_FALSE(spot.IsPurchased());
   EXPECT_EQ(SaveFile::Load<UpgradeData>("Helper1Data", "GameData/Helper1.json", UpgradeData()).curAdsCount,
             1);
@@ -161,6 +167,7 @@ TEST_F(UpgradeProfileTest, AHelperNeedsAsManyCompletedVideosAsConfigured) {
   ASSERT_TRUE(video->Complete());
   Step(31);
   EXPECT_EQ(spot.curAdsWatched(), 2);
+  EXPECT_EQ(spot.countText->text, "2 / 3");  // counted on the plate for one who walked off, too
   EXPECT_EQ(panel->canvasGroup->alpha(), 0.0f);
   EXPECT_EQ(panel->adBtn->listenerCount(), 0u);
   EXPECT_TRUE(listener->unlocked.empty());
@@ -200,6 +207,7 @@ TEST_F(UpgradeProfileTest, TheCountAndTheHireSurviveARestart) {
   BoothDouble booth;
   UpgradeProfile& spot = AddSpot("Helper1", 2, booth);
   EXPECT_EQ(spot.curAdsWatched(), 1);
+  EXPECT_EQ(spot.countText->text, "1 / 2");
   EXPECT_EQ(booth.adjusted, std::vector<bool>{false});
   spot.StartPurchasing(*stack);
   EXPECT_EQ(panel->adsCountText->text, "1 / 2");

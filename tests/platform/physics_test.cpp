@@ -294,13 +294,24 @@ TEST_F(PhysicsFixture, SameSetupGivesTheSameNoticesInTheSameOrder) {
 // ---------------------------------------------------------------------------------------------------------
 // Broadphase against brute force
 
-TEST(PhysicsGrid, FindsExactlyThePairsABruteForceFinds) {
+// Once on one layer, once on four created interleaved, where 1 meets nothing of its own, 2 meets only 3,
+// and the matrix changes between frames: the grid's lists hold their layers in runs and a search jumps over
+// the runs it does not meet, which must never skip a run it does.
+class PhysicsGrid : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PhysicsGrid, FindsExactlyThePairsABruteForceFinds) {
+  const bool layered = GetParam();
   World world(WorldConfig{.seed = 5});
   auto& physics = world.Get<PhysicsWorld>();
   physics.SetCellSize(2.0f);
+  if (layered) {
+    physics.SetLayerCollision(1, 1, false);
+    for (int l = 0; l < PhysicsWorld::kLayers; ++l) physics.SetLayerCollision(2, l, l == 3);
+  }
   std::vector<Collider*> cols;
   for (int i = 0; i < 400; ++i) {
     Node& n = world.CreateNode("v");
+    if (layered) n.SetLayer(i % 4);
     n.SetPosition({Random::Range(-30.0f, 30.0f), Random::Range(-2.0f, 2.0f), Random::Range(-30.0f, 30.0f)});
     n.SetEulerAngles({Random::Range(0.0f, 90.0f), Random::Range(0.0f, 360.0f), 0});
     float big = i % 50 == 0 ? 12.0f : 1.0f;  // a few span far more cells than the limit
@@ -328,6 +339,7 @@ TEST(PhysicsGrid, FindsExactlyThePairsABruteForceFinds) {
     for (size_t i = 0; i < cols.size(); ++i)
       for (size_t j = i + 1; j < cols.size(); ++j) {
         bool want = (cols[i]->isTrigger() || cols[j]->isTrigger()) &&
+                    physics.LayersCollide(cols[i]->node().layer(), cols[j]->node().layer()) &&
                     PhysicsWorld::ShapesOverlap(shapes[i], shapes[j]);
         expected += want;
         ASSERT_EQ(physics.AreTouching(*cols[i], *cols[j]), want) << i << " " << j;
@@ -336,8 +348,11 @@ TEST(PhysicsGrid, FindsExactlyThePairsABruteForceFinds) {
     EXPECT_GT(expected, 50u);
     for (size_t i = 0; i < cols.size(); i += 7)
       cols[i]->node().SetPosition(cols[i]->node().position() + Vec3(3, 0, -2));
+    if (layered && frame == 1) physics.SetLayerCollision(0, 3, false);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(OneLayerAndFour, PhysicsGrid, ::testing::Bool());
 
 // ---------------------------------------------------------------------------------------------------------
 // Shapes

@@ -1,4 +1,4 @@
-// The effects manager's cash-pick burst, the attractor that pulls it, and random points in a box.
+// The effects manager's cash-pick burst and the attractor that pulls it.
 #include "presentation/particles_manager.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,6 @@
 #include "content/park_def.h"
 #include "platform/particles.h"
 #include "platform/pool.h"
-#include "platform/random.h"
-#include "presentation/point_generator.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -76,23 +74,6 @@ TEST_F(ParticlesTest, TheNotesFollowAfterHalfASecondAndTheAttractorIsBackInThePo
   Step(30);  // 1 s after the call, arrived or not
   EXPECT_EQ(world().Get<platform::Pool>().freeCount(std::string(content::kCashAttractorTemplate)), 1u);
   EXPECT_EQ(LiveAttractor(), nullptr);
-}
-
-TEST_F(ParticlesTest, RandomPointsLieOnTheGroundInsideTheBox) {
-  const platform::Bounds boxes[] = {
-      {{-2.0f, 5.0f, -3.0f}, {2.0f, 9.0f, 3.0f}},
-      {{10.0f, -4.0f, 10.0f}, {10.5f, -1.0f, 20.0f}},
-      {{1.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 1.0f}},
-  };
-  for (const auto& box : boxes)
-    for (int i = 0; i < 200; ++i) {
-      platform::Vec3 p = Scripts::Helpers::PointGenerator::RandomPointInBounds(box);
-      EXPECT_EQ(p.y, 0.0f);
-      EXPECT_GE(p.x, box.min.x);
-      EXPECT_LE(p.x, box.max.x);
-      EXPECT_GE(p.z, box.min.z);
-      EXPECT_LE(p.z, box.max.z);
-    }
 }
 
 }  // namespace

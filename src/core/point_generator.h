@@ -1,7 +1,8 @@
 // point_generator.h — a random point on the ground inside a box.
 //
-// Who calls it: bus stops and the bus (where passengers wait), the clown and the ride manager (where
-// people wander). The point is drawn with the world's generator, so a replay picks the same points.
+// Who calls it: bus stops and the bus (where passengers wait), the ride manager (where people wander, when
+// no walkable ground lies in the area). The point is drawn with the world's generator, x before z, so a
+// replay picks the same points whichever compiler built the game.
 #pragma once
 
 #include "platform/physics.h"
