@@ -630,15 +630,16 @@ void ReadDriving(World& w, const ParkContent& park) {
   DrivingContent& d = w.Get<DrivingContent>();
   if (park.def.driving.is_null())
     throw ContentError(park.file, "driving", "expected the bus area's section (levels, buses, bus entry)");
+  if (!park.def.attractions.present)
+    throw ContentError(park.file, "visitors",
+                       "expected the visitors beside \"driving\" (the bus's passengers are visitors)");
   d.file = park.file;
   d.def = ParseDriving(park.def.driving, park.file, park.def);
   Asset figures = LoadAsset(d.def.figures);
   Reader figs(*figures.doc, figures.file);
   d.figures = ParseFigures(figs.At("figures"));
   figs.Done();
-  for (std::string_view needed : {"Passenger", "Shelter"})
-    if (!d.figures.contains(needed))
-      figs.FailAt("figures." + std::string(needed), "expected a figure named " + std::string(needed));
+  if (!d.figures.contains("Shelter")) figs.FailAt("figures.Shelter", "expected a figure named Shelter");
   Asset buses = LoadAsset(d.def.buses);
   d.buses = ParseBuses(*buses.doc, buses.file, d.figures);
   for (int i = 0; i < d.def.levelCount; ++i) {
@@ -649,8 +650,6 @@ void ReadDriving(World& w, const ParkContent& park) {
 
 void BuildDriving(World& w, Node& root, ParkContent& park, const ParkInterface& ui) {
   DrivingContent& d = w.Get<DrivingContent>();
-  auto passengers = RegisterPassengerTemplates(w, d.figures, d.def.passengerSpeed);
-  if (park.utility.customerTemplates.empty()) park.utility.customerTemplates = passengers;
 
   // The interface, first in the tree: the progress bar is published before a level shows.
   DrivingUi dui = BuildDrivingInterface(w, *ui.canvas->parent());

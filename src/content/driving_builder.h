@@ -49,8 +49,6 @@ class DrivingContent {
   std::shared_ptr<Scripts::Interfaces::IPanel> departMenu;  ///< the game mode handler's depart menu
 };
 
-inline constexpr std::string_view kPassengerTemplate = "Passenger";
-
 // Reads and checks the driving content named by the park document (into World::Get<DrivingContent>()).
 void ReadDriving(platform::World& world, const ParkContent& park);
 // Builds what ReadDriving read under `root`.
@@ -66,9 +64,5 @@ Scripts::Managers::Level& BuildLevel(platform::World& world, const LevelDef& lev
 // beside their visitor part.
 Scripts::Systems::Bus::PassengerAI& AddPassengerPart(platform::World& world, platform::Node& person,
                                                      platform::Node& body, float moveSpeed);
-
-// Registers the passenger person ("Passenger", "Passenger_1", ...) built from the "Passenger" figures.
-std::vector<std::string> RegisterPassengerTemplates(
-    platform::World& world, const std::map<std::string, FigureDef, std::less<>>& figures, float moveSpeed);
 
 }  // namespace content

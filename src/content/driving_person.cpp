@@ -1,5 +1,5 @@
-// The bus passenger as a person: the person's walker and a limp body. Joined with the visitors' person
-// template (which adds the visitor part and its CustomerSetter) when both exist.
+// The bus passenger part of a person: the person's walker and a limp body. The visitors' person templates
+// carry it beside the visitor part; the bus spawns its passengers from them.
 #include "content/driving_builder.h"
 #include "content/figures.h"
 #include "driving/obstacles.h"
@@ -40,30 +40,6 @@ Scripts::Systems::Bus::PassengerAI& AddPassengerPart(platform::World& /*world*/,
   p.moveSpeed = moveSpeed;
   p.accuracy = kAccuracy;
   return p;
-}
-
-std::vector<std::string> RegisterPassengerTemplates(
-    platform::World& world, const std::map<std::string, FigureDef, std::less<>>& figures, float moveSpeed) {
-  std::vector<std::string> names;
-  int index = 0;
-  for (const auto& [name, figure] : figures) {
-    if (name.rfind(kPassengerTemplate, 0) != 0) continue;
-    std::string templateName = index == 0 ? std::string(kPassengerTemplate)
-                                          : std::string(kPassengerTemplate) + "_" + std::to_string(index);
-    ++index;
-    FigureDef fig = figure;
-    world.RegisterTemplate(
-        templateName,
-        [fig, moveSpeed, templateName](platform::World& w, platform::Node& parent) -> platform::Node& {
-          platform::Node& n = w.CreateNode(templateName, &parent);
-          platform::Node& body = w.CreateNode("Body", &n);
-          BuildFigure(w, body, fig);
-          AddPassengerPart(w, n, body, moveSpeed);
-          return n;
-        });
-    names.push_back(templateName);
-  }
-  return names;
 }
 
 }  // namespace content

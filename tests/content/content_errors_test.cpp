@@ -226,6 +226,17 @@ TEST_F(AssetsCopy, InvalidJsonNamesTheFile) {
   EXPECT_EQ(line.rfind((dir / "park.json").string() + ": (document): expected valid JSON", 0), 0u) << line;
 }
 
+// The bus spawns its passengers from the visitors' people, so a park with the bus and no visitors is refused.
+TEST_F(AssetsCopy, ABusWithoutVisitorsIsRefused) {
+  json doc = json::parse(std::ifstream(dir / "park.json"));
+  doc.erase("rides");
+  doc.erase("visitors");
+  std::ofstream(dir / "park.json") << doc.dump();
+  std::string line = Build();
+  EXPECT_NE(line.find("park.json: visitors: expected the visitors beside \"driving\""), std::string::npos)
+      << line;
+}
+
 TEST_F(AssetsCopy, TheRealAssetsBuild) { EXPECT_EQ(Build(), ""); }
 
 }  // namespace
