@@ -11,51 +11,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "simulator.h"
-#include "support/temp_dir.h"
+#include "sim/sim_fixtures.h"
 
 namespace {
 
 using nlohmann::json;
 
-class DrivingScenario : public ::testing::Test {
+class DrivingScenario : public test_support::InProcessSim {
  protected:
-  DrivingScenario() : sim(Options(), out, err) {}
-  sim::Options Options() {
-    sim::Options o;
-    o.dataDir = data.path + "/data";
-    o.seed = 11;
-    o.build = sim::BuildParkWorld;
-    return o;
-  }
-  void Run(const std::string& line) {
-    ASSERT_EQ(sim.Execute(line), sim::Status::Ok) << line << ": " << err.str();
-  }
-  json Dump() { return json::parse(sim.Dump().dump()); }
-  // Frames until `done` holds (at most `seconds`); false when it never did.
-  template <class F>
-  bool Until(F done, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
-      if (done(Dump())) return true;
-      sim.Step(1);
-    }
-    return done(Dump());
-  }
-  // Drives up to a few units before the stop, lets go, and waits while its passengers board.
-  void BoardAt(const std::string& stop) {
-    const float at = Dump()["stops"][stop]["at"].get<float>();
-    Run("hold on");
-    ASSERT_TRUE(Until([&](const json& d) { return d["bus"]["distance"].get<float>() > at - 11.0f; }, 60.0f))
-        << stop;
-    Run("hold off");
-    ASSERT_TRUE(Until([&](const json& d) { return d["stops"][stop]["bus"] == true; }, 10.0f))
-        << stop << " missed";
-    Run("wait 5");  // every passenger walks over and sits down
-  }
-
-  test_support::TempDir data{"parkline-driving"};
-  std::ostringstream out, err;
-  sim::Simulator sim;
+  DrivingScenario() : InProcessSim("parkline-driving") {}
 };
 
 TEST_F(DrivingScenario, AFreshInstallationDrivesRouteOneIntoTheParkAndLevelTwoNext) {

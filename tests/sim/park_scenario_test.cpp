@@ -14,53 +14,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/temp_dir.h"
+#include "sim/sim_fixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class ParkScenario : public ::testing::Test {
+// Runs the script on the park (same data dir every run); one JSON object per `dump`.
+class ParkScenario : public test_support::SimProgram {
  protected:
-  // Runs the script on the park (same data dir every run); returns one JSON object per `dump`.
-  std::vector<json> Run(const std::string& script, int* exitCode = nullptr) {
-    fs::path scriptFile = dir / "script.txt";
-    std::ofstream(scriptFile) << script;
-    std::string cmd = std::string("'") + PARKLINE_SIM_PATH + "' --data-dir '" + (dir / "data").string() +
-                      "' --seed 7 --script '" + scriptFile.string() + "' 2>'" + (dir / "err.txt").string() +
-                      "'";
-    std::vector<json> dumps;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) {
-      ADD_FAILURE() << "cannot run " << cmd;
-      return dumps;
-    }
-    std::string line;
-    char buf[4096];
-    while (fgets(buf, sizeof buf, p)) {
-      line += buf;
-      if (!line.empty() && line.back() == '\n') {
-        if (line.front() == '{') dumps.push_back(json::parse(line));
-        line.clear();
-      }
-    }
-    int status = pclose(p);
-    int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (exitCode)
-      *exitCode = code;
-    else
-      EXPECT_EQ(code, 0) << Err();
-    return dumps;
-  }
-
-  std::string Err() {
-    std::ifstream in(dir / "err.txt");
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  test_support::TempDir temp{"parkline-scenario"};
-  fs::path dir{temp.path};
+  ParkScenario() : SimProgram("parkline-scenario") {}
 };
 
 constexpr int kFramesAfterContact = 45;  // 0.75 s at 60 frames per second

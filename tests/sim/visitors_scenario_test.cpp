@@ -14,46 +14,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/temp_dir.h"
+#include "sim/sim_fixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class VisitorsScenario : public ::testing::Test {
+class VisitorsScenario : public test_support::SimProgram {
  protected:
-  std::vector<json> Run(const std::string& script) {
-    fs::path scriptFile = dir / "script.txt";
-    std::ofstream(scriptFile) << script;
-    std::string cmd = std::string("'") + PARKLINE_SIM_PATH + "' --data-dir '" + (dir / "data").string() +
-                      "' --seed 7 --script '" + scriptFile.string() + "' 2>'" + (dir / "err.txt").string() +
-                      "'";
-    std::vector<json> dumps;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return dumps;
-    std::string line;
-    char buf[1 << 16];
-    while (fgets(buf, sizeof buf, p)) {
-      line += buf;
-      if (!line.empty() && line.back() == '\n') {
-        if (line.front() == '{') dumps.push_back(json::parse(line));
-        line.clear();
-      }
-    }
-    int status = pclose(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Err();
-    return dumps;
-  }
-  std::string Err() {
-    std::ifstream in(dir / "err.txt");
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  VisitorsScenario() : SimProgram("parkline-visitors-scenario") {}
   static int State(const json& d, const char* name) { return d["visitors"]["byState"].value(name, 0); }
   static const json& Persons(const json& d) { return d["saves"]["GameData/SaveFile.json"]["Persons"]; }
-
-  test_support::TempDir temp{"parkline-visitors-scenario"};
-  fs::path dir{temp.path};
 };
 
 TEST_F(VisitorsScenario, FifteenVisitorsAreAdmittedRideThePlayersCarouselPayAndLeave) {
