@@ -16,7 +16,6 @@
 #include "core/data_manager.h"
 #include "core/events_manager.h"
 #include "core/game_state_handler.h"
-#include "core/physics_layers.h"
 #include "core/pref_keys.h"
 #include "park/cash_generation_system.h"
 #include "park/cash_manager.h"
@@ -44,6 +43,7 @@
 #include "presentation/particles_manager.h"
 #include "rewards/ads_caller.h"
 #include "rewards/callbacks.h"
+#include "visitors/doorway_watch.h"
 
 namespace content {
 
@@ -391,9 +391,7 @@ void BuildDoors(World& w, Node& root, ParkContent& c) {
     // The doorway visitors meet is shallower: a visitor opens the door as he steps through, while the front
     // of the queue outside the gate and those waiting there leave it shut.
     Node& doorway = w.CreateNode("Doorway", &n);
-    doorway.SetLayer(Scripts::Layers::kDoorways);
-    doorway.AddComponent<platform::BoxCollider>(Vec3(d.size.x, d.size.y, kDoorwayDepth),
-                                                Vec3(0.0f, d.size.y * 0.5f, 0.0f));
+    doorway.AddComponent<Scripts::Systems::Customers::DoorwayWatch>().size = Vec2(d.size.x, kDoorwayDepth);
     // The leaf turns about its left edge by scaling the pivot.
     Node& pivot = w.CreateNode("Pivot", &n);
     pivot.SetLocalPosition(Vec3(-d.size.x * 0.5f, 0.0f, 0.0f));
@@ -415,7 +413,6 @@ void BuildDoors(World& w, Node& root, ParkContent& c) {
 void BuildPark(World& w, const ParkOptions& options) {
   InstallGameSounds();
   platform::World::Scope scope(w);
-  Scripts::Layers::ConfigureLayers(w.Get<platform::PhysicsWorld>());
   ParkContent& c = w.Get<ParkContent>();
   ReadEverything(c, options);
   ReadDriving(w, c);

@@ -8,7 +8,6 @@
 #include "content/nav_sources.h"
 #include "content/park_content.h"
 #include "content/park_def.h"
-#include "core/physics_layers.h"
 #include "driving/passengers.h"
 #include "park/cash_generation_system.h"
 #include "park/trigger_handler.h"
@@ -25,7 +24,6 @@
 #include "visitors/customer_requirement.h"
 #include "visitors/customer_setter.h"
 #include "visitors/customer_state_manager.h"
-#include "visitors/door_contact.h"
 #include "visitors/person_animator.h"
 #include "visitors/persons_manager.h"
 #include "visitors/rides_manager.h"
@@ -230,8 +228,8 @@ void DefineEffects(World& w) {
 }
 
 // A person: the figure (recoloured) on its body, the agent and its destination, the passenger part (its
-// limp body and PassengerAI), the animator, the visitor part (requirement, state machine, the volume
-// that holds doorways open) and the switch between the two parts. The bus spawns its passengers from these templates too.
+// limp body and PassengerAI), the animator, the visitor part (requirement, state machine) and the switch
+// between the two parts. The bus spawns its passengers from these templates too.
 platform::Template PersonTemplate(FigureDef figure, const VisitorTemplateDef& t, AttractionsContent& a,
                                   ParkContent& c, bool vip, float passengerSpeed) {
   for (PartDef& p : figure.parts)
@@ -264,12 +262,8 @@ platform::Template PersonTemplate(FigureDef figure, const VisitorTemplateDef& t,
     req.utility = utility;
     auto& machine = person.AddComponent<Customers::CustomerStateManager>();
     machine.waitingTimeThreshold = threshold;
-    person.SetLayer(Scripts::Layers::kPeople);
-    auto& contact = person.AddComponent<platform::SphereCollider>(kPersonRadius, Vec3(0.0f, 0.9f, 0.0f));
-    person.AddComponent<Customers::DoorContact>();
     auto& setter = person.AddComponent<Customers::CustomerSetter>();
     setter.passengerAI = &passenger;
-    setter.contactVolume = &contact;
     return person;
   };
 }

@@ -1,7 +1,7 @@
 // doors.h — the doors that whoever walks up to them opens: the player's contact volume, and visitors'.
 //
 // Who calls it: IOpener's callers hold a door as Open on entering its volume and Close on leaving it (the
-// player's PlayerCollisionDetection, the visitors' DoorContact through the door's doorway). A door counts
+// player's PlayerCollisionDetection, the visitors' DoorwayWatch on the door's doorway). A door counts
 // them: it opens on the first and closes after the last, so the player walking away leaves it open for a
 // visitor still in it.
 #pragma once

@@ -1010,6 +1010,12 @@ bool Navigation::hasMesh() {
   return impl_->polygons > 0;
 }
 
+void Navigation::AgentsIn(const Bounds& box, std::vector<NavAgent*>& out) const {
+  out.clear();
+  for (const AgentSlot& s : impl_->slots)
+    if (s.agent && box.Contains(s.position)) out.push_back(s.agent);
+}
+
 Navigation::Stats Navigation::stats() const {
   Stats s;
   s.tiles = impl_->tiles;

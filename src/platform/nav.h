@@ -73,6 +73,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -287,6 +288,9 @@ class Navigation {
   std::optional<Vec3> RandomPointIn(const Bounds& box);
   std::optional<Vec3> RandomPointIn(const Collider& volume) { return RandomPointIn(volume.bounds()); }
   bool hasMesh();  ///< any walkable polygon at all
+  // The enabled agents whose place (as of the last Navigation stage) lies inside `box`, in a stable order;
+  // `out` is cleared first. One pass over the agents' plain places: no node is read.
+  void AgentsIn(const Bounds& box, std::vector<NavAgent*>& out) const;
 
   // Rebuilds now every tile that waits for it (the stage does a few per frame).
   void Rebuild();

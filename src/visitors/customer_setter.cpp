@@ -1,7 +1,6 @@
 #include "visitors/customer_setter.h"
 
 #include "core/utility.h"
-#include "platform/physics.h"
 #include "visitors/customer_requirement.h"
 #include "visitors/customer_state_manager.h"
 
@@ -16,7 +15,7 @@ void CustomerSetter::Awake() {
 void CustomerSetter::SetCustomer(bool on) {
   if (customerRequirement) customerRequirement->SetEnabled(on);
   if (customerStateManager) customerStateManager->SetEnabled(on);
-  if (contactVolume) contactVolume->SetEnabled(on);
+  visitorPartOn_ = on;
 }
 
 void CustomerSetter::EnablePassengerPart() {

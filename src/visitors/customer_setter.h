@@ -8,9 +8,6 @@
 #include "core/visitor_links.h"
 #include "platform/scene.h"
 
-namespace platform {
-class Collider;
-}
 namespace Scripts::Scriptables {
 class Utility;
 }
@@ -25,8 +22,6 @@ class CustomerSetter : public platform::Component, public ICustomerSetter {
   platform::Component* passengerAI = nullptr;  ///< the passenger part; none: a visitor-only person
   CustomerRequirement* customerRequirement = nullptr;
   CustomerStateManager* customerStateManager = nullptr;
-  platform::Collider* contactVolume =
-      nullptr;  ///< the visitor's own volume (doorways); on with the visitor part
 
   void EnablePassengerPart() override;
   void EnableCustomerPart() override;
@@ -34,8 +29,12 @@ class CustomerSetter : public platform::Component, public ICustomerSetter {
 
   void Awake() override;  ///< finds the parts on the node; the visitor part starts off
 
+  bool visitorPartOn() const { return visitorPartOn_; }  ///< what holds doorways open (DoorwayWatch)
+
  private:
   void SetCustomer(bool on);
+
+  bool visitorPartOn_ = false;
 };
 
 // A new visitor from a template picked at random, its visitor part on (SpawnCustomer of the catalogue).

@@ -419,6 +419,31 @@ TEST_F(NavFixture, WithoutAMeshAnAgentWalksStraightAtFullSpeed) {
   EXPECT_EQ(a.velocity(), Vec3(0.0f));
 }
 
+// Who stands in a box, on the mesh or walking straight off it, as of the last stage; a switched-off or
+// destroyed agent is nobody.
+TEST_F(NavFixture, AgentsInABoxAreThoseWhoseLastPlaceLiesInIt) {
+  Ground({20, 20});
+  NavAgent& onMesh = Agent({1, 0, 1});
+  NavAgent& offMesh = Agent({30, 0, 0});
+  NavAgent& off = Agent({1.5f, 0, 1.5f});
+  NavAgent& gone = Agent({0.5f, 0, 0.5f});
+  Agent({5, 0, 5});  // outside
+  off.SetEnabled(false);
+  world.Step();
+  world.Destroy(gone.node());
+  const Bounds box{Vec3(0, -1, 0), Vec3(2, 1, 2)};
+  std::vector<NavAgent*> in{&offMesh};  // cleared first
+  nav().AgentsIn(box, in);
+  EXPECT_EQ(in, std::vector<NavAgent*>{&onMesh});
+  nav().AgentsIn(Bounds{Vec3(29, -1, -1), Vec3(31, 1, 1)}, in);
+  EXPECT_EQ(in, std::vector<NavAgent*>{&offMesh});
+  // Moved from outside: found at its new place once the stage has taken it.
+  onMesh.node().SetPosition(Vec3(8, 0, 8));
+  world.Step();
+  nav().AgentsIn(box, in);
+  EXPECT_TRUE(in.empty());
+}
+
 TEST_F(NavFixture, AFullCrowdSendsTheRestStraightAndSaysSo) {
   NavConfig config;
   config.maxAgents = 2;
