@@ -87,8 +87,33 @@ void ObstacleBase::FaceTowards(Vec3 point) {
 
 bool ObstacleBase::ArrivedAt(Vec3 point) const { return glm::distance(node().position(), point) < kArrived; }
 
+bool ObstacleBase::StepTowards(Vec3 point, float speed, bool face) {
+  if (ArrivedAt(point)) return true;
+  WalkForward(speed);
+  if (face) FaceTowards(point);
+  return false;
+}
+
 void ObstacleBase::SetKinematic(platform::Rigidbody* body, bool kinematic) {
   if (body) body->SetKinematic(kinematic);
+}
+
+void ObstacleBase::Throw(platform::Rigidbody* body, Vec3 impulse, float spin) {
+  if (!body) return;
+  body->SetKinematic(false);
+  body->AddImpulse(impulse);
+  if (spin != 0.0f) body->AddSpinImpulse(kUp * spin);
+}
+
+void ObstacleBase::PutBack(platform::Rigidbody* body, Vec3 position, Quat rotation) {
+  SetKinematic(body, true);
+  node().SetPosition(position);
+  node().SetRotation(rotation);
+}
+
+void ObstacleBase::HideAll(const std::vector<platform::Ref<platform::Node>>& models) {
+  for (const auto& m : models)
+    if (m) m->SetActive(false);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -96,16 +121,14 @@ void ObstacleBase::SetKinematic(platform::Rigidbody* body, bool kinematic) {
 // ---------------------------------------------------------------------------------------------------------
 
 void TrafficCar::ShowRandomModel() {
-  for (auto& m : randomCars)
-    if (m) m->SetActive(false);
+  HideAll(randomCars);
   if (randomCars.empty()) return;
   randomIndex = platform::Random::Range(0, static_cast<int>(randomCars.size()));
   if (auto* m = randomCars[static_cast<size_t>(randomIndex)].get()) m->SetActive(true);
 }
 
 void TrafficCar::Awake() {
-  for (auto& m : randomCars)
-    if (m) m->SetActive(false);
+  HideAll(randomCars);
   if (startPoint) node().SetPosition(startPoint->position());
   body_ = node().GetComponent<platform::Rigidbody>();
   col_ = node().GetComponent<platform::Collider>();
@@ -122,30 +145,18 @@ void TrafficCar::StartAction() {
 
 void TrafficCar::DoAction() {
   if (!startMoving || !endPoint) return;
-  if (ArrivedAt(endPoint->position())) {
+  if (StepTowards(endPoint->position(), moveSpeed)) {
     ShowRandomModel();
     if (startPoint) node().SetPosition(startPoint->position());
-    return;
   }
-  WalkForward(moveSpeed);
-  FaceTowards(endPoint->position());
 }
 
 void TrafficCar::DestroyTheItem(Vec3 direction) {
   startMoving = false;
-  SetKinematic(body_.get(), false);
-  if (body_) {
-    body_->AddImpulse(direction * destructionPower);
-    body_->AddSpinImpulse(kUp * kSpin);
-  }
+  Throw(body_.get(), direction * destructionPower, kSpin);
   DelayedCalls::After(*this, kRespawnDelay, [this] {
-    for (auto& m : randomCars)
-      if (m) m->SetActive(false);
     SetKinematic(body_.get(), true);
-    if (startPoint) {
-      node().SetPosition(startPoint->position());
-      node().SetRotation(startPoint->rotation());
-    }
+    if (startPoint) PutBack(body_.get(), startPoint->position(), startPoint->rotation());
     ShowRandomModel();
     startMoving = true;
   });
@@ -155,9 +166,7 @@ void TrafficCar::StopAction() {
   if (col_) col_->SetEnabled(true);
   startMoving = false;
   DelayedCalls::CancelAll(*this);
-  SetKinematic(body_.get(), true);
-  node().SetPosition(initialPosition_);
-  node().SetRotation(initialRotation_);
+  PutBack(body_.get(), initialPosition_, initialRotation_);
   node().SetActive(false);
 }
 
@@ -166,8 +175,7 @@ void TrafficCar::StopAction() {
 // ---------------------------------------------------------------------------------------------------------
 
 void ParkedObstacle::Awake() {
-  for (auto& m : randomCars)
-    if (m) m->SetActive(false);
+  HideAll(randomCars);
   body_ = node().GetComponent<platform::Rigidbody>();
   col_ = node().GetComponent<platform::Collider>();
   if (startPoint) node().SetPosition(startPoint->position());
@@ -187,22 +195,15 @@ void ParkedObstacle::StartAction() {
 
 void ParkedObstacle::DoAction() {
   if (!moving_ || arrived_ || !endPoint) return;
-  if (ArrivedAt(endPoint->position())) {
+  if (StepTowards(endPoint->position(), moveSpeed)) {
     arrived_ = true;
     moving_ = false;
-    return;
   }
-  WalkForward(moveSpeed);
-  FaceTowards(endPoint->position());
 }
 
 void ParkedObstacle::DestroyTheItem(Vec3 direction) {
   moving_ = false;
-  SetKinematic(body_.get(), false);
-  if (body_) {
-    body_->AddImpulse(direction * destructionPower);
-    body_->AddSpinImpulse(kUp * kSpin);
-  }
+  Throw(body_.get(), direction * destructionPower, kSpin);
   DelayedCalls::After(*this, kHideDelay, [this] { node().SetActive(false); });
 }
 
@@ -211,9 +212,7 @@ void ParkedObstacle::StopAction() {
   moving_ = false;
   arrived_ = false;
   DelayedCalls::CancelAll(*this);
-  SetKinematic(body_.get(), true);
-  node().SetPosition(initialPosition_);
-  node().SetRotation(initialRotation_);
+  PutBack(body_.get(), initialPosition_, initialRotation_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -232,9 +231,7 @@ void CarObstacle::OnEnable() { ResetPlace(); }
 void CarObstacle::ResetPlace() {
   moving_ = false;
   arrived_ = false;
-  SetKinematic(body_.get(), true);
-  node().SetPosition(initialPosition_);
-  node().SetRotation(initialRotation_);
+  PutBack(body_.get(), initialPosition_, initialRotation_);
 }
 
 void CarObstacle::StartAction() {
@@ -244,22 +241,13 @@ void CarObstacle::StartAction() {
 
 void CarObstacle::DoAction() {
   if (!moving_ || arrived_ || !endPoint) return;
-  if (ArrivedAt(endPoint->position())) {
-    arrived_ = true;
-    return;
-  }
-  WalkForward(moveSpeed);
-  FaceTowards(endPoint->position());
+  if (StepTowards(endPoint->position(), moveSpeed)) arrived_ = true;
 }
 
 void CarObstacle::DestroyTheItem(Vec3 direction) {
   moving_ = false;
-  SetKinematic(body_.get(), false);
   node().SetParent(nullptr, true);
-  if (body_) {
-    body_->AddImpulse(direction * kLooseForce);
-    body_->AddSpinImpulse(kUp * kLooseSpin);
-  }
+  Throw(body_.get(), direction * kLooseForce, kLooseSpin);
   DelayedCalls::After(*this, kHideDelay, [this] { node().SetActive(false); });
 }
 
@@ -288,34 +276,23 @@ void AnimalObstacle::StartAction() {
 
 void AnimalObstacle::DoAction() {
   if (!moving_ || !endPoint) return;
-  if (ArrivedAt(endPoint->position())) {
-    SetFloat(animator.get(), 0.0f);
-    moving_ = false;
-    return;
-  }
-  WalkForward(moveSpeed);
-  SetFloat(animator.get(), 1.0f);
-  FaceTowards(endPoint->position());
+  const bool there = StepTowards(endPoint->position(), moveSpeed);
+  SetFloat(animator.get(), there ? 0.0f : 1.0f);
+  if (there) moving_ = false;
 }
 
 void AnimalObstacle::DestroyTheItem(Vec3 direction) {
   moving_ = false;
   if (col_) col_->SetEnabled(false);
-  SetKinematic(body_.get(), false);
-  if (body_) {
-    body_->AddImpulse((direction + kUp) * kAnimalForce);
-    body_->AddSpinImpulse(kUp * kSpin);
-  }
+  Throw(body_.get(), (direction + kUp) * kAnimalForce, kSpin);
   DelayedCalls::After(*this, kHideDelay, [this] { node().SetActive(false); });
 }
 
 void AnimalObstacle::StopAction() {
   if (col_) col_->SetEnabled(true);
   DelayedCalls::CancelAll(*this);
-  SetKinematic(body_.get(), true);
   moving_ = false;
-  node().SetPosition(startPosition_);
-  node().SetRotation(startRotation_);
+  PutBack(body_.get(), startPosition_, startRotation_);
   SetFloat(animator.get(), 0.0f);
   node().SetActive(true);
 }
@@ -345,15 +322,11 @@ void HumanObstacle::StartAction() {
 
 void HumanObstacle::DoAction() {
   if (!moving_ || !endPoint) return;
-  if (ArrivedAt(endPoint->position())) {
-    SetFloat(animator.get(), 0.0f);
-    moving_ = false;
-    node().SetActive(false);
-    return;
-  }
-  WalkForward(moveSpeed);
-  SetFloat(animator.get(), 1.0f);
-  FaceTowards(endPoint->position());
+  const bool there = StepTowards(endPoint->position(), moveSpeed);
+  SetFloat(animator.get(), there ? 0.0f : 1.0f);
+  if (!there) return;
+  moving_ = false;
+  node().SetActive(false);
 }
 
 void HumanObstacle::DestroyTheItem(Vec3 direction) {
@@ -386,11 +359,7 @@ void TrainObstacle::StartAction() {
 
 void TrainObstacle::DoAction() {
   if (!moving_ || !endPoint) return;
-  if (ArrivedAt(endPoint->position())) {
-    moving_ = false;
-    return;
-  }
-  WalkForward(moveSpeed);
+  if (StepTowards(endPoint->position(), moveSpeed, /*face=*/false)) moving_ = false;
 }
 
 void TrainObstacle::DestroyTheItem(Vec3 /*direction*/) {
@@ -444,9 +413,8 @@ void IdleObstacle::Awake() {
 }
 
 void IdleObstacle::DestroyTheItem(Vec3 direction) {
-  SetKinematic(body_.get(), false);
   if (col_) col_->SetTrigger(false);
-  if (body_) body_->AddImpulse(direction * kIdleForce);
+  Throw(body_.get(), direction * kIdleForce, 0.0f);
   DelayedCalls::After(*this, kHideDelay, [this] { node().SetActive(false); });
 }
 

@@ -78,8 +78,17 @@ class ObstacleBase : public platform::Component, public Interfaces::IDestroyable
   void WalkForward(float speed);
   void FaceTowards(platform::Vec3 point);
   bool ArrivedAt(platform::Vec3 point) const;
+  // One frame toward `point` (walking forward, turning to face it unless `face` is off); true once there,
+  // without moving.
+  bool StepTowards(platform::Vec3 point, float speed, bool face = true);
   // Switch a body between moved-by-the-game and simulated; a null body is skipped.
   static void SetKinematic(platform::Rigidbody* body, bool kinematic);
+  // A hit: the body is simulated and thrown by `impulse`, spun about the up axis by `spin`.
+  static void Throw(platform::Rigidbody* body, platform::Vec3 impulse, float spin);
+  // A reset: the body is moved by the game again, and the node stands at `position` facing `rotation`.
+  void PutBack(platform::Rigidbody* body, platform::Vec3 position, platform::Quat rotation);
+  // Every model off (a null one is skipped).
+  static void HideAll(const std::vector<platform::Ref<platform::Node>>& models);
 };
 
 // Drives a stretch of road from startPoint to endPoint in a loop with a random model; a hit throws it, and
