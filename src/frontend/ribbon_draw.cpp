@@ -141,7 +141,9 @@ void RibbonDraw::Draw(const platform::World& world, const glm::mat4& viewProj, p
   glUniform3f(uFogColor_, light.clear.x, light.clear.y, light.clear.z);
   glUniform2f(uFog_, light.fogStart, light.fogEnd);
   glDisable(GL_CULL_FACE);  // a strip's underside shows where a bend folds it
-  for (platform::RibbonRenderer* r : world.FindObjectsOfType<platform::RibbonRenderer>()) {
+  const auto* registry = world.TryGet<platform::RibbonRegistry>();
+  static const std::vector<platform::RibbonRenderer*> kNone;
+  for (platform::RibbonRenderer* r : registry ? registry->renderers() : kNone) {
     Entry& e = entries_[r];
     e.seenFrame = frame_;
     const platform::RibbonMesh& mesh = r->mesh();

@@ -200,6 +200,28 @@ RibbonMesh BuildRibbon(const SplineRoute& route, const RibbonStyle& style) {
 
 // ---------------------------------------------------------------------------------------------------------
 
+RibbonRenderer::~RibbonRenderer() {
+  // A world torn down "as if killed" frees its components without OnDisable; the registry outlives them.
+  OnDisable();
+}
+
+void RibbonRenderer::OnEnable() {
+  if (registry_) return;
+  registry_ = &world().Get<RibbonRegistry>();
+  registry_->renderers_.push_back(this);
+}
+
+void RibbonRenderer::OnDisable() {
+  if (!registry_) return;
+  auto& list = registry_->renderers_;
+  list.erase(std::find(list.begin(), list.end(), this));  // a level holds one or two: order kept
+  registry_ = nullptr;
+}
+
+RibbonRegistry::~RibbonRegistry() {
+  for (RibbonRenderer* r : renderers_) r->registry_ = nullptr;
+}
+
 void RibbonRenderer::SetStyle(RibbonStyle style) {
   if (style == style_) return;
   style_ = std::move(style);

@@ -5,7 +5,8 @@
 //                                sleepers, rails), each flat or with sides, continuous or in pieces
 //   2. RibbonMesh                vertices and triangles in chunks of bounded length, each with its bounds
 //   3. BuildRibbon               the geometry of a style along a route
-//   4. RibbonRenderer            on the route's node: the style, and the mesh, rebuilt when either changes
+//   4. RibbonRenderer            on the route's node: the style, and the mesh, rebuilt when either changes;
+//                                RibbonRegistry, the per-world list of those shown (what the frontend draws)
 //
 // Who calls it: the level loader sets the style (a road, or a track when the chosen bus is a train) and
 // changes it on a bus change; the frontend draws the chunks whose bounds are on screen, so a long route
@@ -93,11 +94,17 @@ RibbonMesh BuildRibbon(const SplineRoute& route, const RibbonStyle& style);
 // 4. RibbonRenderer
 // ---------------------------------------------------------------------------------------------------------
 
+class RibbonRegistry;
+
 // The route's renderer. Draws the SplineRoute of its own node unless `route` names another.
 class RibbonRenderer : public Component {
  public:
   RibbonRenderer() = default;
   explicit RibbonRenderer(RibbonStyle s) : style_(std::move(s)) {}
+  ~RibbonRenderer() override;
+
+  void OnEnable() override;  ///< listed with the world's RibbonRegistry while active and enabled
+  void OnDisable() override;
 
   Ref<SplineRoute> route;  ///< none: the route on this node
 
@@ -118,6 +125,24 @@ class RibbonRenderer : public Component {
   uint32_t builtRouteVersion_ = 0;
   bool styleChanged_ = true;
   uint32_t meshVersion_ = 0;
+  friend class RibbonRegistry;
+  RibbonRegistry* registry_ = nullptr;  // set while listed
+};
+
+// The ribbons that are active in the hierarchy and enabled, in the order they were shown: the frontend
+// draws these without looking through the world's components.
+class RibbonRegistry {
+ public:
+  explicit RibbonRegistry(World&) {}
+  ~RibbonRegistry();
+  RibbonRegistry(const RibbonRegistry&) = delete;
+  RibbonRegistry& operator=(const RibbonRegistry&) = delete;
+
+  const std::vector<RibbonRenderer*>& renderers() const { return renderers_; }
+
+ private:
+  friend class RibbonRenderer;
+  std::vector<RibbonRenderer*> renderers_;
 };
 
 }  // namespace platform

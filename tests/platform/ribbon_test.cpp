@@ -137,4 +137,22 @@ TEST_F(Ribbons, TheRendererRebuildsOnlyWhenTheRouteOrTheStyleChanges) {
   EXPECT_FALSE(orphan.mesh().chunks.empty());
 }
 
+// What the frontend draws: the ribbons shown, listed as they are shown, hidden and destroyed.
+TEST_F(Ribbons, TheRegistryListsTheRibbonsShown) {
+  auto& road = route.node().AddComponent<RibbonRenderer>();
+  Node& other = world.CreateNode("track");
+  auto& track = other.AddComponent<RibbonRenderer>(RibbonStyle::Track());
+  const auto& shown = world.Get<RibbonRegistry>().renderers();
+  EXPECT_EQ(shown, (std::vector<RibbonRenderer*>{&road, &track}));
+  road.SetEnabled(false);
+  EXPECT_EQ(shown, std::vector<RibbonRenderer*>{&track});
+  other.SetActive(false);
+  EXPECT_TRUE(shown.empty());
+  road.SetEnabled(true);
+  other.SetActive(true);
+  EXPECT_EQ(shown, (std::vector<RibbonRenderer*>{&road, &track}));
+  world.Destroy(route.node());
+  EXPECT_EQ(shown, std::vector<RibbonRenderer*>{&track});
+}
+
 }  // namespace
