@@ -49,9 +49,6 @@ constexpr float kBusWidth = 2.6f;
 constexpr float kBusHeight = 2.6f;
 constexpr float kEndBack = 3.0f;  // [units] the end marker stands this far before the route's end
 
-Vec3 Ground(Vec2 p, float y = 0.0f) { return {p.x, y, p.y}; }
-platform::Quat Facing(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(0.0f, 1.0f, 0.0f)); }
-
 Node& Inactive(World& w, std::string name, Node* parent) {
   Node& n = w.CreateNode(std::move(name), parent);
   n.SetActive(false);
@@ -59,7 +56,7 @@ Node& Inactive(World& w, std::string name, Node* parent) {
 }
 
 Vec3 PlaceOn(const platform::SplineRoute& route, const PlaceDef& p) {
-  if (!p.alongRoute) return Ground(p.at);
+  if (!p.alongRoute) return OnGround(p.at);
   platform::RoutePoint rp = route.Evaluate(p.along);
   Vec3 at = rp.position + rp.right() * p.side;
   return {at.x, 0.0f, at.z};
@@ -658,7 +655,7 @@ void BuildDriving(World& w, Node& root, ParkContent& park, const ParkInterface& 
   Node& area = w.CreateNode("BusArea", &root);
   // The park's side of the trip: the bus trigger, where arrivals walk and wait, the routes' end.
   Node& entry = w.CreateNode("BusEntry", &area);
-  entry.SetPosition(Ground(d.def.busEntryAt));
+  entry.SetPosition(OnGround(d.def.busEntryAt));
   entry.AddComponent<platform::BoxCollider>(Vec3(2.4f, 1.0f, 2.4f), Vec3(0.0f, 0.5f, 0.0f));
   Node& marker = w.CreateNode("Marker", &entry);
   AddMesh(w, marker, "Pad", platform::Shape::Cylinder, Vec3(0.0f, 0.02f, 0.0f), Vec3(2.2f, 0.04f, 2.2f),
@@ -684,17 +681,17 @@ void BuildDriving(World& w, Node& root, ParkContent& park, const ParkInterface& 
   busEntry.triggerDuration = d.def.triggerDuration;
 
   Node& parkEntry = w.CreateNode("ParkEntryForPassengers", &area);
-  parkEntry.SetPosition(Ground(d.def.parkEntry));
+  parkEntry.SetPosition(OnGround(d.def.parkEntry));
   Node& waiting = w.CreateNode("ArrivalArea", &area);
-  waiting.SetPosition(Ground(d.def.waitingAt));
+  waiting.SetPosition(OnGround(d.def.waitingAt));
   auto& arrival =
       waiting.AddComponent<platform::BoxCollider>(Vec3(d.def.waitingSize.x, 1.0f, d.def.waitingSize.y));
   arrival.SetEnabled(false);  // only its bounds are used
   Node& terminus = w.CreateNode("LastWayPoint", &area);
-  terminus.SetPosition(Ground(d.def.terminus));
+  terminus.SetPosition(OnGround(d.def.terminus));
   Node& bridge = w.CreateNode("BridgePart", &area);
   {
-    Vec3 a = Ground(d.def.bridgeFrom), b = Ground(d.def.bridgeTo);
+    Vec3 a = OnGround(d.def.bridgeFrom), b = OnGround(d.def.bridgeTo);
     bridge.SetPosition((a + b) * 0.5f);
     FaceTo(bridge, b);
     AddMesh(w, bridge, "Road", platform::Shape::Box, Vec3(0.0f, 0.01f, 0.0f),

@@ -28,10 +28,6 @@ const char* ShapeName(platform::Shape s) {
   return "Part";
 }
 
-platform::Quat Facing(float degrees) {
-  return glm::angleAxis(glm::radians(degrees), platform::Vec3(0.0f, 1.0f, 0.0f));
-}
-
 // The cash-pick burst: green notes thrown up and out, falling back until the attractor takes them.
 platform::EmitterSettings CashBurst() {
   platform::EmitterSettings s;
@@ -54,6 +50,10 @@ platform::EmitterSettings CashBurst() {
 }
 
 }  // namespace
+
+platform::Quat Facing(float degrees) {
+  return glm::angleAxis(glm::radians(degrees), platform::Vec3(0.0f, 1.0f, 0.0f));
+}
 
 platform::Node& BuildFigure(platform::World& world, platform::Node& parent, const FigureDef& figure,
                             platform::Vec3 at, float facing) {

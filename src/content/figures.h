@@ -18,6 +18,11 @@
 
 namespace content {
 
+// A point of the ground plan ([x, z] in the content files) at height `y`.
+inline platform::Vec3 OnGround(platform::Vec2 at, float y = 0.0f) { return {at.x, y, at.y}; }
+// A turn of `degrees` about the vertical axis (a figure's facing in the content files).
+platform::Quat Facing(float degrees);
+
 // One primitive node of `size` at local `at` under `parent`.
 platform::Node& AddMesh(platform::World& w, platform::Node& parent, std::string name, platform::Shape shape,
                         platform::Vec3 at, platform::Vec3 size, platform::Color color);

@@ -65,10 +65,6 @@ constexpr float kForecourtDepth = 6.0f;  // [units] fenced ground outside the ga
 constexpr float kDoorwayDepth = 2.0f;    // [units] a doorway as visitors meet it, the leaf in its middle
 constexpr int kMaxNotesShown = 250;      // a pile shows at most this many notes for one payment
 
-Vec3 OnGround(Vec2 at, float y = 0.0f) { return {at.x, y, at.y}; }
-
-platform::Quat Facing(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(0.0f, 1.0f, 0.0f)); }
-
 Node& Inactive(World& w, std::string name, Node* parent) {
   Node& n = w.CreateNode(std::move(name), parent);
   n.SetActive(false);

@@ -52,9 +52,6 @@ constexpr const char* kAngryVfx = "AngryVfx";
 // A service spot's mark: the yellow it lights up in, paler, so it never reads as a spot's blank plate.
 const Color kSpotColor(1.0f, 0.9f, 0.55f, 1.0f);
 
-Vec3 OnGround(Vec2 at, float y = 0.0f) { return {at.x, y, at.y}; }
-platform::Quat Facing(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(0.0f, 1.0f, 0.0f)); }
-
 Node& Place(World& w, std::string name, Node& parent, Vec2 at, float facing = 0.0f) {
   Node& n = w.CreateNode(std::move(name), &parent);
   n.SetLocalPosition(OnGround(at));
