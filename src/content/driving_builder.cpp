@@ -93,32 +93,41 @@ Obs::ObstacleBase& BuildObstacle(World& w, Node& parent, const ObstacleDef& d,
     n.AddComponent<platform::BoxCollider>(size, Vec3(0.0f, size.y * 0.5f, 0.0f));
     n.AddComponent<platform::Rigidbody>().SetKinematic(true);
   };
+  // A run from `from` to `to`: its two end points and the obstacle's node at the start, facing the end.
+  struct Run {
+    Node& start;
+    Node& end;
+    Node& node;
+  };
+  auto run = [&]() -> Run {
+    Vec3 from = PlaceOn(route, d.from), to = PlaceOn(route, d.to);
+    Node& start = point("Start", from);
+    Node& end = point("End", to);
+    FaceTo(start, to);
+    Node& n = w.CreateNode(name, &parent);
+    n.SetPosition(from);
+    n.SetRotation(start.rotation());
+    return {start, end, n};
+  };
   const Vec3 carSize(2.0f, 1.6f, 4.0f);
   Obs::ObstacleBase* made = nullptr;
   switch (d.kind) {
     case ObstacleKind::Traffic:
     case ObstacleKind::Parked: {
-      Vec3 from = PlaceOn(route, d.from), to = PlaceOn(route, d.to);
-      Node& start = point("Start", from);
-      Node& end = point("End", to);
-      FaceTo(start, to);
-      Node& n = w.CreateNode(name, &parent);
-      n.SetPosition(from);
-      n.SetRotation(start.rotation());
+      auto [start, end, n] = run();
       body(n, carSize);
       std::vector<platform::Ref<Node>> models;
       for (const std::string& m : d.models) models.push_back(&BuildFigure(w, n, figures.find(m)->second));
+      auto drive = [&](auto& car) {
+        car.startPoint = &start, car.endPoint = &end, car.randomCars = models;
+        car.moveSpeed = d.speed, car.destructionPower = d.power;
+        made = &car;
+      };
       if (d.kind == ObstacleKind::Traffic) {
         n.SetActive(false);  // appears when its enabler fires
-        auto& car = n.AddComponent<Obs::TrafficCar>();
-        car.startPoint = &start, car.endPoint = &end, car.randomCars = models;
-        car.moveSpeed = d.speed, car.destructionPower = d.power;
-        made = &car;
+        drive(n.AddComponent<Obs::TrafficCar>());
       } else {
-        auto& car = n.AddComponent<Obs::ParkedObstacle>();
-        car.startPoint = &start, car.endPoint = &end, car.randomCars = models;
-        car.moveSpeed = d.speed, car.destructionPower = d.power;
-        made = &car;
+        drive(n.AddComponent<Obs::ParkedObstacle>());
       }
       break;
     }
@@ -166,13 +175,7 @@ Obs::ObstacleBase& BuildObstacle(World& w, Node& parent, const ObstacleDef& d,
       break;
     }
     case ObstacleKind::Train: {
-      Vec3 from = PlaceOn(route, d.from), to = PlaceOn(route, d.to);
-      Node& start = point("Start", from);
-      Node& end = point("End", to);
-      FaceTo(start, to);
-      Node& n = w.CreateNode(name, &parent);
-      n.SetPosition(from);
-      n.SetRotation(start.rotation());
+      auto [start, end, n] = run();
       const float carLength = 5.0f;
       const int cars = 1 + d.wagons;
       n.AddComponent<platform::BoxCollider>(Vec3(2.6f, 3.0f, carLength * cars),
