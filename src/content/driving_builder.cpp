@@ -114,7 +114,8 @@ Obs::ObstacleBase& BuildObstacle(World& w, Node& parent, const ObstacleDef& d,
   switch (d.kind) {
     case ObstacleKind::Traffic:
     case ObstacleKind::Parked: {
-      auto [start, end, n] = run();
+      const Run r = run();
+      Node &start = r.start, &end = r.end, &n = r.node;
       body(n, carSize);
       std::vector<platform::Ref<Node>> models;
       for (const std::string& m : d.models) models.push_back(&BuildFigure(w, n, figures.find(m)->second));
@@ -175,7 +176,8 @@ Obs::ObstacleBase& BuildObstacle(World& w, Node& parent, const ObstacleDef& d,
       break;
     }
     case ObstacleKind::Train: {
-      auto [start, end, n] = run();
+      const Run r = run();
+      Node &start = r.start, &end = r.end, &n = r.node;
       const float carLength = 5.0f;
       const int cars = 1 + d.wagons;
       n.AddComponent<platform::BoxCollider>(Vec3(2.6f, 3.0f, carLength * cars),
