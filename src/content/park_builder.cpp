@@ -10,6 +10,7 @@
 #include "content/park_def.h"
 #include "content/park_ui.h"
 #include "content/player_builder.h"
+#include "content/progression_builder.h"
 #include "content/sound_bank.h"
 #include "content/tuning.h"
 #include "content/visitors_builder.h"
@@ -426,6 +427,7 @@ void BuildPark(World& w, const ParkOptions& options) {
   c.root = &root;
   Node& uiRoot = w.CreateNode("Interface", &root);
   ParkInterface ui = BuildParkInterface(w, uiRoot, c.localVideos);
+  BuildXpInterface(w, *ui.canvas, c.def.progression.xp);
   BuildGround(w, root, c.def);
   BuildPlayer(w, root, c, ui);
   BuildPiles(w, root, c);

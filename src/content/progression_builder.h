@@ -1,0 +1,34 @@
+// progression_builder.h — the experience interface of the park: the corner panel with the XP button, its
+// bar and rank, and the full-screen upgrade panel, with the XpSystem that runs them.
+//
+// Buttons by node name (the simulator's `press NAME`): "XpButton" claims a rank, "XpNext" closes the
+// upgrade panel.
+//
+// Who calls it: the park builder, after the park's screen is built.
+#pragma once
+
+#include "content/progression_def.h"
+#include "platform/scene.h"
+#include "progression/xp_upgrade_data.h"
+
+namespace Scripts::Managers {
+class XpSystem;
+class XpUpgradePanel;
+}  // namespace Scripts::Managers
+
+namespace content {
+
+// What the progression builder made (one per world, World::Get<ProgressionContent>()).
+class ProgressionContent {
+ public:
+  explicit ProgressionContent(platform::World&) {}
+
+  Scripts::Scriptables::Data::XpUpgradeData upgradeData;  ///< the cycle the XpSystem reads
+  platform::Ref<Scripts::Managers::XpSystem> xp;
+  platform::Ref<Scripts::Managers::XpUpgradePanel> upgradePanel;
+};
+
+// Builds the XP corner panel and the upgrade panel under the screen canvas `canvas`.
+void BuildXpInterface(platform::World& world, platform::Node& canvas, const XpDef& def);
+
+}  // namespace content
