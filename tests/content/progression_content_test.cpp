@@ -44,7 +44,8 @@ TEST(ProgressionContent, BadSectionsNameFileAndField) {
        "progression.xp.upgradesToGive", "at least one"},
       {"no points per rank", [](json& j) { j["progression"]["xp"]["xpOffsetPerRank"] = 0; },
        "progression.xp.xpOffsetPerRank", "expected an integer"},
-      {"misspelt field", [](json& j) { j["progression"]["xp"]["perRank"] = 5; }, "progression.xp.perRank", ""},
+      {"misspelt field", [](json& j) { j["progression"]["xp"]["perRank"] = 5; }, "progression.xp.perRank",
+       ""},
       {"unknown part", [](json& j) { j["progression"]["ranks"] = json::object(); }, "progression.ranks", ""},
   };
   for (const Case& c : cases) {

@@ -23,9 +23,9 @@ class ProgressionScenario : public test_support::SimProgram {
 const std::string kFullBar = "set-int CurState 1\nset-int XpAmount 30\nrestart\nstep 2\n";
 
 TEST_F(ProgressionScenario, UnlockingARideBringsItsPointsToTheBar) {
-  std::vector<json> d = Run(
-      "set-int CurState 1\nset-int TotalCash 200\nrestart\nstep 2\nmove-player-to Spot_Carousel\nwait 2\n"
-      "dump\nwait 6\ndump\n");
+  std::vector<json> d =
+      Run("set-int CurState 1\nset-int TotalCash 200\nrestart\nstep 2\nmove-player-to Spot_Carousel\nwait 2\n"
+          "dump\nwait 6\ndump\n");
   ASSERT_EQ(d.size(), 2u) << Err();
   EXPECT_EQ(d[0]["spots"]["Spot_Carousel"]["unlocked"], true);
   EXPECT_EQ(d[1]["xp"]["points"], 10);
