@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/driving_builder.h"
+#include "content/expansion_builder.h"
 #include "content/figures.h"
 #include "content/nav_sources.h"
 #include "content/park_content.h"
@@ -434,6 +435,7 @@ void BuildPark(World& w, const ParkOptions& options) {
   BuildSpots(w, root, c);
   BuildHelpers(w, root, c);
   BuildDoors(w, root, c);
+  BuildExpansions(w, root, c, *ui.canvas);
   Node& scenery = w.CreateNode("Scenery", &root);
   for (const SceneryDef& d : c.def.scenery)
     BuildFigure(w, scenery, c.def.Figure(d.figure), OnGround(d.at), d.facing);

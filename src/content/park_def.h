@@ -60,6 +60,7 @@ struct FigureDef {
 struct GroundDef {
   platform::Vec2 size{40.0f, 60.0f};  ///< [units, > 0] width (x) and depth (z)
   platform::Color color{0.5f, 0.8f, 0.4f, 1.0f};
+  float northExpansion = 0.0f;  ///< [units, >= 0] ground the expansions add north (progression_def.h)
 };
 
 struct WallsDef {

@@ -33,16 +33,6 @@ Node& Box(platform::World& w, Node& parent, std::string name, Vec2 at, Vec2 size
   return n;
 }
 
-platform::Label& Text(platform::World& w, Node& parent, std::string name, std::string text, Vec2 at,
-                      Vec2 size, float fontSize, Color color = kText) {
-  Node& n = platform::CreateUiNode(w, std::move(name), parent, at, size);
-  auto& l = n.AddComponent<platform::Label>();
-  l.SetText(std::move(text));
-  l.fontSize = fontSize;
-  l.SetColor(color);
-  return l;
-}
-
 // The corner panel: the round XP button (rank inside, shine over it), the bar that slides out beside it,
 // the pointer that invites a claim, and the points that fly from the screen's middle to the button.
 void BuildCornerPanel(platform::World& w, Node& canvas, Scripts::Managers::XpSystem& xp) {
@@ -56,13 +46,13 @@ void BuildCornerPanel(platform::World& w, Node& canvas, Scripts::Managers::XpSys
   Node& button = Box(w, panel, "XpButton", Vec2(0.0f), Vec2(180.0f, 180.0f), kBadge, true);
   button.GetComponent<platform::Image>()->sprite = "circle";
   auto& btn = button.AddComponent<platform::Button>();
-  auto& rank = Text(w, button, "RankText", "1\nRANK", Vec2(0.0f), Vec2(170.0f, 150.0f), 44.0f);
+  auto& rank = PanelText(w, button, "RankText", "1\nRANK", Vec2(0.0f), Vec2(170.0f, 150.0f), 44.0f);
   Node& shineNode = platform::CreateUiNode(w, "XpShine", button, Vec2(0.0f), Vec2(180.0f, 180.0f));
   auto& shine = shineNode.AddComponent<platform::ShineEffect>();
   shine.SetEnabled(false);
 
   Node& guide = Box(w, panel, "XpGuide", Vec2(0.0f, -140.0f), Vec2(60.0f, 60.0f), kGuide, false);
-  Text(w, guide, "Arrow", "^", Vec2(0.0f), Vec2(60.0f, 60.0f), 56.0f, kDarkText);
+  PanelText(w, guide, "Arrow", "^", Vec2(0.0f), Vec2(60.0f, 60.0f), 56.0f, kDarkText);
 
   Node& flyNode = platform::CreateUiNode(w, "XpParticles", canvas, Vec2(0.0f), Vec2(10.0f));
   auto& fly = flyNode.AddComponent<platform::UiParticles>();
@@ -92,14 +82,14 @@ Scripts::Managers::XpUpgradePanel& BuildUpgradePanel(platform::World& w, Node& c
   panel.GetComponent<platform::RectTransform>()->Stretch();
   Node& topBar =
       Box(w, panel, "TopBar", Vec2(0.0f, 200.0f), Vec2(900.0f, 200.0f), kBanner, false, Vec2(0.5f, 1.0f));
-  Text(w, topBar, "Title", "RANK UP!", Vec2(0.0f), Vec2(880.0f, 160.0f), 96.0f, kDarkText);
+  PanelText(w, topBar, "Title", "RANK UP!", Vec2(0.0f), Vec2(880.0f, 160.0f), 96.0f, kDarkText);
 
   Node& frame = Box(w, panel, "Frame", Vec2(0.0f, 60.0f), Vec2(760.0f, 760.0f), kFrame, false);
-  auto& rank = Text(w, frame, "RankText", "2\nRANK", Vec2(0.0f, 230.0f), Vec2(700.0f, 220.0f), 80.0f);
+  auto& rank = PanelText(w, frame, "RankText", "2\nRANK", Vec2(0.0f, 230.0f), Vec2(700.0f, 220.0f), 80.0f);
   auto icon = [&](const char* name, const char* caption, Color color) {
     Node& n = Box(w, frame, name, Vec2(0.0f, -80.0f), Vec2(300.0f, 300.0f), color, false);
     n.GetComponent<platform::Image>()->sprite = "circle";
-    Text(w, n, "Caption", caption, Vec2(0.0f, -210.0f), Vec2(700.0f, 90.0f), 56.0f);
+    PanelText(w, n, "Caption", caption, Vec2(0.0f, -210.0f), Vec2(700.0f, 90.0f), 56.0f);
     return &n;
   };
   up.playerSpeed = icon("IconPlayerSpeed", "Faster walking", Color(0.3f, 0.7f, 1.0f, 1.0f));
@@ -109,7 +99,7 @@ Scripts::Managers::XpUpgradePanel& BuildUpgradePanel(platform::World& w, Node& c
 
   Node& next = Box(w, panel, "XpNext", Vec2(0.0f, -520.0f), Vec2(420.0f, 130.0f), kBanner, true);
   auto& nextBtn = next.AddComponent<platform::Button>();
-  Text(w, next, "Text", "NEXT", Vec2(0.0f), Vec2(420.0f, 130.0f), 56.0f, kDarkText);
+  PanelText(w, next, "Text", "NEXT", Vec2(0.0f), Vec2(420.0f, 130.0f), 56.0f, kDarkText);
 
   up.panel = &panel;
   up.topBar = &topBar;
@@ -122,6 +112,16 @@ Scripts::Managers::XpUpgradePanel& BuildUpgradePanel(platform::World& w, Node& c
 }
 
 }  // namespace
+
+platform::Label& PanelText(platform::World& w, Node& parent, std::string name, std::string text, Vec2 at,
+                           Vec2 size, float fontSize, Color color) {
+  Node& n = platform::CreateUiNode(w, std::move(name), parent, at, size);
+  auto& l = n.AddComponent<platform::Label>();
+  l.SetText(std::move(text));
+  l.fontSize = fontSize;
+  l.SetColor(color);
+  return l;
+}
 
 void BuildXpInterface(platform::World& w, Node& canvas, const XpDef& def) {
   ProgressionContent& c = w.Get<ProgressionContent>();

@@ -7,14 +7,22 @@
 // Who calls it: the park builder, after the park's screen is built.
 #pragma once
 
+#include <string>
+
 #include "content/progression_def.h"
 #include "platform/scene.h"
 #include "progression/xp_upgrade_data.h"
 
+namespace platform {
+class Label;
+}
 namespace Scripts::Managers {
 class XpSystem;
 class XpUpgradePanel;
 }  // namespace Scripts::Managers
+namespace Scripts::Systems {
+class AreaExpander;
+}
 
 namespace content {
 
@@ -26,7 +34,14 @@ class ProgressionContent {
   Scripts::Scriptables::Data::XpUpgradeData upgradeData;  ///< the cycle the XpSystem reads
   platform::Ref<Scripts::Managers::XpSystem> xp;
   platform::Ref<Scripts::Managers::XpUpgradePanel> upgradePanel;
+  platform::Ref<Scripts::Systems::AreaExpander> expander;  ///< none in a park without expansions
+  float parkNorthEdge = 0.0f;  ///< [units] z of the park's north edge before any expansion
 };
+
+// A label widget under `parent` (the progression panels' text).
+platform::Label& PanelText(platform::World& world, platform::Node& parent, std::string name, std::string text,
+                           platform::Vec2 at, platform::Vec2 size, float fontSize,
+                           platform::Color color = platform::Color(1.0f));
 
 // Builds the XP corner panel and the upgrade panel under the screen canvas `canvas`.
 void BuildXpInterface(platform::World& world, platform::Node& canvas, const XpDef& def);

@@ -28,6 +28,16 @@ TEST(ProgressionContent, TheRealParkHasAFullUpgradeCycleAndRidesWorthRanks) {
   int points = 0;
   for (const auto& s : park.spots) points += s.xp;
   EXPECT_GE(points / xp.xpOffsetPerRank, 3) << "the rides should give several ranks";
+  // At least two expansions, each opening ground with spots of its own.
+  const auto& areas = park.progression.expansions.areas;
+  ASSERT_GE(areas.size(), 2u);
+  float north = park.ground.size.y * 0.5f;
+  for (const auto& a : areas) {
+    int spotsThere = 0;
+    for (const auto& s : park.spots) spotsThere += s.itemAt.y > north && s.itemAt.y < north + a.depth;
+    EXPECT_GE(spotsThere, 2) << a.spot;
+    north += a.depth;
+  }
 }
 
 TEST(ProgressionContent, BadSectionsNameFileAndField) {
@@ -47,6 +57,33 @@ TEST(ProgressionContent, BadSectionsNameFileAndField) {
       {"misspelt field", [](json& j) { j["progression"]["xp"]["perRank"] = 5; }, "progression.xp.perRank",
        ""},
       {"unknown part", [](json& j) { j["progression"]["ranks"] = json::object(); }, "progression.ranks", ""},
+      {"expansion of an unknown spot",
+       [](json& j) { j["progression"]["expansions"]["areas"][0]["spot"] = "Spot_Moon"; },
+       "progression.expansions.areas[0].spot", "expected the name of an unlock spot"},
+      {"expansion of a spot that opens no area",
+       [](json& j) { j["progression"]["expansions"]["areas"][0]["spot"] = "Spot_Carousel"; },
+       "progression.expansions.areas[0].spot", "\"area\": true"},
+      {"area spot without its expansion", [](json& j) { j["spots"][4]["area"] = true; },
+       "progression.expansions.areas", "Spot_Benches"},
+      {"expansions out of build order",
+       [](json& j) {
+         auto& a = j["progression"]["expansions"]["areas"];
+         std::swap(a[0]["spot"], a[1]["spot"]);
+       },
+       "progression.expansions.areas[1].spot", "build order"},
+      {"wandering off the new ground",
+       [](json& j) {
+         j["progression"]["expansions"]["areas"][0]["wander"]["at"] = json::array({0, 10});
+       },
+       "progression.expansions.areas[0].wander", "inside the new ground"},
+      {"unknown decoration",
+       [](json& j) { j["progression"]["expansions"]["areas"][1]["extras"][0]["figure"] = "Yeti"; },
+       "progression.expansions.areas[1].extras[0].figure", "expected a figure name"},
+      {"spot beyond the last expansion",
+       [](json& j) {
+         j["spots"][2]["at"] = json::array({0, 57});
+       },
+       "spots[2].at", "z from -28.0 to 56.0"},
   };
   for (const Case& c : cases) {
     json doc = RealPark();
