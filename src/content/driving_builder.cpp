@@ -10,6 +10,7 @@
 #include "content/park_ui.h"
 #include "content/reader.h"
 #include "content/tuning.h"
+#include "content/ui_kit.h"
 #include "core/events_manager.h"
 #include "core/extension_methods.h"
 #include "core/game_state_handler.h"
@@ -545,9 +546,7 @@ void BuildDriving(World& w, Node& root, ParkContent& park, const ParkInterface& 
   ringCanvas.worldUnitsPerUnit = 0.01f;
   ring.AddComponent<platform::RectTransform>().sizeDelta = Vec2(220.0f);
   Node& fillNode = w.CreateNode("Fill", &ring);
-  auto& ringFill = fillNode.AddComponent<platform::Image>();
-  ringFill.SetColor(Color(1.0f));
-  ringFill.raycastTarget = false;
+  auto& ringFill = AddImage(fillNode, kWhite, false);
   ringFill.type = platform::Image::Type::Filled;
   ringFill.fillMethod = platform::Image::FillMethod::Radial360;
   ringFill.sprite = "circle";
