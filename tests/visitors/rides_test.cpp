@@ -92,7 +92,7 @@ TEST_F(Rides, ThePriceIsStoredPerStyleAndTheUpgradeStopsAtItsCap) {
   a.ride->maxItCanGive = 10;
   b.ride->maxItCanGive = 20;
   Step();
-  EXPECT_EQ(a.ride->cashPerCustomer, 9);  // the stored value, not the editor's
+  EXPECT_EQ(a.ride->cashPerCustomer, 9);  // the stored value, not the content's
   EXPECT_EQ(b.ride->cashPerCustomer, 9);
   EventsManager::UpgradeThePlayerEvent(Scripts::XpUpgradeType::SwingReward);
   EventsManager::UpgradeThePlayerEvent(Scripts::XpUpgradeType::SwingReward);
