@@ -12,8 +12,6 @@
 #include "content/tuning.h"
 #include "content/ui_kit.h"
 #include "core/events_manager.h"
-#include "core/extension_methods.h"
-#include "core/game_state_handler.h"
 #include "driving/bus_controller.h"
 #include "driving/bus_detection.h"
 #include "driving/bus_selection.h"
