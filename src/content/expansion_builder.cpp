@@ -7,6 +7,7 @@
 #include "content/nav_sources.h"
 #include "content/park_content.h"
 #include "content/progression_builder.h"
+#include "content/ui_kit.h"
 #include "park/area_expander.h"
 #include "park/unlock_profile.h"
 #include "platform/animation.h"
@@ -25,11 +26,8 @@ using platform::Vec3;
 
 namespace {
 
-const Color kShade{0.12f, 0.16f, 0.12f, 0.78f};
-const Color kPanel{0.12f, 0.14f, 0.2f, 0.94f};
-const Color kButton{0.98f, 0.72f, 0.16f, 1.0f};
-const Color kText{1.0f, 1.0f, 1.0f, 1.0f};
-const Color kDarkText{0.2f, 0.15f, 0.05f, 1.0f};
+const Color kUnopened{0.12f, 0.16f, 0.12f, 0.78f};  // the shade over ground not yet opened
+const Color kBonus{0.55f, 0.9f, 0.4f, 1.0f};
 
 const int kShow = platform::Animator::StringToHash("Expansion");
 const int kBack = platform::Animator::StringToHash("TransitionBack");
@@ -58,21 +56,15 @@ class ExpansionPanelAnimation : public platform::Component {
 };
 
 void BuildPanel(platform::World& w, Node& canvas, Scripts::Systems::AreaExpander& expander) {
-  Node& panel = w.CreateNode("ExpansionPanel", &canvas);
-  panel.AddComponent<platform::RectTransform>().Stretch();
+  Node& panel = AddStretched(w, "ExpansionPanel", canvas);
   auto& group = panel.AddComponent<platform::CanvasGroup>();
   Node& box = platform::CreateUiNode(w, "Box", panel, Vec2(0.0f, 100.0f), Vec2(820.0f, 640.0f));
-  box.AddComponent<platform::Image>().SetColor(kPanel);
-  PanelText(w, box, "Title", "PARK EXPANDED!", Vec2(0.0f, 220.0f), Vec2(780.0f, 110.0f), 76.0f, kText);
-  PanelText(w, box, "Hint", "New ground for new rides", Vec2(0.0f, 120.0f), Vec2(780.0f, 70.0f), 44.0f,
-            kText);
-  auto& bonus = PanelText(w, box, "Bonus", "$2.5k", Vec2(0.0f, -10.0f), Vec2(600.0f, 150.0f), 120.0f,
-                          Color(0.55f, 0.9f, 0.4f, 1.0f));
-  Node& close = platform::CreateUiNode(w, "ExpansionClose", box, Vec2(0.0f, -210.0f), Vec2(460.0f, 140.0f));
-  auto& img = close.AddComponent<platform::Image>();
-  img.SetColor(kButton);
-  auto& button = close.AddComponent<platform::Button>();
-  PanelText(w, close, "Text", "COLLECT", Vec2(0.0f), Vec2(460.0f, 140.0f), 60.0f, kDarkText);
+  AddImage(box, kPanel);
+  AddLabel(w, box, "Title", "PARK EXPANDED!", Vec2(0.0f, 220.0f), Vec2(780.0f, 110.0f), 76.0f);
+  AddLabel(w, box, "Hint", "New ground for new rides", Vec2(0.0f, 120.0f), Vec2(780.0f, 70.0f), 44.0f);
+  auto& bonus = AddLabel(w, box, "Bonus", "$2.5k", Vec2(0.0f, -10.0f), Vec2(600.0f, 150.0f), 120.0f);
+  bonus.SetColor(kBonus);
+  auto& button = AddButton(w, box, "ExpansionClose", "COLLECT", Vec2(0.0f, -210.0f), Vec2(460.0f, 140.0f));
   button.AddListener(expander, [&expander] { expander.CloseThePanel(); });
 
   Node& confetti = platform::CreateUiNode(w, "Confetti", box, Vec2(0.0f, 220.0f), Vec2(10.0f));
@@ -153,7 +145,7 @@ void BuildExpansions(platform::World& w, Node& root, ParkContent& c, Node& canva
     AddMesh(w, area, "Grass", platform::Shape::Plane, Vec3(0.0f, 0.0f, mid),
             Vec3(halfX * 2.0f, 1.0f, a.depth), park.ground.color);
     Node& dark = AddMesh(w, area, "Shade", platform::Shape::Plane, Vec3(0.0f, 0.01f, mid),
-                         Vec3(halfX * 2.0f, 1.0f, a.depth), kShade);
+                         Vec3(halfX * 2.0f, 1.0f, a.depth), kUnopened);
 
     // Shown when opened: the side walls of the new stretch and the ground visitors may walk on.
     Node& opened = w.CreateNode("Opened", &area);

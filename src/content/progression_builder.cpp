@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ui_kit.h"
 #include "platform/ui.h"
 #include "progression/xp_system.h"
 #include "progression/xp_upgrade_panel.h"
@@ -15,21 +16,15 @@ using platform::Vec2;
 namespace {
 
 const Color kBadge{0.36f, 0.27f, 0.75f, 1.0f};
-const Color kBarBack{0.0f, 0.0f, 0.0f, 0.45f};
 const Color kGuide{1.0f, 0.85f, 0.2f, 1.0f};
 const Color kScrim{0.02f, 0.03f, 0.08f, 0.85f};
-const Color kBanner{0.98f, 0.72f, 0.16f, 1.0f};
 const Color kFrame{0.16f, 0.19f, 0.3f, 1.0f};
-const Color kText{1.0f, 1.0f, 1.0f, 1.0f};
-const Color kDarkText{0.2f, 0.15f, 0.05f, 1.0f};
 
 // A widget with a coloured rectangle; `catches` makes it take touches.
 Node& Box(platform::World& w, Node& parent, std::string name, Vec2 at, Vec2 size, Color color, bool catches,
           Vec2 anchor = Vec2(0.5f)) {
   Node& n = platform::CreateUiNode(w, std::move(name), parent, at, size, anchor);
-  auto& img = n.AddComponent<platform::Image>();
-  img.SetColor(color);
-  img.raycastTarget = catches;
+  AddImage(n, color, catches);
   return n;
 }
 
@@ -39,20 +34,20 @@ void BuildCornerPanel(platform::World& w, Node& canvas, Scripts::Managers::XpSys
   Node& panel = platform::CreateUiNode(w, "XpPanel", canvas, Vec2(150.0f, -250.0f), Vec2(220.0f, 220.0f),
                                        Vec2(0.0f, 1.0f));
   Node& bar = platform::CreateUiNode(w, "XpBarPivot", panel, Vec2(70.0f, 0.0f), Vec2(0.0f), Vec2(1.0f, 0.5f));
-  Node& back = Box(w, bar, "XpBarBack", Vec2(200.0f, 0.0f), Vec2(400.0f, 70.0f), kBarBack, false);
+  Node& back = Box(w, bar, "XpBarBack", Vec2(200.0f, 0.0f), Vec2(400.0f, 70.0f), kShade, false);
   Node& sliderNode = platform::CreateUiNode(w, "XpSlider", back, Vec2(0.0f), Vec2(380.0f, 50.0f));
   auto& slider = sliderNode.AddComponent<platform::Slider>();
 
   Node& button = Box(w, panel, "XpButton", Vec2(0.0f), Vec2(180.0f, 180.0f), kBadge, true);
   button.GetComponent<platform::Image>()->sprite = "circle";
   auto& btn = button.AddComponent<platform::Button>();
-  auto& rank = PanelText(w, button, "RankText", "1\nRANK", Vec2(0.0f), Vec2(170.0f, 150.0f), 44.0f);
+  auto& rank = AddLabel(w, button, "RankText", "1\nRANK", Vec2(0.0f), Vec2(170.0f, 150.0f), 44.0f);
   Node& shineNode = platform::CreateUiNode(w, "XpShine", button, Vec2(0.0f), Vec2(180.0f, 180.0f));
   auto& shine = shineNode.AddComponent<platform::ShineEffect>();
   shine.SetEnabled(false);
 
   Node& guide = Box(w, panel, "XpGuide", Vec2(0.0f, -140.0f), Vec2(60.0f, 60.0f), kGuide, false);
-  PanelText(w, guide, "Arrow", "^", Vec2(0.0f), Vec2(60.0f, 60.0f), 56.0f, kDarkText);
+  AddLabel(w, guide, "Arrow", "^", Vec2(0.0f), Vec2(60.0f, 60.0f), 56.0f).SetColor(kButtonText);
 
   Node& flyNode = platform::CreateUiNode(w, "XpParticles", canvas, Vec2(0.0f), Vec2(10.0f));
   auto& fly = flyNode.AddComponent<platform::UiParticles>();
@@ -81,15 +76,15 @@ Scripts::Managers::XpUpgradePanel& BuildUpgradePanel(platform::World& w, Node& c
   Node& panel = Box(w, root, "UpgradePanel", Vec2(0.0f), Vec2(0.0f), kScrim, true);
   panel.GetComponent<platform::RectTransform>()->Stretch();
   Node& topBar =
-      Box(w, panel, "TopBar", Vec2(0.0f, 200.0f), Vec2(900.0f, 200.0f), kBanner, false, Vec2(0.5f, 1.0f));
-  PanelText(w, topBar, "Title", "RANK UP!", Vec2(0.0f), Vec2(880.0f, 160.0f), 96.0f, kDarkText);
+      Box(w, panel, "TopBar", Vec2(0.0f, 200.0f), Vec2(900.0f, 200.0f), kButton, false, Vec2(0.5f, 1.0f));
+  AddLabel(w, topBar, "Title", "RANK UP!", Vec2(0.0f), Vec2(880.0f, 160.0f), 96.0f).SetColor(kButtonText);
 
   Node& frame = Box(w, panel, "Frame", Vec2(0.0f, 60.0f), Vec2(760.0f, 760.0f), kFrame, false);
-  auto& rank = PanelText(w, frame, "RankText", "2\nRANK", Vec2(0.0f, 230.0f), Vec2(700.0f, 220.0f), 80.0f);
+  auto& rank = AddLabel(w, frame, "RankText", "2\nRANK", Vec2(0.0f, 230.0f), Vec2(700.0f, 220.0f), 80.0f);
   auto icon = [&](const char* name, const char* caption, Color color) {
     Node& n = Box(w, frame, name, Vec2(0.0f, -80.0f), Vec2(300.0f, 300.0f), color, false);
     n.GetComponent<platform::Image>()->sprite = "circle";
-    PanelText(w, n, "Caption", caption, Vec2(0.0f, -210.0f), Vec2(700.0f, 90.0f), 56.0f);
+    AddLabel(w, n, "Caption", caption, Vec2(0.0f, -210.0f), Vec2(700.0f, 90.0f), 56.0f);
     return &n;
   };
   up.playerSpeed = icon("IconPlayerSpeed", "Faster walking", Color(0.3f, 0.7f, 1.0f, 1.0f));
@@ -97,9 +92,7 @@ Scripts::Managers::XpUpgradePanel& BuildUpgradePanel(platform::World& w, Node& c
   up.income = icon("IconIncome", "More cash per visitor", Color(0.25f, 0.61f, 0.29f, 1.0f));
   up.touristSpeed = icon("IconTouristSpeed", "Faster visitors", Color(0.95f, 0.6f, 0.2f, 1.0f));
 
-  Node& next = Box(w, panel, "XpNext", Vec2(0.0f, -520.0f), Vec2(420.0f, 130.0f), kBanner, true);
-  auto& nextBtn = next.AddComponent<platform::Button>();
-  PanelText(w, next, "Text", "NEXT", Vec2(0.0f), Vec2(420.0f, 130.0f), 56.0f, kDarkText);
+  auto& nextBtn = AddButton(w, panel, "XpNext", "NEXT", Vec2(0.0f, -520.0f), Vec2(420.0f, 130.0f));
 
   up.panel = &panel;
   up.topBar = &topBar;
@@ -112,16 +105,6 @@ Scripts::Managers::XpUpgradePanel& BuildUpgradePanel(platform::World& w, Node& c
 }
 
 }  // namespace
-
-platform::Label& PanelText(platform::World& w, Node& parent, std::string name, std::string text, Vec2 at,
-                           Vec2 size, float fontSize, Color color) {
-  Node& n = platform::CreateUiNode(w, std::move(name), parent, at, size);
-  auto& l = n.AddComponent<platform::Label>();
-  l.SetText(std::move(text));
-  l.fontSize = fontSize;
-  l.SetColor(color);
-  return l;
-}
 
 void BuildXpInterface(platform::World& w, Node& canvas, const XpDef& def) {
   ProgressionContent& c = w.Get<ProgressionContent>();

@@ -7,15 +7,10 @@
 // Who calls it: the park builder, after the park's screen is built.
 #pragma once
 
-#include <string>
-
 #include "content/progression_def.h"
 #include "platform/scene.h"
 #include "progression/xp_upgrade_data.h"
 
-namespace platform {
-class Label;
-}
 namespace Scripts::Managers {
 class XpSystem;
 class XpUpgradePanel;
@@ -37,11 +32,6 @@ class ProgressionContent {
   platform::Ref<Scripts::Systems::AreaExpander> expander;  ///< none in a park without expansions
   float parkNorthEdge = 0.0f;  ///< [units] z of the park's north edge before any expansion
 };
-
-// A label widget under `parent` (the progression panels' text).
-platform::Label& PanelText(platform::World& world, platform::Node& parent, std::string name, std::string text,
-                           platform::Vec2 at, platform::Vec2 size, float fontSize,
-                           platform::Color color = platform::Color(1.0f));
 
 // Builds the XP corner panel and the upgrade panel under the screen canvas `canvas`.
 void BuildXpInterface(platform::World& world, platform::Node& canvas, const XpDef& def);

@@ -136,7 +136,7 @@ void AreaExpander::CloseThePanel() {
   // Only an offered panel pays: a second press, or a press with no expansion behind it, gives nothing.
   if (!_panelOffered) return;
   _panelOffered = false;
-  EventsManager::CloseRewardPanelFromButtonEvent(bonus());
+  EventsManager::CloseRewardPanelEvent(bonus());
   Trigger(expansionAnimator, kTransitionBack);
   _cashMultiple += 1;
   platform::PlayerPrefs::SetInt(PrefKeys::CashMultiple, _cashMultiple);

@@ -146,7 +146,7 @@ void XpSystem::ClaimTheXp() {
   Store(false);
   RefreshRank();
   const XpUpgradeType type = NextUpgrade();
-  EventsManager::UpgradeThePlayer(type);
+  EventsManager::UpgradeThePlayerEvent(type);
   if (upgradePanel) upgradePanel->ShowUpgradePanel(_myRankCount, type);
   const int cycle = upgradeData ? static_cast<int>(upgradeData->upgradesToGive.size()) : 1;
   _curXpUpgradeIndex = (_curXpUpgradeIndex + 1) % (cycle > 0 ? cycle : 1);

@@ -67,7 +67,7 @@ void XpUpgradePanel::ShowUpgradePanel(int rankNumber, XpUpgradeType type) {
   if (Scripts::Helpers::Enum::EnumName(type).empty())
     throw std::out_of_range("XpUpgradePanel: upgrade type " + std::to_string(static_cast<int>(type)) +
                             " has no icon");
-  EventsManager::SwitchTheCamera(true);
+  EventsManager::SwitchTheCameraEvent(true);
   platform::DelayedCalls::CancelAll(*this);
   Reset();
   SetActive(panel, true);
@@ -94,7 +94,7 @@ void XpUpgradePanel::ShowUpgradePanel(int rankNumber, XpUpgradeType type) {
 }
 
 void XpUpgradePanel::CloseThePanel() {
-  EventsManager::SwitchTheCamera(false);
+  EventsManager::SwitchTheCameraEvent(false);
   SetActive(panel, false);
   platform::DelayedCalls::CancelAll(*this);
   platform::DelayedCalls::After(*this, kResetDelay, [this] { Reset(); });

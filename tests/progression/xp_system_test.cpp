@@ -201,15 +201,15 @@ TEST_F(XpSystemTest, PointsFlyInSoonerWhileTheTutorialRuns) {
 
 TEST_F(XpSystemTest, TheCornerPanelFollowsTheModeAndTheActions) {
   Build({XpUpgradeType::PlayerSpeed});
-  EventsManager::ChangeGameState(GameState::DrivingState);
+  EventsManager::ChangeGameStateEvent(GameState::DrivingState);
   EXPECT_FALSE(xp->myPanel->activeSelf());
-  EventsManager::ChangeGameState(GameState::ParkState);
+  EventsManager::ChangeGameStateEvent(GameState::ParkState);
   EXPECT_TRUE(xp->myPanel->activeSelf());
-  EventsManager::StartNewAction(ActionType::BalloonFilling);
+  EventsManager::StartNewActionEvent(ActionType::BalloonFilling);
   EXPECT_TRUE(xp->myPanel->activeSelf());
-  EventsManager::StartNewAction(ActionType::None);
+  EventsManager::StartNewActionEvent(ActionType::None);
   EXPECT_FALSE(xp->myPanel->activeSelf());
-  EventsManager::ReturnToNormal();
+  EventsManager::ReturnToNormalEvent();
   EXPECT_TRUE(xp->myPanel->activeSelf());
 }
 
