@@ -51,8 +51,10 @@ void RidesManager::GiveTipToPlayer(int amount, platform::Node& pivot) {
 // ---------------------------------------------------------------------------------------------------------
 
 void RidesManager::AssignRides(CustomerRequirement& customer) {
+  // n itself is a possible count: with [n/2, n) and no shop to take a pick, the lowest-priority ride would
+  // be on no list at all, and a bought ride would earn nothing.
   const int n = static_cast<int>(availableRides.size());
-  int picks = n == 0 ? 0 : n == 1 ? 1 : platform::Random::Range(n / 2, n);
+  int picks = n == 0 ? 0 : n == 1 ? 1 : platform::Random::Range(n / 2, n + 1);
   _prioritiesList.clear();
   for (int i = 0; i < picks; ++i) GetRandomRideBasedOnPriority(customer);
 }
