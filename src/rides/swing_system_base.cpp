@@ -21,7 +21,10 @@ using Scripts::Systems::Customers::IWaitingLine;
 void SwingSystemBase::Awake() {
   _profitIncreased = platform::PlayerPrefs::GetInt(PrefKeys::ProfitIncreased, 0) == 1;
   _priceKey = PrefKeys::CashPerCustomer(EnumName(swingStyle));
-  cashPerCustomer = platform::PlayerPrefs::GetInt(_priceKey, cashPerCustomer);
+  // Upgrades only raise the price from its configured value up to the cap: anything else stored is damaged.
+  cashPerCustomer =
+      platform::PlayerPrefs::GetInt(_priceKey, cashPerCustomer, std::min(cashPerCustomer, maxItCanGive),
+                                    std::max(cashPerCustomer, maxItCanGive), platform::OutOfRange::Clamp);
   _rwPos = rewardedRidePos;
   _rideReachingPos = swingEntryPos;
 }

@@ -33,9 +33,13 @@ float GroundDistance(Vec3 a, Vec3 b) { return glm::length(platform::Vec2(a.x - b
 
 void CustomerRequirement::Awake() {
   _speedIncreased = platform::PlayerPrefs::GetInt(PrefKeys::SpeedIncreased, 0) == 1;
-  if (agentDataScriptable)
+  if (agentDataScriptable) {
+    // Upgrades only raise the speed from the record's up to the cap: anything else stored is damaged.
+    const float speed = agentDataScriptable->moveSpeed;
     agentDataScriptable->moveSpeed =
-        platform::PlayerPrefs::GetFloat(PrefKeys::TouristsSpeed, agentDataScriptable->moveSpeed);
+        platform::PlayerPrefs::GetFloat(PrefKeys::TouristsSpeed, speed, std::min(speed, kMostTouristSpeed),
+                                        std::max(speed, kMostTouristSpeed), platform::OutOfRange::Clamp);
+  }
   if (!personAnimator) personAnimator = node().GetComponent<PersonAnimator>();
   _myManager = node().GetComponent<CustomerStateManager>();
   if (!agentSettings) agentSettings = node().GetComponent<platform::NavAgent>();
