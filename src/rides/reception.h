@@ -98,6 +98,7 @@ class EntryBoothReception : public ReceptionBase, public Scripts::Managers::IEnt
   void OnHired() override;
 
  private:
+  bool CanAdmit() const;  ///< the front stands in line and the park has room
   void ServingMethod();
 };
 

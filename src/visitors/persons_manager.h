@@ -56,7 +56,7 @@ class PersonsManager : public platform::Component, public IPersonsManager, publi
   const Scripts::Scriptables::Utility* utility = nullptr;
   RidesManager* _ridesManager = nullptr;
   std::shared_ptr<Scripts::Scriptables::Data::PersonsData> personsData;  ///< the scene's record: the default
-  int maxPersonsInPark = 60;
+  int maxPersonsInPark = 60;  ///< [visitors, 1..1000] inside, VIPs and outside together
 
   // IPersonsManager.
   int spawnCountAfterReachingEnd() const override { return _spawnCountAfterReachingEnd; }
@@ -66,11 +66,13 @@ class PersonsManager : public platform::Component, public IPersonsManager, publi
   void SavePersonsData() override;
   // IPersonsCounter.
   int GetTotalPersons() const override;
+  bool ParkIsFull() const override;
 
   platform::Node* GetFirstCustomerToEnterThePark() const;
   void AddExtraCustomers();
   void SpawnVipCustomer();
-  // `count` visitors made at random points of the outside waiting area (the reward's and the bus's way).
+  // `count` visitors made at random points of the outside waiting area, as many as the limit leaves room
+  // for (the simulator's `visitors add`). The reward and the bus's owed visitors are not capped.
   void SpawnCustomersOutside(int count);
 
   // Event handlers.
@@ -118,6 +120,7 @@ class PersonsManager : public platform::Component, public IPersonsManager, publi
   void RebuildRidesData();
   void DropGone();
   void MakeOutside(int count);
+  int RoomUnderTheLimit(int count) const;  ///< `count`, or fewer with one log line
 
   platform::Ref<Scripts::Systems::Customers::CustomerStateManager> _curVipCustomer;
   std::vector<platform::Ref<Scripts::Systems::Customers::CustomerRequirement>> _sceneCustomers;

@@ -4,6 +4,7 @@
 #include "core/analytics_report.h"
 #include "core/pref_keys.h"
 #include "core/progression_links.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/savefile.h"
 #include "visitors_fixture.h"
@@ -16,7 +17,7 @@ namespace Data = Scripts::Scriptables::Data;
 
 class Persons : public VisitorsFixture {
  protected:
-  // A record of `inside` visitors, `outside` waiting and `vips`, with `records` wish lists {k} at index 0.
+  // A record of `inside` visitors, `outside` waiting and `vips`, with `records` wish lists {100 + k}.
   void Record(int inside, int outside, int vips, int records) {
     record = std::make_shared<Data::PersonsData>("Persons");
     record->personsInsidePark = inside;
@@ -63,8 +64,10 @@ TEST_F(Persons, ARecordWithTooFewWishListsStillRestoresEveryoneAndReportsTheRest
 
 TEST_F(Persons, OverTheLimitTheFirstIdleVisitorsAreSentHome) {
   maxPersonsInPark = 20;
-  Record(18, 3, 2, 20);
-  Build();  // restore, first run, the limit in the step after the updates
+  Record(18, 0, 2, 20);
+  Build();
+  for (int i = 0; i < 3; ++i) EventsManager::PassengerUnloadedEvent();  // the bus brings three
+  Step();  // the limit in the step after the updates
   int sent = 0;
   EXPECT_EQ(persons->personInsidePark(), 15);
   EXPECT_EQ(persons->personsOutsidePark(), 3);  // never sent away
@@ -74,6 +77,36 @@ TEST_F(Persons, OverTheLimitTheFirstIdleVisitorsAreSentHome) {
   EXPECT_EQ(persons->sceneCustomers()[0]->ridesIndex, std::vector<int>{103});
   for (auto& r : persons->sceneCustomers()) sent += r->hasTakenTheRide ? 1 : 0;
   EXPECT_EQ(sent, 0);
+}
+
+TEST_F(Persons, AHostileRecordRestoresNoMoreThanTheLimitWithOneLine) {
+  struct Case {
+    int inside, outside, vips, records;
+    int expectInside, expectOutside, expectVips;
+    size_t lines;
+  };
+  const int big = 2147483647;
+  const Case cases[] = {
+      {100000, 0, 0, 20, 20, 0, 0, 1},   {0, 100000, 0, 0, 0, 20, 0, 1}, {0, 0, big, 20, 0, 0, 20, 1},
+      {25000, 0, 0, 25000, 20, 0, 0, 1}, {12, 12, 12, 20, 12, 0, 8, 1},  {-5, -5, -5, 0, 0, 0, 0, 1},
+      {10, 6, 4, 14, 10, 6, 4, 0},
+  };
+  maxPersonsInPark = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.inside) + " inside, " + std::to_string(c.outside) + " outside, " +
+                 std::to_string(c.vips) + " VIPs");
+    NewWorld();
+    Record(c.inside, c.outside, c.vips, c.records);
+    world().Get<platform::LogCapture>().Clear();
+    Build();
+    EXPECT_EQ(persons->personInsidePark(), c.expectInside);
+    EXPECT_EQ(persons->personsOutsidePark(), c.expectOutside);
+    EXPECT_EQ(persons->sceneCustomers().size(), static_cast<size_t>(c.expectInside));
+    EXPECT_EQ(persons->vipCustomers().size(), static_cast<size_t>(c.expectVips));
+    EXPECT_EQ(world().FindObjectsOfType<CustomerStateManager>().size(),
+              static_cast<size_t>(c.expectInside + c.expectOutside + c.expectVips));
+    EXPECT_EQ(world().Get<platform::LogCapture>().lines().size(), c.lines);
+  }
 }
 
 TEST_F(Persons, TheRewardAddsFifteenOutsideEvenAboveTheLimitAndTheBusShortfallComesOnce) {
