@@ -103,7 +103,7 @@ class PlayerMovement : public platform::Component, public Scripts::Interfaces::I
   bool _stop = false;
   float _animVal = 0.0f;
   float _animSpeed = 0.0f;
-  IRideable* _myCurRide = nullptr;
+  platform::Ref<IRideable> _myCurRide;
   platform::Tween _turn[3];  ///< the serve's turn: rotation, x, z
 };
 

@@ -34,7 +34,7 @@ class ReceptionBase : public platform::Component,
   static constexpr float kHelperGrowSeconds = 0.25f;
 
   // Editor-set.
-  Scripts::Systems::Customers::IWaitingLine* waitingLine = nullptr;
+  platform::Ref<Scripts::Systems::Customers::IWaitingLine> waitingLine;
   float workingDelayForHelper = 3.0f;  ///< [s, > 0.1]
   platform::Node* helperModel = nullptr;
   platform::Animator* helperAnimator = nullptr;  ///< its "Serve" trigger; none: the helper model's own
@@ -82,11 +82,11 @@ class ReceptionBase : public platform::Component,
 
 class EntryBoothReception : public ReceptionBase, public Scripts::Managers::IEntryBooth {
  public:
-  Scripts::Interfaces::ICashPile* cashGenerationSystem = nullptr;
+  platform::Ref<Scripts::Interfaces::ICashPile> cashGenerationSystem;
   int cashPerCustomer = 1;  ///< [units, >= 0] the entry fee
   platform::Node* doorObj = nullptr;
 
-  Scripts::Systems::Customers::IWaitingLine* GetWaitingLine() override { return waitingLine; }
+  Scripts::Systems::Customers::IWaitingLine* GetWaitingLine() override { return waitingLine.get(); }
 
   void Start() override;
 
@@ -104,7 +104,7 @@ class EntryBoothReception : public ReceptionBase, public Scripts::Managers::IEnt
 
 class SwingReception : public ReceptionBase {
  public:
-  SwingSystemBase* swingBase = nullptr;
+  platform::Ref<SwingSystemBase> swingBase;
 
   bool HasAHelper() const { return hasHelper; }
 

@@ -17,7 +17,7 @@ class RideMotion : public platform::Component {
  public:
   enum class Mode { Spin, Swing };
 
-  SwingSimple* ride = nullptr;
+  platform::Ref<SwingSimple> ride;
   platform::Node* rotor = nullptr;        ///< the part that moves
   platform::Vec3 axis{0.0f, 1.0f, 0.0f};  ///< in the rotor's parent's frame
   Mode mode = Mode::Spin;

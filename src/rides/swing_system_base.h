@@ -32,12 +32,12 @@ class SwingSystemBase : public platform::Component,
   SwingType typeOfSwing = SwingType::Swinging;
   SwingStyle swingStyle = SwingStyle::MerryGoRound;
   int priority = 1;
-  Scripts::Interfaces::ICashPile* cashSystemOfSwing = nullptr;
+  platform::Ref<Scripts::Interfaces::ICashPile> cashSystemOfSwing;
   int cashPerCustomer = 1;  ///< [units, >= 0] the default; replaced by the stored value when created
   int maxItCanGive = 1;     ///< [units] the upgrade's cap
   platform::Node* swingEntryPos = nullptr;
   platform::Node* swingExitingPos = nullptr;
-  std::vector<Scripts::Systems::Customers::IWaitingLine*> waitingLines;  ///< in priority order
+  std::vector<platform::Ref<Scripts::Systems::Customers::IWaitingLine>> waitingLines;  ///< in priority order
   platform::Node* rewardedRidePos = nullptr;
 
   // Run-time.

@@ -53,7 +53,7 @@ void CustomerRequirement::Start() {
     timePerRide = curTimer = agentDataScriptable->timeSpentPerRide;
     accuracy = agentDataScriptable->accuracy;
   }
-  _ridesManager = RidesManager::Instance;
+  _ridesManager = RidesManager::Instance.get();
   if (_ridesManager) parkExitPos = _ridesManager->GetParkExitingPoint();
 }
 
@@ -85,7 +85,7 @@ void CustomerRequirement::ApplySpeed() {
 // ---------------------------------------------------------------------------------------------------------
 
 void CustomerRequirement::AddRides() {
-  if (!_ridesManager) _ridesManager = RidesManager::Instance;
+  if (!_ridesManager) _ridesManager = RidesManager::Instance.get();
   if (_ridesManager) _ridesManager->AssignRides(*this);
   EventsManager::CustomerInvokeEvent();
 }
@@ -183,7 +183,7 @@ void CustomerRequirement::MoveTheTargetTo() {
 
 void CustomerRequirement::SetRandomTargetInThePark() {
   if (destinationSetter) destinationSetter->target = nullptr;
-  if (!_ridesManager) _ridesManager = RidesManager::Instance;
+  if (!_ridesManager) _ridesManager = RidesManager::Instance.get();
   randomWaitingPoint = _ridesManager ? _ridesManager->GetRandomPointInThePark() : node().position();
   if (agentSettings) {
     agentSettings->SetEnabled(true);
@@ -206,7 +206,7 @@ void CustomerRequirement::RideTheSwing() {
   if (!ridingTarget) return;
   if (node().parent() != ridingTarget) {
     platform::Tweens::KillAll(node());
-    node().SetParent(ridingTarget, true);
+    node().SetParent(ridingTarget.get(), true);
   }
   PlaySitAnim();
   node().SetLocalPosition(Vec3(0.0f));

@@ -57,11 +57,11 @@ class CustomerRequirement : public platform::Component {
   const Scripts::Scriptables::Utility* utility = nullptr;
 
   // Run-time, public as the states and other subsystems read them.
-  Scripts::Systems::IRide* curSwingToRide = nullptr;
-  platform::Node* curTarget = nullptr;
-  platform::Node* ridingTarget = nullptr;
-  platform::Node* rideExitTarget = nullptr;
-  platform::Node* parkExitPos = nullptr;
+  platform::Ref<Scripts::Systems::IRide> curSwingToRide;
+  platform::Ref<platform::Node> curTarget;
+  platform::Ref<platform::Node> ridingTarget;
+  platform::Ref<platform::Node> rideExitTarget;
+  platform::Ref<platform::Node> parkExitPos;
   platform::Vec3 randomWaitingPoint{0.0f};
   std::vector<int> ridesIndex;  ///< the wish list: SwingStyle values in the order they are tried
   int curRideIndex = 0;
@@ -125,7 +125,7 @@ class CustomerRequirement : public platform::Component {
   bool _speedIncreased = false;
   bool _isGone = false;
   CustomerStateManager* _myManager = nullptr;
-  Scripts::Managers::RidesManager* _ridesManager = nullptr;
+  platform::Ref<Scripts::Managers::RidesManager> _ridesManager;
 };
 
 }  // namespace Scripts::Systems::Customers

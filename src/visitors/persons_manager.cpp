@@ -65,7 +65,7 @@ void PersonsManager::Awake() {
   world().Get<PersonsRecordStage>().manager = this;
   if (!personsData) personsData = std::make_shared<Data::PersonsData>("Persons");
   platform::SaveFile::LoadInto(Data::PersonsKey, platform::SaveFile::kDefaultFile, *personsData);
-  if (!_ridesManager) _ridesManager = RidesManager::Instance;
+  if (!_ridesManager) _ridesManager = RidesManager::Instance.get();
   if (vipCar) vipCar->node().SetActive(false);
   LoadPersonsData();
 }
@@ -434,7 +434,7 @@ void PersonsManager::AddExtraCustomers() {
 }
 
 void PersonsManager::MakeOutside(int count) {
-  if (!utility || !_ridesManager) _ridesManager = RidesManager::Instance;
+  if (!utility || !_ridesManager) _ridesManager = RidesManager::Instance.get();
   if (!utility || !_ridesManager) return;
   for (int i = 0; i < count; ++i) {
     Scripts::Systems::Customers::SpawnCustomer(*utility, _ridesManager->GetRandomPointOutsideThePark(),

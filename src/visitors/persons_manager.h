@@ -52,9 +52,9 @@ class PersonsManager : public platform::Component, public IPersonsManager, publi
   platform::Node* vipCustomerSpawnPos = nullptr;
   platform::Node* vipCustomerMovePos = nullptr;
   platform::Node* vipCarStartPos = nullptr;
-  Scripts::Systems::Customers::VipCar* vipCar = nullptr;
+  platform::Ref<Scripts::Systems::Customers::VipCar> vipCar;
   const Scripts::Scriptables::Utility* utility = nullptr;
-  RidesManager* _ridesManager = nullptr;
+  platform::Ref<RidesManager> _ridesManager;
   std::shared_ptr<Scripts::Scriptables::Data::PersonsData> personsData;  ///< the scene's record: the default
   int maxPersonsInPark = 60;  ///< [visitors, 1..1000] inside, VIPs and outside together
 

@@ -64,6 +64,7 @@ void RidesManager::GetRandomRideBasedOnPriority(CustomerRequirement& customer) {
   size_t best = 0;
   int bestPriority = 0;
   for (size_t i = 0; i < availableRides.size(); ++i) {
+    if (!availableRides[i]) continue;
     IRide& ride = *availableRides[i];
     if (ride.TypeOfSwing() == SwingType::Buying) {
       int roll = platform::Random::Range(0, 101);
@@ -77,7 +78,7 @@ void RidesManager::GetRandomRideBasedOnPriority(CustomerRequirement& customer) {
       bestPriority = ride.GetPriority();
     }
   }
-  if (availableRides.empty()) return;
+  if (availableRides.empty() || !availableRides[best]) return;
   IRide& chosen = *availableRides[best];
   int style = static_cast<int>(chosen.Style());
   if (Listed(customer.ridesIndex, style)) return;
@@ -94,7 +95,9 @@ platform::Node* RidesManager::CheckForWaitingPointOnAllRides(const std::vector<i
   if (availableRides.empty()) return nullptr;
   CustomerRequirement& req = customer.GetRequirement();
   for (int r = std::max(0, req.curRideIndex); r < static_cast<int>(allRequiredRides.size()); ++r) {
-    for (IRide* ride : availableRides) {
+    for (const platform::Ref<IRide>& listed : availableRides) {
+      IRide* ride = listed.get();
+      if (!ride) continue;
       if (static_cast<int>(ride->Style()) != allRequiredRides[static_cast<size_t>(r)]) continue;
       if (!ride->HasSpaceToGoToTheRide()) continue;
       platform::Node* reach = ride->RideReachingPos();
@@ -116,8 +119,8 @@ platform::Node* RidesManager::GiveActualRideSpotToThePlayer(IRide& myRequiredRid
 }
 
 platform::Node* RidesManager::CheckForEntryPointInThePark(CustomerStateManager& customer) {
-  for (IEntryBooth* booth : entryBoothReceptions) {
-    Scripts::Systems::Customers::IWaitingLine* line = booth->GetWaitingLine();
+  for (const platform::Ref<IEntryBooth>& booth : entryBoothReceptions) {
+    Scripts::Systems::Customers::IWaitingLine* line = booth ? booth->GetWaitingLine() : nullptr;
     if (!line) continue;
     if (platform::Node* point = line->GetAvailableWaitingPoint(customer)) return point;
   }

@@ -31,14 +31,14 @@ class RidesManager : public platform::Component, public IRidesRegistry {
   inline static platform::WorldStatic<RidesManager*> Instance;
 
   // Editor-set.
-  Scripts::Interfaces::ICashPile* tipCash = nullptr;
+  platform::Ref<Scripts::Interfaces::ICashPile> tipCash;
   platform::Collider* waitingAreaOutsidePark = nullptr;
   std::vector<platform::Collider*> randomWaitingAreasInPark;
   platform::Node* parkExitingPoint = nullptr;
 
   // Run-time.
-  std::vector<Scripts::Systems::IRide*> availableRides;  ///< in registration order
-  std::vector<IEntryBooth*> entryBoothReceptions;
+  std::vector<platform::Ref<Scripts::Systems::IRide>> availableRides;  ///< in registration order
+  std::vector<platform::Ref<IEntryBooth>> entryBoothReceptions;
 
   // IRidesRegistry.
   void AddRideInTheList(Scripts::Systems::IRide& ride) override;

@@ -33,7 +33,7 @@ class WaitingLine : public platform::Component,
 
   // IWaitingLine.
   platform::Node* GetAvailableWaitingPoint(IRideVisitor& visitor) override;
-  bool HasCustomersInLine() const override { return !customers.empty(); }
+  bool HasCustomersInLine() const override;
   IRideVisitor& GetTheFirstInLine() override;
   bool FirstCanBeServed() const override;
   void RearrangeCustomersInLine() override;
@@ -48,11 +48,13 @@ class WaitingLine : public platform::Component,
   void SetLineUnlocked() override { isUnlocked = true; }
   std::optional<SwingStyle> OwnerStyle() const override { return myBaseStyle; }
 
-  std::vector<IRideVisitor*> customers;  ///< front first
+  std::vector<platform::Ref<IRideVisitor>> customers;  ///< front first
 
   void Awake() override;  ///< lays the points out
 
  private:
+  void DropGone();
+
   int _curWaitingPointIndex = -1;
   bool _isFull = false;
   float _startingVal = kStartingVal;

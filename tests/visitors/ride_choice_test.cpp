@@ -46,6 +46,26 @@ TEST_F(RideChoice, ALineHandsOutItsPointsThenFillsAndMovesUpWhenTheFrontIsTaken)
   EXPECT_EQ(line.GetCurOccupiedIndex(), 2);
 }
 
+TEST_F(RideChoice, AVisitorFreedInALineGivesItsPointUp) {
+  withPersons = false;
+  Build();
+  WaitingLine& line = *MakeEntry(Vec3(0.0f), 2).line;
+  Step();
+  CustomerStateManager& a = Spawn({0, 0, 5});
+  CustomerStateManager& b = Spawn({1, 0, 5});
+  Step(2);
+  ASSERT_EQ(line.customers.size(), 2u);
+  world().Destroy(a.node());
+  Step();
+  EXPECT_TRUE(line.HasCustomersInLine());
+  EXPECT_EQ(&line.GetTheFirstInLine(), &b);  // not the freed one
+  EXPECT_FALSE(line.HasCustomersInLine());
+  EXPECT_EQ(line.GetCurOccupiedIndex(), -1);
+  CustomerStateManager& c = Spawn({2, 0, 5});
+  Step();
+  EXPECT_EQ(c.GetRequirement().curTarget, line.waitingPoints[0]);
+}
+
 TEST_F(RideChoice, WishesComeInFallingPriorityEachPriorityOnce) {
   withPersons = false;
   Build();
