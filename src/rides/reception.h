@@ -28,14 +28,14 @@ class ReceptionBase : public platform::Component,
                       public Scripts::Interfaces::IReception,
                       public Scripts::Profiles::Purchase::IHelperReception {
  public:
-  static constexpr float kServingDelay = 0.75f;   ///< [s] the player's serving pace
-  static constexpr float kTimerThreshold = 0.1f;  ///< [s] the helper timer fires below this
-  static constexpr float kHelperShowDelay = 0.1f;
-  static constexpr float kHelperGrowSeconds = 0.25f;
+  static constexpr float kServingDelay = 0.75f;       ///< [s] the player's serving pace
+  static constexpr float kTimerThreshold = 0.1f;      ///< [s] the helper timer fires below this
+  static constexpr float kHelperShowDelay = 0.1f;     ///< [s] from the hire to the helper's figure
+  static constexpr float kHelperGrowSeconds = 0.25f;  ///< [s] the figure's growth
 
   // Editor-set.
   platform::Ref<Scripts::Systems::Customers::IWaitingLine> waitingLine;
-  float workingDelayForHelper = 3.0f;  ///< [s, > 0.1]
+  float workingDelayForHelper = 3.0f;  ///< [s, 0.2..600] the helper's (or automatic) serving interval
   platform::Node* helperModel = nullptr;
   platform::Animator* helperAnimator = nullptr;  ///< its "Serve" trigger; none: the helper model's own
   bool autoReception = false;
@@ -44,7 +44,7 @@ class ReceptionBase : public platform::Component,
   // Run-time.
   bool hasHelper = false;
   bool IsPlayerTriggering = false;
-  float CurTimer = 0.0f;
+  float CurTimer = 0.0f;  ///< [s] until the helper serves next
   int served() const { return _served; }
 
   // IReception.

@@ -39,7 +39,7 @@ class CustomerRequirement : public platform::Component {
  public:
   static constexpr float kMostTouristSpeed = 1.5f;  ///< [m/s] the upgrade's cap
   static constexpr float kUpgradePercent = 5.0f;    ///< [%] per TouristSpeed upgrade
-  static constexpr float kBoostFactor = 2.0f;       ///< agent speed and animation while the boost runs
+  static constexpr float kBoostFactor = 2.0f;       ///< [×] agent speed and animation while the boost runs
   static constexpr float kFaceSeconds = 0.15f;      ///< [s] turning to the line
   static constexpr float kStepOffDelay = 0.2f;      ///< [s] from standing up to standing at the exit
   static constexpr float kNewWishesDelay = 2.0f;    ///< [s] from an unlock to the new wishes
@@ -64,11 +64,11 @@ class CustomerRequirement : public platform::Component {
   platform::Ref<platform::Node> parkExitPos;
   platform::Vec3 randomWaitingPoint{0.0f};
   std::vector<int> ridesIndex;  ///< the wish list: SwingStyle values in the order they are tried
-  int curRideIndex = 0;
+  int curRideIndex = 0;         ///< [index, 0..ridesIndex.size()] the next wish; at the end: done
   bool hasTakenTheRide = false;
-  float timePerRide = 0.0f, curTimer = 0.0f;
-  float accuracy = 0.35f;
-  float curTimerForLooking = 0.0f;
+  float timePerRide = 0.0f, curTimer = 0.0f;  ///< [s] seated on a ride, and what is left of it
+  float accuracy = 0.35f;                     ///< [m, > 0] arrival radius
+  float curTimerForLooking = 0.0f;            ///< [s] until the next search for a ride
 
   // Wish list.
   void AddRides();

@@ -39,7 +39,7 @@ class RidesManager;
 
 class PersonsManager : public platform::Component, public IPersonsManager, public IPersonsCounter {
  public:
-  static constexpr int kRewardVisitors = 15;      ///< visitors the Customers reward brings
+  static constexpr int kRewardVisitors = 15;  ///< [visitors] the Customers reward brings, even past the limit
   static constexpr float kRewardDelay = 0.1f;     ///< [s] from the reward to the visitors
   static constexpr float kFirstLookDelay = 1.0f;  ///< [s] from the first run to the bus pointer
   static constexpr float kVipCarSeconds = 2.0f;   ///< [s] the car's drive to its stop

@@ -26,7 +26,7 @@ namespace Scripts::Managers {
 
 class RidesManager : public platform::Component, public IRidesRegistry {
  public:
-  static constexpr int kShopPercent = 70;  ///< chance, in percent of 101 rolls, that a shop is offered
+  static constexpr int kShopPercent = 70;  ///< [%, 0..100] chance (of 101 rolls) that a shop is offered
 
   inline static platform::WorldStatic<RidesManager*> Instance;
 

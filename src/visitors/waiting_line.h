@@ -23,12 +23,12 @@ class WaitingLine : public platform::Component,
                     public IWaitingLine,
                     public Scripts::Profiles::Purchase::IUnlockableLine {
  public:
-  static constexpr float kStartingVal = 1.25f;  ///< local z of the front point
-  static constexpr float kSpacing = 0.25f;      ///< local z between two points
+  static constexpr float kStartingVal = 1.25f;  ///< [m] local z of the front point
+  static constexpr float kSpacing = 0.25f;      ///< [m] local z between two points
 
   // Editor-set.
   std::optional<SwingStyle> myBaseStyle;       ///< the attraction the line belongs to, if any
-  std::vector<platform::Node*> waitingPoints;  ///< front first; their number is the capacity
+  std::vector<platform::Node*> waitingPoints;  ///< front first; their number is the capacity [1..40]
   bool isUnlocked = false;
 
   // IWaitingLine.
