@@ -147,8 +147,8 @@ void EntryBoothReception::ServingMethod() {
   visitor.AddRides();
   visitor.AllowToEnterThePark();
   // Counted before it is listed: listing may send it straight home, and its departure must find it counted.
-  EventsManager::CustomerInitiated(true);
-  EventsManager::CustomerEnteredPark(visitor.GetRequirement());
+  EventsManager::CustomerInitiatedEvent(true);
+  EventsManager::CustomerEnteredTheParkEvent(visitor.GetRequirement());
   ++_served;
   if (hasHelper) {
     FireHelperServe();
@@ -205,7 +205,7 @@ void SwingReception::ServeFront(bool byPlayer) {
   ++_served;
   if (!byPlayer) return;
   EventsManager::PlayerWaveEvent();
-  if (swingBase) EventsManager::PlayerServedAt(*swingBase);
+  if (swingBase) EventsManager::PlayerServedAtEvent(*swingBase);
   PlaySound("Serve");
 }
 

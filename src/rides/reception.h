@@ -33,7 +33,7 @@ class ReceptionBase : public platform::Component,
   static constexpr float kHelperShowDelay = 0.1f;     ///< [s] from the hire to the helper's figure
   static constexpr float kHelperGrowSeconds = 0.25f;  ///< [s] the figure's growth
 
-  // Editor-set.
+  // Set by the content builder.
   platform::Ref<Scripts::Systems::Customers::IWaitingLine> waitingLine;
   float workingDelayForHelper = 3.0f;  ///< [s, 0.2..600] the helper's (or automatic) serving interval
   platform::Node* helperModel = nullptr;
