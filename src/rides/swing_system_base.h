@@ -33,9 +33,8 @@ class SwingSystemBase : public platform::Component,
   SwingStyle swingStyle = SwingStyle::MerryGoRound;
   int priority = 1;  ///< [0..1000] wish lists take rides highest first, each priority once
   platform::Ref<Scripts::Interfaces::ICashPile> cashSystemOfSwing;
-  int cashPerCustomer =
-      1;                 ///< [units, 0..maxItCanGive] the default; replaced by the stored value when created
-  int maxItCanGive = 1;  ///< [units, >= cashPerCustomer] the upgrade's cap, and the stored value's
+  int cashPerCustomer = 1;  ///< [units, 0..maxItCanGive] the default; the stored value replaces it
+  int maxItCanGive = 1;     ///< [units, >= cashPerCustomer] the upgrade's cap, and the stored value's
   platform::Node* swingEntryPos = nullptr;
   platform::Node* swingExitingPos = nullptr;
   std::vector<platform::Ref<Scripts::Systems::Customers::IWaitingLine>> waitingLines;  ///< in priority order

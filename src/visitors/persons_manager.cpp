@@ -107,11 +107,8 @@ void PersonsManager::LoadPersonsData() {
   Data::PersonsData& d = *personsData;
   const RestoredCounts counts = BoundCounts(d, std::max(0, maxPersonsInPark));
   _personsOutsidePark = counts.outside;
-  if (!utility || !_ridesManager) {
-    _personInsidePark = 0;
-    d.ridesData.clear();
-    return;
-  }
+  _personInsidePark = counts.inside;
+  if (!utility || !_ridesManager) return;  // nothing to make them with: the record is kept as it is
   for (int i = 0; i < counts.inside; ++i)
     if (CustomerStateManager* c = Scripts::Systems::Customers::SpawnCustomer(
             *utility, _ridesManager->GetRandomPointInThePark(), &node())) {
