@@ -1,6 +1,7 @@
-// The population: restoring the record (and its mismatch rule), the limit reached over frames, extra
-// visitors from the reward and after a bus trip, VIP arrival and admission, and the record written once per
-// frame that changed it, surviving a kill.
+// The population: restoring the record (its mismatch rule, a hostile record bounded by the limit), the
+// limit reached over frames with the counts matching the lists and the entry booth holding its line, extra
+// visitors from the reward, after a bus trip and up to the limit, VIP arrival and admission, and the record
+// written once per frame that changed it, surviving a kill.
 #include "core/analytics_report.h"
 #include "core/pref_keys.h"
 #include "core/progression_links.h"
