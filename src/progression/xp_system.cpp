@@ -37,6 +37,22 @@ void XpSystem::Awake() {
     platform::Vec3 s = xpSliderPivot->localScale();
     xpSliderPivot->SetLocalScale(platform::Vec3(s.x, 0.0f, s.z));
   }
+  // Loaded when created rather than when first running: points an unlock adds in between must add to
+  // the stored ones, not replace them.
+  SetGuide(false);
+  const int cycle = upgradeData ? static_cast<int>(upgradeData->upgradesToGive.size()) : 0;
+  // Damaged values fall back to what a new player has; a rank or points out of range keep the nearest.
+  _curXpUpgradeIndex = cycle > 0 ? PlayerPrefs::GetInt(PrefKeys::RankIndex, 0, 0, cycle - 1) : 0;
+  _myRankCount = PlayerPrefs::GetInt(PrefKeys::RankNumber, 1, 1, INT_MAX, platform::OutOfRange::Clamp);
+  _curXpCount = PlayerPrefs::GetInt(PrefKeys::XpAmount, 0, 0, INT_MAX, platform::OutOfRange::Clamp);
+  if (rankSlider) rankSlider->SetValue(static_cast<float>(_curXpCount) / static_cast<float>(xpOffsetPerRank));
+  if (claimable()) {
+    SetGuide(true);
+    SetShine(true);
+  } else {
+    SetShine(false);
+  }
+  RefreshRank();
 }
 
 void XpSystem::OnEnable() {
@@ -55,23 +71,6 @@ void XpSystem::OnDisable() {
 
 void XpSystem::OnDestroy() {
   if (Instance.get() == this) Instance = nullptr;
-}
-
-void XpSystem::Start() {
-  SetGuide(false);
-  const int cycle = upgradeData ? static_cast<int>(upgradeData->upgradesToGive.size()) : 0;
-  // Damaged values fall back to what a new player has; a rank or points out of range keep the nearest.
-  _curXpUpgradeIndex = cycle > 0 ? PlayerPrefs::GetInt(PrefKeys::RankIndex, 0, 0, cycle - 1) : 0;
-  _myRankCount = PlayerPrefs::GetInt(PrefKeys::RankNumber, 1, 1, INT_MAX, platform::OutOfRange::Clamp);
-  _curXpCount = PlayerPrefs::GetInt(PrefKeys::XpAmount, 0, 0, INT_MAX, platform::OutOfRange::Clamp);
-  if (rankSlider) rankSlider->SetValue(static_cast<float>(_curXpCount) / static_cast<float>(xpOffsetPerRank));
-  if (claimable()) {
-    SetGuide(true);
-    SetShine(true);
-  } else {
-    SetShine(false);
-  }
-  RefreshRank();
 }
 
 void XpSystem::Update() {

@@ -71,11 +71,10 @@ class XpSystem : public platform::Component, public IXpGain {
   XpUpgradeType NextUpgrade() const;
   bool claimable() const { return _curXpCount >= xpOffsetPerRank; }
 
-  void Awake() override;  ///< publish, collapse the bar
+  void Awake() override;  ///< publish, collapse the bar, load the stored rank, points and cycle position
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
-  void Start() override;  ///< load the stored rank, points and cycle position
   void Update() override;
 
  private:
