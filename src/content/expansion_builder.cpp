@@ -8,14 +8,17 @@
 #include "content/park_content.h"
 #include "content/progression_builder.h"
 #include "content/ui_kit.h"
+#include "core/events_manager.h"
 #include "park/area_expander.h"
 #include "park/unlock_profile.h"
 #include "platform/animation.h"
+#include "platform/invoke.h"
 #include "platform/mesh.h"
 #include "platform/nav.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
+#include "progression/camera_switcher.h"
 
 namespace content {
 
@@ -32,6 +35,48 @@ const Color kBonus{0.55f, 0.9f, 0.4f, 1.0f};
 const int kShow = platform::Animator::StringToHash("Expansion");
 const int kBack = platform::Animator::StringToHash("TransitionBack");
 const int kIdle = platform::Animator::StringToHash("Idle");
+
+// Runs the expansions from the area spots while no build-order guide does: at start it restores the wall
+// of every area spot already paid, and 1 s after an area spot is paid it moves the wall on while the
+// camera watches it for 5 s (the player stays stopped until the bonus panel is closed).
+class AreaSpotsWatch : public platform::Component {
+ public:
+  static constexpr float kAnimateDelay = 1.0f;  // [s] after the payment
+  static constexpr float kWatchSeconds = 5.0f;
+
+  Scripts::Systems::AreaExpander* expander = nullptr;
+  std::vector<platform::Ref<Scripts::Profiles::Purchase::UnlockProfile>> spots;  // per expansion
+  std::vector<int> buildOrderIndices;                                            // per expansion
+
+  void OnEnable() override {
+    Scripts::Managers::EventsManager::OnItemUnlocked.Add(this, &AreaSpotsWatch::Heard);
+  }
+  void OnDisable() override {
+    Scripts::Managers::EventsManager::OnItemUnlocked.Remove(this, &AreaSpotsWatch::Heard);
+  }
+  void Start() override {
+    for (size_t k = 0; expander && k < spots.size() && k < buildOrderIndices.size(); ++k) {
+      auto* spot = spots[k].get();
+      if (!spot || !spot->IsPurchased()) break;
+      expander->CheckForMovingOfWall(buildOrderIndices[k]);
+    }
+  }
+
+ private:
+  void Heard(Scripts::Interfaces::IPurchase& item) {
+    for (const auto& ref : spots)
+      if (ref.get() && static_cast<Scripts::Interfaces::IPurchase*>(ref.get()) == &item) {
+        platform::DelayedCalls::After(*this, kAnimateDelay, [this] {
+          if (!expander) return;
+          expander->AnimateTheWall();
+          // The camera rig is built after the expansions: looked up when needed.
+          if (auto* cameras = platform::World::Current().Get<ProgressionContent>().cameras.get())
+            cameras->ZoomToTarget(expander->cameraPivotPoint, kWatchSeconds, true);
+        });
+        return;
+      }
+  }
+};
 
 // Plays the bonus panel's animator: "Expansion" shows it, "Idle" and "TransitionBack" hide it.
 class ExpansionPanelAnimation : public platform::Component {
@@ -135,7 +180,7 @@ void BuildExpansions(platform::World& w, Node& root, ParkContent& c, Node& canva
   const float t = walls.thickness * 0.5f;
   float north = park.ground.size.y * 0.5f;
   float offset = 0.0f;
-  auto& watch = holder.AddComponent<Scripts::Systems::AreaSpotsWatch>();
+  auto& watch = holder.AddComponent<AreaSpotsWatch>();
   watch.expander = &expander;
   for (size_t k = 0; k < def.areas.size(); ++k) {
     const ExpansionAreaDef& a = def.areas[k];
@@ -179,8 +224,9 @@ void BuildExpansions(platform::World& w, Node& root, ParkContent& c, Node& canva
     if (a.spotIndex < c.spots.size()) watch.spots.push_back(c.spots[a.spotIndex]);
     watch.buildOrderIndices.push_back(static_cast<int>(a.spotIndex));
   }
+  // The camera watches the wall from the old edge's middle, the new ground in view.
   Node& pivot = w.CreateNode("ExpansionCameraPivot", &holder);
-  pivot.SetLocalPosition(Vec3(0.0f, 0.0f, park.ground.size.y * 0.5f));
+  pivot.SetLocalPosition(Vec3(0.0f, 0.0f, park.ground.size.y * 0.5f + 4.0f));
   expander.cameraPivotPoint = &pivot;
   BuildPanel(w, canvas, expander);
   ProgressionContent& progression = w.Get<ProgressionContent>();

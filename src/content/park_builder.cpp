@@ -443,6 +443,8 @@ void BuildPark(World& w, const ParkOptions& options) {
   DeclareParkNavigation(w, c);
   MarkStaticScenery(*root.FindChild("Ground"), scenery);
   BuildCamera(w, root, c.def, c.player->node());
+  if (Node* cam = root.FindChild("PlayerCamera"))
+    BuildCameraSwitcher(w, root, *cam->GetComponent<platform::VirtualCamera>());
   BuildDriving(w, root, c, ui);
   // The managers wake first: the hub, the mode and the wallet are published before anything reads them.
   Node& managers = Inactive(w, "Managers", nullptr);

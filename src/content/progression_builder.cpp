@@ -3,7 +3,9 @@
 #include <string>
 
 #include "content/ui_kit.h"
+#include "platform/camera.h"
 #include "platform/ui.h"
+#include "progression/camera_switcher.h"
 #include "progression/xp_system.h"
 #include "progression/xp_upgrade_panel.h"
 
@@ -105,6 +107,19 @@ Scripts::Managers::XpUpgradePanel& BuildUpgradePanel(platform::World& w, Node& c
 }
 
 }  // namespace
+
+void BuildCameraSwitcher(platform::World& w, Node& root, platform::VirtualCamera& playerCamera) {
+  Node& n = w.CreateNode("ZoomCamera", &root);
+  auto& zoom = n.AddComponent<platform::VirtualCamera>();
+  zoom.followOffset = playerCamera.followOffset;
+  zoom.fieldOfView = playerCamera.fieldOfView;
+  zoom.followDamping = playerCamera.followDamping;
+  zoom.SetPriority(Scripts::Managers::CameraSwitcher::kLow);
+  auto& switcher = n.AddComponent<Scripts::Managers::CameraSwitcher>();
+  switcher.playerCamera = &playerCamera;
+  switcher.switchingCamera = &zoom;
+  w.Get<ProgressionContent>().cameras = &switcher;
+}
 
 void BuildXpInterface(platform::World& w, Node& canvas, const XpDef& def) {
   ProgressionContent& c = w.Get<ProgressionContent>();

@@ -11,7 +11,11 @@
 #include "platform/scene.h"
 #include "progression/xp_upgrade_data.h"
 
+namespace platform {
+class VirtualCamera;
+}
 namespace Scripts::Managers {
+class CameraSwitcher;
 class XpSystem;
 class XpUpgradePanel;
 }  // namespace Scripts::Managers
@@ -29,9 +33,14 @@ class ProgressionContent {
   Scripts::Scriptables::Data::XpUpgradeData upgradeData;  ///< the cycle the XpSystem reads
   platform::Ref<Scripts::Managers::XpSystem> xp;
   platform::Ref<Scripts::Managers::XpUpgradePanel> upgradePanel;
+  platform::Ref<Scripts::Managers::CameraSwitcher> cameras;
   platform::Ref<Scripts::Systems::AreaExpander> expander;  ///< none in a park without expansions
   float parkNorthEdge = 0.0f;  ///< [units] z of the park's north edge before any expansion
 };
+
+// The zoom camera beside the player's ("ZoomCamera", the same offset and field of view) and the
+// CameraSwitcher on it.
+void BuildCameraSwitcher(platform::World& world, platform::Node& root, platform::VirtualCamera& playerCamera);
 
 // Builds the XP corner panel and the upgrade panel under the screen canvas `canvas`.
 void BuildXpInterface(platform::World& world, platform::Node& canvas, const XpDef& def);

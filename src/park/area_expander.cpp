@@ -7,7 +7,6 @@
 #include "core/pref_keys.h"
 #include "core/presentation_links.h"
 #include "core/ride_links.h"
-#include "park/unlock_profile.h"
 #include "platform/animation.h"
 #include "platform/invoke.h"
 #include "platform/particles.h"
@@ -142,34 +141,6 @@ void AreaExpander::CloseThePanel() {
   platform::PlayerPrefs::SetInt(PrefKeys::CashMultiple, _cashMultiple);
   EventsManager::CashUpdatedEvent();
   EventsManager::ExpansionStartedEvent(false);
-}
-
-}  // namespace Scripts::Systems
-
-namespace Scripts::Systems {
-
-void AreaSpotsWatch::OnEnable() { EventsManager::OnItemUnlocked.Add(this, &AreaSpotsWatch::Heard); }
-
-void AreaSpotsWatch::OnDisable() { EventsManager::OnItemUnlocked.Remove(this, &AreaSpotsWatch::Heard); }
-
-void AreaSpotsWatch::Start() {
-  if (!expander) return;
-  for (size_t k = 0; k < spots.size() && k < buildOrderIndices.size(); ++k) {
-    auto* spot = spots[k].get();
-    if (!spot || !spot->IsPurchased()) break;
-    expander->CheckForMovingOfWall(buildOrderIndices[k]);
-  }
-}
-
-void AreaSpotsWatch::Heard(Interfaces::IPurchase& item) {
-  if (!expander) return;
-  for (const auto& ref : spots)
-    if (ref.get() && static_cast<Interfaces::IPurchase*>(ref.get()) == &item) {
-      platform::DelayedCalls::After(*this, kAnimateDelay, [this] {
-        if (expander) expander->AnimateTheWall();
-      });
-      return;
-    }
 }
 
 }  // namespace Scripts::Systems

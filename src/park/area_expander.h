@@ -13,7 +13,6 @@
 
 #include <vector>
 
-#include "core/interfaces.h"
 #include "platform/scene.h"
 
 namespace platform {
@@ -76,33 +75,6 @@ class AreaExpander : public platform::Component {
   float _startYPos = 0.0f;
   bool _panelOffered = false;
   bool _moving = false;
-};
-
-}  // namespace Scripts::Systems
-
-namespace Scripts::Profiles::Purchase {
-class UnlockProfile;
-}
-
-namespace Scripts::Systems {
-
-// Runs the expansions from the area spots themselves while no build-order guide does: at start it restores
-// the wall of every area spot already paid, and 1 s after an area spot is paid it moves the wall on.
-class AreaSpotsWatch : public platform::Component {
- public:
-  static constexpr float kAnimateDelay = 1.0f;  ///< [s] after the payment
-
-  // Editor-set: the expander and, per expansion, its spot and that spot's build-order index.
-  AreaExpander* expander = nullptr;
-  std::vector<platform::Ref<Profiles::Purchase::UnlockProfile>> spots;
-  std::vector<int> buildOrderIndices;
-
-  void OnEnable() override;
-  void OnDisable() override;
-  void Start() override;
-
- private:
-  void Heard(Interfaces::IPurchase& item);
 };
 
 }  // namespace Scripts::Systems

@@ -56,6 +56,15 @@ TEST_F(ExpansionScenario, TheWallMovesAndThePanelPaysOnce) {
   EXPECT_NE(code, 0);
 }
 
+TEST_F(ExpansionScenario, ThePlayerWatchesTheWallUntilHeTakesTheBonus) {
+  std::vector<json> d =
+      Run(kPayTheArea + "joystick 1 0\nwait 5\ndump\npress ExpansionClose\nwait 0.5\ndump\n");
+  ASSERT_EQ(d.size(), 2u) << Err();
+  EXPECT_EQ(d[0]["player"]["speed"], 0.0);
+  EXPECT_EQ(d[0]["player"]["x"], 0.0);
+  EXPECT_GT(d[1]["player"]["x"].get<double>(), 0.5);
+}
+
 TEST_F(ExpansionScenario, AKillAroundThePressNeverPaysTwice) {
   // Killed in the very frame of the press (before it is committed) and right after it.
   for (const char* afterPress : {"", "step 1\n"}) {
