@@ -445,6 +445,8 @@ void BuildPark(World& w, const ParkOptions& options) {
   BuildCamera(w, root, c.def, c.player->node());
   if (Node* cam = root.FindChild("PlayerCamera"))
     BuildCameraSwitcher(w, root, *cam->GetComponent<platform::VirtualCamera>());
+  if (Node* cam = root.FindChild("MainCamera"))
+    BuildWaypoint(w, root, c.player->node(), cam->GetComponent<platform::Camera>());
   BuildDriving(w, root, c, ui);
   // The managers wake first: the hub, the mode and the wallet are published before anything reads them.
   Node& managers = Inactive(w, "Managers", nullptr);

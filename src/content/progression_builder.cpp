@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "content/figures.h"
 #include "content/ui_kit.h"
 #include "platform/camera.h"
 #include "platform/ui.h"
 #include "progression/camera_switcher.h"
+#include "progression/waypoint_marker.h"
 #include "progression/xp_system.h"
 #include "progression/xp_upgrade_panel.h"
 
@@ -119,6 +121,27 @@ void BuildCameraSwitcher(platform::World& w, Node& root, platform::VirtualCamera
   switcher.playerCamera = &playerCamera;
   switcher.switchingCamera = &zoom;
   w.Get<ProgressionContent>().cameras = &switcher;
+}
+
+void BuildWaypoint(platform::World& w, Node& root, Node& player, platform::Camera* camera) {
+  const Color arrowColor(1.0f, 0.82f, 0.2f, 1.0f);
+  Node& arrow = w.CreateNode("WaypointArrow", &player);
+  arrow.SetLocalPosition(platform::Vec3(0.0f, 0.08f, 0.0f));
+  // The cone lies flat, its tip ahead of the player along the pivot's forward axis.
+  Node& tip = AddMesh(w, arrow, "Tip", platform::Shape::Cone, platform::Vec3(0.0f, 0.0f, 1.6f),
+                      platform::Vec3(0.6f, 0.7f, 0.6f), arrowColor);
+  tip.SetLocalEulerAngles(platform::Vec3(90.0f, 0.0f, 0.0f));
+  arrow.SetActive(false);
+  Node& marker = w.CreateNode("WaypointMarker", &root);
+  Node& cone = AddMesh(w, marker, "Cone", platform::Shape::Cone, platform::Vec3(0.0f, 3.4f, 0.0f),
+                       platform::Vec3(0.9f, 1.0f, 0.9f), arrowColor);
+  cone.SetLocalEulerAngles(platform::Vec3(180.0f, 0.0f, 0.0f));
+  marker.SetActive(false);
+  auto& waypoint = root.AddComponent<Scripts::OnBoarding::WaypointMarker>();
+  waypoint.mainCam = camera;
+  waypoint.markerPivot = &arrow;
+  waypoint.arrowPivot = &marker;
+  w.Get<ProgressionContent>().waypoint = &waypoint;
 }
 
 void BuildXpInterface(platform::World& w, Node& canvas, const XpDef& def) {
