@@ -14,8 +14,16 @@ namespace content {
 
 namespace {
 
-constexpr int kMinPrice = 40;    // an installment is a fortieth of the price (rounded down), never 0
-constexpr float kFar = 1000.0f;  // positions beyond this are typos, not parks
+constexpr int kMinPrice = 40;         // an installment is a fortieth of the price (rounded down), never 0
+constexpr float kFar = 1000.0f;       // positions beyond this are typos, not parks
+constexpr float kPartFar = 100.0f;    // a part's offset within its figure
+constexpr float kPartSize = 500.0f;   // a part's scale: the driving world's ground is the largest
+constexpr float kDegrees = 360.0f;    // angles, either way
+constexpr float kCameraFar = 200.0f;  // the camera's offset from what it follows
+constexpr float kDoorSize = 100.0f;
+constexpr float kMostScale = 10.0f;      // a door's scale when open
+constexpr int kMostCash = 100'000'000;   // units of cash in a wallet or a price
+constexpr int kMostPrefsId = 1'000'000;  // piles are stored under keys made from it
 
 const std::vector<std::string_view> kShapes = {"Box", "Cylinder", "Sphere", "Cone", "Capsule", "Plane"};
 
@@ -24,16 +32,16 @@ PartDef ReadPart(const Reader& r) {
   if (auto shape = r.Find("shape")) p.shape = static_cast<platform::Shape>(shape->AsChoice(kShapes));
   p.name = r.String("name", "");
   if (!p.shape && p.name.empty()) r.FailAt(r.ChildPath("name"), "expected a name for a part without a shape");
-  p.at = r.Vec3("at", platform::Vec3(0.0f));
-  p.size = r.Vec3("size", platform::Vec3(1.0f));
-  p.rot = r.Vec3("rot", platform::Vec3(0.0f));
+  p.at = r.Vec3("at", platform::Vec3(0.0f), -kPartFar, kPartFar);
+  p.size = r.Vec3("size", platform::Vec3(1.0f), 0.0f, kPartSize);
+  p.rot = r.Vec3("rot", platform::Vec3(0.0f), -kDegrees, kDegrees);
   p.color = r.Color("color", platform::Color(1.0f));
   r.Done();
   return p;
 }
 
 platform::Vec2 ReadAt(const Reader& r, std::string_view key, const GroundDef& ground) {
-  platform::Vec2 at = r.Vec2(key);
+  platform::Vec2 at = r.Vec2(key, -kFar, kFar);
   platform::Vec2 half = ground.size * 0.5f;
   if (at.x < -half.x || at.x > half.x || at.y < -half.y || at.y > half.y)
     r.At(key).Fail("expected a point on the ground (|x| <= " + nlohmann::json(half.x).dump() +
@@ -137,7 +145,7 @@ void ParseTuning(const Reader& doc, ParkDef& park) {
 
 void ParseGround(const Reader& doc, ParkDef& park) {
   Reader g = doc.At("ground");
-  park.ground.size = g.Vec2("size");
+  park.ground.size = g.Vec2("size", 0.0f, kFar);
   if (park.ground.size.x <= 0.0f || park.ground.size.y <= 0.0f || park.ground.size.x > kFar ||
       park.ground.size.y > kFar)
     g.At("size").Fail("expected [width, depth], each above 0 and at most 1000");
@@ -158,15 +166,15 @@ void ParseWalls(const Reader& doc, ParkDef& park) {
 void ParseCamera(const Reader& doc, ParkDef& park) {
   auto c = doc.Find("camera");
   if (!c) return;
-  park.camera.offset = c->Vec3("offset");
+  park.camera.offset = c->Vec3("offset", -kCameraFar, kCameraFar);
   park.camera.fieldOfView = c->Float("fieldOfView", 10.0f, 120.0f);
   c->Done();
 }
 
 void ParseWallet(const Reader& doc, ParkDef& park) {
   Reader w = doc.At("wallet");
-  park.totalCash = w.Int("totalCash", 0);
-  park.startingCash = w.Int("startingCash", 0);
+  park.totalCash = w.Int("totalCash", 0, kMostCash);
+  park.startingCash = w.Int("startingCash", 0, kMostCash);
   w.Done();
 }
 
@@ -193,7 +201,7 @@ void ParsePlayer(const Reader& doc, ParkDef& park) {
 void ParsePiles(const Reader& doc, ParkDef& park, Claims& claims) {
   {
     Reader p = doc.At("playerPile");
-    park.playerPileId = p.Int("prefsId", 0);
+    park.playerPileId = p.Int("prefsId", 0, kMostPrefsId);
     claims.PrefsId(p, park.playerPileId);
     p.Done();
   }
@@ -203,7 +211,7 @@ void ParsePiles(const Reader& doc, ParkDef& park, Claims& claims) {
     PileDef d;
     d.name = r.String("name");
     claims.Name(r, d.name);
-    d.prefsId = r.Int("prefsId", 0);
+    d.prefsId = r.Int("prefsId", 0, kMostPrefsId);
     d.at = ReadAt(r, "at", park.ground);
     d.useForTutorial = r.Bool("useForTutorial", false);
     d.useForVipShowing = r.Bool("useForVipShowing", false);
@@ -229,7 +237,7 @@ void ParseSpots(const Reader& doc, ParkDef& park, Claims& claims) {
     d.at = ReadAt(r, "at", park.ground);
     d.itemAt = ReadAt(r, "itemAt", park.ground);
     d.itemFacing = r.Float("itemFacing", 0.0f, -360.0f, 360.0f);
-    d.price = r.Int("price", kMinPrice);
+    d.price = r.Int("price", kMinPrice, kMostCash);
     d.xp = r.Int("xp", 0, 0, 1'000'000);
     d.area = r.Bool("area", false);
     d.overrideUnlock = r.Bool("overrideUnlock", false);
@@ -269,11 +277,9 @@ void ParseDoors(const Reader& doc, ParkDef& park, Claims& claims) {
     claims.Name(r, d.name);
     d.at = ReadAt(r, "at", park.ground);
     d.facing = r.Float("facing", 0.0f, -360.0f, 360.0f);
-    d.size = r.Vec3("size");
+    d.size = r.Vec3("size", 0.0f, kDoorSize);
     if (d.size.x <= 0.0f || d.size.y <= 0.0f || d.size.z <= 0.0f) r.At("size").Fail("expected sizes above 0");
-    d.openingScale = r.Vec3("openingScale");
-    if (d.openingScale.x < 0.0f || d.openingScale.y < 0.0f || d.openingScale.z < 0.0f)
-      r.At("openingScale").Fail("expected scales of at least 0");
+    d.openingScale = r.Vec3("openingScale", 0.0f, kMostScale);
     d.delay = r.Float("delay", 0.01f, 10.0f);
     d.color = r.Color("color");
     r.Done();
@@ -287,9 +293,10 @@ void ParsePaths(const Reader& doc, ParkDef& park) {
   for (size_t i = 0; i < paths->Size(); ++i) {
     Reader r = paths->At(i);
     PathDef d;
-    d.at = r.Vec2("at");
-    d.size = r.Vec2("size");
-    if (d.size.x <= 0.0f || d.size.y <= 0.0f) r.At("size").Fail("expected [width, depth], each above 0");
+    d.at = r.Vec2("at", -kFar, kFar);
+    d.size = r.Vec2("size", 0.0f, kFar);
+    if (d.size.x <= 0.0f || d.size.y <= 0.0f)
+      r.At("size").Fail("expected [width, depth], each above 0 and at most 1000");
     d.color = r.Color("color");
     r.Done();
     park.paths.push_back(d);
@@ -303,8 +310,7 @@ void ParseScenery(const Reader& doc, ParkDef& park) {
     Reader r = scenery->At(i);
     SceneryDef d;
     d.figure = FigureName(park, r, "figure", "");
-    d.at = r.Vec2("at");
-    if (std::abs(d.at.x) > kFar || std::abs(d.at.y) > kFar) r.At("at").Fail("expected [x, z] within 1000");
+    d.at = r.Vec2("at", -kFar, kFar);
     d.facing = r.Float("facing", 0.0f, -360.0f, 360.0f);
     r.Done();
     park.scenery.push_back(std::move(d));
