@@ -11,6 +11,7 @@
 #include "core/enums.h"
 #include "core/interfaces.h"
 #include "platform/scene.h"
+#include "platform/tween.h"
 
 namespace platform {
 class CharacterController;
@@ -34,7 +35,7 @@ class PlayerMovement : public platform::Component, public Scripts::Interfaces::I
  public:
   using PlayerState = Scripts::PlayerState;  // shared in core/enums.h, so users need not include this file
 
-  // Editor-set references.
+  // Set by the content builder: references.
   const Scripts::Scriptables::Data::PlayerSpeedData* playerSpeedData = nullptr;  ///< none: built-in speeds
   platform::CharacterController* controller = nullptr;  ///< its enabled flag is also the "may move" switch
   RideEnabler* rideEnabler = nullptr;
@@ -42,7 +43,7 @@ class PlayerMovement : public platform::Component, public Scripts::Interfaces::I
   platform::Joystick* joystick = nullptr;  ///< none: the character stays still
   CashStackingSystem* cashStackingSystem = nullptr;
 
-  // Editor-set values.
+  // Set by the content builder: values.
   PlayerState defaultStateOfPlayer = PlayerState::ByFoot;
   float speedIncrementPercent = 10.0f;  ///< [%, >= 0] added per speed upgrade
   float maxSpeedOnFoot = 9.0f;          ///< [units/s] cap of the upgraded walking speed
@@ -69,7 +70,11 @@ class PlayerMovement : public platform::Component, public Scripts::Interfaces::I
   platform::Vec3 input() const { return _input; }
 
   // Event handlers (subscribed while active).
-  void LookAtFront();
+  void LookAtFront();  ///< the serve's turn onto the spot, ended early by any input (EndTheTurn)
+  // Stops the serve's turn where it is and gives the player back his controller: the stick, or anyone who
+  // puts the player elsewhere, wins over the turn.
+  void EndTheTurn();
+  bool turning() const { return _turn[0].IsActive() || _turn[1].IsActive() || _turn[2].IsActive(); }
   void HideJoystick(ActionType action);
   void ShowJoystick();
   void HideBasedOnState(GameState state);
@@ -98,7 +103,8 @@ class PlayerMovement : public platform::Component, public Scripts::Interfaces::I
   bool _stop = false;
   float _animVal = 0.0f;
   float _animSpeed = 0.0f;
-  IRideable* _myCurRide = nullptr;
+  platform::Ref<IRideable> _myCurRide;
+  platform::Tween _turn[3];  ///< the serve's turn: rotation, x, z
 };
 
 }  // namespace Scripts::Systems::Player

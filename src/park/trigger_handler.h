@@ -31,7 +31,7 @@ class TriggerHandler : public platform::Component {
   static constexpr float kPulseSeconds = 0.25f;   ///< [s] one half of the marker's pulse
   static constexpr float kReleaseSeconds = 0.1f;  ///< [s] the marker back to its size
 
-  // Editor-set.
+  // Set by the content builder.
   bool resetAfterUse = false;                      ///< a shop action's end resets the spot
   platform::MeshRenderer* targetSprite = nullptr;  ///< the floor marker's picture
   platform::Node* targetTransform = nullptr;       ///< the marker node
@@ -59,7 +59,7 @@ class TriggerHandler : public platform::Component {
   void ResetMarker();  ///< tweens, routine, colour, size; the booth stops
   void ReleasePlayer(Scripts::Systems::Player::PlayerMovement& player);  ///< the leaving part for the player
 
-  Scripts::Interfaces::IReception* _receptionProfile = nullptr;
+  platform::Ref<Scripts::Interfaces::IReception> _receptionProfile;
   platform::Ref<Scripts::Systems::Player::PlayerMovement> _player;
   platform::Vec3 _actualSize{1.0f};
   bool _hasTriggered = false;

@@ -1,6 +1,9 @@
 // One visitor: the wish list and its end (the departure announced once), the speed upgrade and boost, and
 // the whole life through the state machine with the moves made from outside.
+#include <cmath>
+
 #include "core/pref_keys.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "visitors_fixture.h"
 
@@ -64,26 +67,62 @@ TEST_F(Visitor, TouristSpeedUpgradesTheSharedRecordOncePerVisitorAndTheBoostDoub
   Build();
   CustomerRequirement& v = Spawn({0, 0, 0}).GetRequirement();
   Step();  // first run: the agent's speed
-  EventsManager::TimeBasedReward(Scripts::RewardedType::Speed, true);
+  EventsManager::TimedBaseRewardEvent(Scripts::RewardedType::Speed, true);
   EXPECT_FLOAT_EQ(v.agentSettings->maxSpeed(), 2.0f);
-  EventsManager::UpgradeThePlayer(Scripts::XpUpgradeType::TouristSpeed);
+  EventsManager::UpgradeThePlayerEvent(Scripts::XpUpgradeType::TouristSpeed);
   EXPECT_FLOAT_EQ(agent.moveSpeed, 1.05f);
   EXPECT_FLOAT_EQ(v.agentSettings->maxSpeed(), 2.1f);
   EXPECT_FLOAT_EQ(platform::PlayerPrefs::GetFloat(Scripts::PrefKeys::TouristsSpeed, 0.0f), 1.05f);
-  EventsManager::TimeBasedReward(Scripts::RewardedType::Speed, false);
+  EventsManager::TimedBaseRewardEvent(Scripts::RewardedType::Speed, false);
   EXPECT_FLOAT_EQ(v.agentSettings->maxSpeed(), 1.05f);
-  EventsManager::UpgradeThePlayer(Scripts::XpUpgradeType::PlayerSpeed);  // another kind: nothing
+  EventsManager::UpgradeThePlayerEvent(Scripts::XpUpgradeType::PlayerSpeed);  // another kind: nothing
   EXPECT_FLOAT_EQ(agent.moveSpeed, 1.05f);
 
   // Three visitors on one record raise it three times; above the cap it drops to 1.5.
   Spawn({0, 0, 0});
   Spawn({0, 0, 0});
   agent.moveSpeed = 1.0f;
-  EventsManager::UpgradeThePlayer(Scripts::XpUpgradeType::TouristSpeed);
+  EventsManager::UpgradeThePlayerEvent(Scripts::XpUpgradeType::TouristSpeed);
   EXPECT_NEAR(agent.moveSpeed, 1.157625f, 1e-5f);
   agent.moveSpeed = 1.6f;
-  EventsManager::UpgradeThePlayer(Scripts::XpUpgradeType::TouristSpeed);
+  EventsManager::UpgradeThePlayerEvent(Scripts::XpUpgradeType::TouristSpeed);
   EXPECT_FLOAT_EQ(agent.moveSpeed, 1.5f);
+}
+
+TEST_F(Visitor, DamagedStoredSpeedsAndPricesAreBroughtIntoRangeWithOneLine) {
+  // Upgrades only raise both from the configured value up to the cap (speed 1.2 to 1.5, price 4 to 14).
+  withPersons = false;
+  Build();
+  struct SpeedCase {
+    float stored, expected;
+    size_t lines;
+  };
+  const SpeedCase speeds[] = {
+      {2.0f, 1.5f, 1}, {-1.0f, 1.2f, 1}, {0.5f, 1.2f, 1}, {NAN, 1.2f, 1}, {1.3f, 1.3f, 0}};
+  for (const SpeedCase& c : speeds) {
+    SCOPED_TRACE("TouristsSpeed " + std::to_string(c.stored));
+    agent.moveSpeed = 1.2f;
+    platform::PlayerPrefs::SetFloat(Scripts::PrefKeys::TouristsSpeed, c.stored);
+    world().Get<platform::LogCapture>().Clear();
+    Spawn({0, 0, 0});
+    EXPECT_FLOAT_EQ(agent.moveSpeed, c.expected);
+    EXPECT_EQ(world().Get<platform::LogCapture>().lines().size(), c.lines);
+  }
+  struct PriceCase {
+    SwingStyle style;
+    int stored, expected;
+    size_t lines;
+  };
+  const PriceCase prices[] = {
+      {SwingStyle::FerrisWheel, -5, 4, 1}, {SwingStyle::Train, 50, 14, 1}, {SwingStyle::CupRide, 9, 9, 0}};
+  for (const PriceCase& c : prices) {
+    SCOPED_TRACE("CashPerCustomer " + std::to_string(c.stored));
+    platform::PlayerPrefs::SetInt(Scripts::PrefKeys::CashPerCustomer(Scripts::EnumName(c.style)), c.stored);
+    world().Get<platform::LogCapture>().Clear();
+    RideRig& rig = MakeRide(c.style, 2, {0, 0, 0});
+    EXPECT_EQ(rig.ride->cashPerCustomer, c.expected);
+    EXPECT_EQ(world().Get<platform::LogCapture>().lines().size(), c.lines);
+  }
 }
 
 // Waiting outside -> the entry line -> admitted -> to the ride -> its line -> served -> boarding -> seated
