@@ -5,7 +5,8 @@
 
 Each round of five game minutes drives a route (holding and letting go at the stops), then plays the park
 with its visitors topped up to 200: unlocking the spots it can pay for, walking with the joystick, paying
-into the tutorial pile, and a restart in the middle, as after a kill. The first round hires the booth's and
+into the tutorial pile, and a restart in the middle, as after a kill. It plays a copy of the shipped
+content whose park holds 200 visitors (the shipped one holds 60). The first round hires the booth's and
 the carousel's helpers with two videos each, so the visitors are served. The data dir is fresh, so the first rounds
 unlock every spot (the park grows with them). Prints one line per minute and a summary; exits 1 when the
 resident memory of the last ten minutes peaks more than 10 % above that of the ten after the settling ones.
@@ -13,6 +14,7 @@ resident memory of the last ten minutes peaks more than 10 % above that of the t
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -65,7 +67,16 @@ def main():
     ap.add_argument("--settle", type=int, default=10, help="minutes before the first window")
     args = ap.parse_args()
     data = tempfile.mkdtemp(prefix="parkline-soak-")
-    sim = subprocess.Popen([args.sim, "--data-dir", data, "--seed", "3"], stdin=subprocess.PIPE,
+    # The shipped park holds 60 visitors; a copy of its content holds the 200 of this run.
+    assets = os.path.join(tempfile.mkdtemp(prefix="parkline-soak-assets-"), "assets")
+    shutil.copytree(os.path.join(os.path.dirname(args.sim), "assets"), assets)
+    with open(os.path.join(assets, "park.json")) as f:
+        park = json.load(f)
+    park["visitors"]["maxPersonsInPark"] = 200
+    with open(os.path.join(assets, "park.json"), "w") as f:
+        json.dump(park, f)
+    sim = subprocess.Popen([args.sim, "--data-dir", data, "--assets", assets, "--seed", "3"],
+                           stdin=subprocess.PIPE,
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, bufsize=1)
     samples = []
     minute = 0
@@ -93,6 +104,8 @@ def main():
                 break
     sim.stdin.close()
     code = sim.wait()
+    shutil.rmtree(data, ignore_errors=True)
+    shutil.rmtree(os.path.dirname(assets), ignore_errors=True)
     if code != 0:
         sys.exit("parkline-sim exited with %d" % code)
     # A round's park holds more than the world just restarted, so windows of two rounds are compared: the
