@@ -34,6 +34,8 @@ class IPersonsManager {
   virtual int spawnCountAfterReachingEnd() const = 0;
   virtual void SetSpawnCountAfterReachingEnd(int count) = 0;
   virtual void SavePersonsData() = 0;
+  // `count` visitors at once at random points of the waiting area outside the park [Limit: >= 0].
+  virtual void SpawnCustomersOutside(int count) = 0;
 };
 
 }  // namespace Scripts::Managers

@@ -7,6 +7,9 @@
 // The bus does not steer: a route follower moves it along the level's route at _curMoveSpeed. Holding
 // (primary pointer down, not over the interface) eases the speed toward moveSpeed, releasing eases it back
 // toward 0 at the same rate until it is 0.01 or less; the speed itself survives stops and wrecks.
+//
+// The saved point (where a wreck rebuilds the bus) is the last checkpoint passed on this route, or the
+// level's start when none has been passed since the route began or was reloaded.
 #pragma once
 
 #include "core/enums.h"
@@ -56,6 +59,7 @@ class BusController : public platform::Component {
 
  private:
   platform::Routine PutToStartRoutine();
+  void PlaceAtTheStart();
   platform::Collider* OwnVolume() const;
   platform::Ref<BusSystem> _myBus;
   float _curMoveSpeed = 0.0f;

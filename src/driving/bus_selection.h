@@ -49,7 +49,9 @@ class BusEntry : public platform::Component {
   platform::Routine FillRoutine();
   platform::Vec3 _actualSize{1.0f};
   bool _isTriggering = false;
-  std::vector<platform::RoutineHandle> _fills;
+  // A fill runs only while the round it started in is current: leaving, a mode switch and a completed fill
+  // each start a new round, so a second fill (from an earlier entry's delayed start) never switches again.
+  unsigned _fillRound = 0;
 };
 
 class BusSelector : public platform::Component {

@@ -15,6 +15,7 @@
 #include "core/enums.h"
 #include "core/interfaces.h"
 #include "core/utility.h"
+#include "platform/invoke.h"
 #include "platform/physics.h"
 #include "platform/spline.h"
 
@@ -115,7 +116,10 @@ class BusSystem : public platform::Component {
   void ClearWagons(bool destroy);
   void ClearPassengers();
   void SetOwnVolume(bool on);
+  void RebuildTheBody();
+  void CancelPendingRebuild();
   int _curLoadingPointIndex = 0;
+  platform::DelayedCalls::Handle _rebuild = 0;  ///< the rebuild 2.5 s after a wreck, while pending
   int _previousCartsCount = 0;
   int _previousCustomersCount = 0;
   platform::Ref<platform::Collider> _myCollider;

@@ -71,7 +71,7 @@ class PersonsManager : public platform::Component, public IPersonsManager, publi
   void AddExtraCustomers();
   void SpawnVipCustomer();
   // `count` visitors made at random points of the outside waiting area (the reward's and the bus's way).
-  void SpawnCustomersOutside(int count);
+  void SpawnCustomersOutside(int count) override;
 
   // Event handlers.
   void SetPersonsCount(bool enteredPark);
