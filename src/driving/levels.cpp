@@ -220,7 +220,14 @@ void AreaAdjuster::SetNewTexture(int busIndex) { ApplyRouteLook(busIndex); }
 
 void AreaAdjuster::ShowRattingPanel() {
   if (rattingCanvas) rattingCanvas->SetActive(true);
-  // Back in the park the population has made the route's shortfall: only those still walking are owed.
+  _settleOwed = true;
+}
+
+// Back in the park the population has made the route's shortfall; its record is written at the end of the
+// frame, so the debt is settled then too, in the same commit: only those still walking stay owed.
+void AreaAdjuster::LateUpdate() {
+  if (!_settleOwed) return;
+  _settleOwed = false;
   const bool walking = PlayerPrefs::GetInt(PrefKeys::RouteEnded, 0) != 0;
   SetOwed(walking ? std::max(0, curLoadedPassengers) : 0);
 }

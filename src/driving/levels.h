@@ -112,12 +112,14 @@ class AreaAdjuster : public platform::Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  void LateUpdate() override;
 
  private:
   void ApplyRouteLook(int busIndex);
   void ReadProgress();
   void SetOwed(int owed);
   int _owedAtStart = 0;
+  bool _settleOwed = false;
   platform::Vec3 _playerPosAfterBusRide{0.0f};
   int _curLevelIndex = 0;
   int _curLevelCount = 1;
