@@ -9,6 +9,12 @@
 // (levelBuilder). Levels run in order through all totalLevelCount assets, then repeat at random from the
 // second half (the last level included); the route count ("CurLevelCount") never wraps. Both are checked
 // against their range when read: "LevelIndex" in [0, totalLevelCount), "CurLevelCount" >= 1.
+//
+// A route's end spans frames (unloading, each arrival, the transition screen's button) but is stored as one
+// fact in the frame of the unloading, with the fare: "RouteEnded" (the route, until its counters advance)
+// and "VisitorsOwed" (passengers walking plus the population's shortfall), lowered in the frame of each
+// arrival and settled with the population's record on the return. A start that finds them advances the
+// counters and puts the owed visitors outside the park, so nothing is paid or arrives twice.
 #pragma once
 
 #include <functional>
