@@ -340,16 +340,20 @@ TEST_F(KillTest, AKillAtAnyWriteOfThreeRoutesGoesOnWithEachFareAndVisitorOnce) {
   // what the route's end left to do.
   Reference(kDriveScript, {}, "dump\nstep 2\ndump\n");
   if (HasFatalFailure()) return;
-  // What the park holds once route c - 1 is wholly done and route c not yet ended (c = 4: the end): the
-  // money and the visitors, as the unkilled run had them.
+  // What the park holds once route c - 1 is wholly done, as the unkilled run had it when the drive of route
+  // c began (c = 4: at the end): the money and the visitors.
   std::map<int, int> money, visitors;
-  for (const json& d : dumps) {
-    const json& prefs = d["prefs"];
-    if (prefs.value("VisitorsOwed", 0) != 0 || prefs.value("RouteEnded", 0) != 0) continue;
-    const int c = prefs.value("CurLevelCount", 1);
+  auto take = [&](const json& d) {
+    const int c = d["prefs"].value("CurLevelCount", 1);
     money[c] = MoneyInGame(d);
     visitors[c] = d["visitors"]["total"].get<int>();
+  };
+  std::string mode = "ParkState";
+  for (const json& d : dumps) {
+    if (d["mode"] == "DrivingState" && mode == "ParkState") take(d);
+    mode = d["mode"].get<std::string>();
   }
+  take(dumps.back());
   ASSERT_EQ(money.size(), 4u) << "the script does not drive routes 1 to 3";
   ASSERT_LT(money[1], money[2]);
   ASSERT_LT(money[2], money[3]);
