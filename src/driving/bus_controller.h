@@ -27,14 +27,14 @@ class Wagon;
 
 class BusController : public platform::Component {
  public:
-  static constexpr float kStartDelay = 0.15f;
-  static constexpr float kResumeDelay = 0.1f;
-  static constexpr float kResidualSpeed = 0.01f;
+  static constexpr float kStartDelay = 0.15f;     ///< s, from a full reset to input
+  static constexpr float kResumeDelay = 0.1f;     ///< s, from the rebuild at the saved point to input
+  static constexpr float kResidualSpeed = 0.01f;  ///< units/s; at or below it, letting go slows no more
 
   platform::Ref<platform::SplineFollower> follower;
-  float moveSpeed = 12.0f;
-  float acceleration = 1.5f;
-  float startDistance = 0.0f;  ///< fraction of the route
+  float moveSpeed = 12.0f;     ///< units/s, top speed along the route [Limit: > 0]
+  float acceleration = 1.5f;   ///< 1/s, rate of speeding up and of slowing down [Limit: > 0]
+  float startDistance = 0.0f;  ///< fraction of the route, the saved point before any reset [Limit: 0..1]
   platform::Ref<Managers::AreaAdjuster> areaAdjuster;
   platform::Ref<Wagon> tailWagon;  ///< the tail's positioner takes the route with the follower
 

@@ -71,7 +71,7 @@ class Level : public platform::Component {
 
 class AreaAdjuster : public platform::Component {
  public:
-  static constexpr float kBridgeHideDelay = 0.75f;
+  static constexpr float kBridgeHideDelay = 0.75f;  ///< s, from the switch to the park to hiding the bridge
   static constexpr int kMaxLevelCount = std::numeric_limits<int>::max();  ///< the route count stops here
   static constexpr int kMaxOwedVisitors = 1000;  ///< a stored debt above this is damaged, not a route's
   inline static platform::WorldStatic<AreaAdjuster*> Instance;
@@ -85,8 +85,8 @@ class AreaAdjuster : public platform::Component {
   platform::Ref<platform::Node> parkEntryPosForPassengers;
   std::vector<Scriptables::Data::BusData> busesData;
   platform::Ref<platform::Node> bridgePart;
-  int curLoadedPassengers = 0;
-  int totalLevelCount = 10;
+  int curLoadedPassengers = 0;  ///< passengers of the ended route still walking to the park
+  int totalLevelCount = 10;     ///< level assets, Level_1 up to this [Limit: >= 1]
   platform::Ref<Level> curLevelUsing;
   platform::RibbonStyle road = platform::RibbonStyle::Road();
   platform::RibbonStyle trainTrack = platform::RibbonStyle::Track();
