@@ -59,7 +59,10 @@ void AreaAdjuster::Awake() {
   // Killed between a route's end and its last arrival: the route is done, so it is not driven (nor paid)
   // again; the visitors it still owes come in Start, once the population is there to take them.
   const int ended = PlayerPrefs::GetInt(PrefKeys::RouteEnded, 0);
-  if (ended > 0 && ended == _curLevelCount) UpdateToNextLevel();
+  if (ended > 0 && ended == _curLevelCount)
+    UpdateToNextLevel();
+  else if (ended != 0)
+    PlayerPrefs::SetInt(PrefKeys::RouteEnded, 0);  // the mark of a route already counted
   _owedAtStart = PlayerPrefs::GetInt(PrefKeys::VisitorsOwed, 0, 0, kMaxOwedVisitors);
   LoadRequiredLevel();
 }

@@ -34,6 +34,7 @@
 #include "platform/ui.h"
 #include "support/world_fixture.h"
 #include "visitors/customer_state_manager.h"
+#include "visitors/persons_manager.h"
 
 namespace {
 
@@ -595,6 +596,38 @@ TEST_F(Driving, ChoosingAnotherBusWhileWreckedStartsTheRouteWithItAndOffersNoRev
   Step(30);
   EXPECT_TRUE(bus().takesInput());
   EXPECT_TRUE(wrecked.normalBus->activeSelf());
+}
+
+TEST_F(Driving, AStartAfterARoutesEndGoesOnFromItInThePark) {
+  struct Case {
+    const char* why;
+    int routeEnded, owed;  // as stored by the killed run, on route 3
+    int count, outside;    // the route count and the visitors waiting outside once started
+  };
+  const Case cases[] = {
+      {"killed while 4 walked to the park", 3, 4, 4, 4},
+      {"killed after the last arrival, the shortfall still owed", 0, 2, 3, 2},
+      {"a stale mark of an earlier route", 2, 0, 3, 0},
+      {"nothing pending", 0, 0, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    NewWorld();
+    {
+      platform::World::Scope scope(world());
+      platform::PlayerPrefs::SetInt(Scripts::PrefKeys::CurLevelCount, 3);
+      platform::PlayerPrefs::SetInt(Scripts::PrefKeys::LevelIndex, 2);
+      platform::PlayerPrefs::SetInt(Scripts::PrefKeys::RouteEnded, c.routeEnded);
+      platform::PlayerPrefs::SetInt(Scripts::PrefKeys::VisitorsOwed, c.owed);
+    }
+    Build(1);
+    platform::World::Scope scope(world());
+    EXPECT_EQ(adjuster().curLevelCount(), c.count);
+    EXPECT_EQ(adjuster().curLevelIndex(), c.count - 1);
+    EXPECT_EQ(Scripts::Managers::PersonsManager::Instance->personsOutsidePark(), c.outside);
+    EXPECT_EQ(platform::PlayerPrefs::GetInt(Scripts::PrefKeys::VisitorsOwed), 0);
+    EXPECT_EQ(platform::PlayerPrefs::GetInt(Scripts::PrefKeys::RouteEnded), 0);
+  }
 }
 
 }  // namespace
