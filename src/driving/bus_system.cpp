@@ -238,7 +238,7 @@ void BusSystem::StartUnloadingThePassengers() {
   }
 
   const int onBoard = static_cast<int>(ridingPassengers.size());
-  EventsManager::CountTotalPassengers(onBoard);
+  EventsManager::CountTotalPassengersEvent(onBoard);
   if (adjuster) adjuster->RecordRouteEnd(onBoard, shortfall);  // nobody on board: the level advances now
 
   auto* pile = dynamic_cast<Interfaces::ICashPile*>(cashSystem.get());
@@ -297,7 +297,7 @@ void BusSystem::GiveDamageToTheBus(ObstacleType type) {
   platform::DelayedCalls::Cancel(_rebuild);  // a second wreck within 2.5 s rebuilds once, 2.5 s after it
   _rebuild = platform::DelayedCalls::After(*this, kResetAfterDeath, [this] {
     _rebuild = 0;
-    EventsManager::RestartBusEvent();
+    EventsManager::ResetBusAfterDeathEvent();
     RebuildTheBody();
   });
 }
@@ -357,7 +357,7 @@ void BusSystem::ReviveThePlayer() {
     ++_curLoadingPointIndex;
   }
   _previousCustomersCount = 0;
-  platform::DelayedCalls::After(*this, kRespawnEffectDelay, [] { EventsManager::RespawnWithRevive(); });
+  platform::DelayedCalls::After(*this, kRespawnEffectDelay, [] { EventsManager::RespawnWithReviveEvent(); });
 }
 
 }  // namespace Scripts::Systems::Bus

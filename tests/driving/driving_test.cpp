@@ -130,9 +130,9 @@ TEST_F(Driving, TheEndMarkerIgnoresTheBusForTheFirstFourSecondsOfEachDrive) {
   Step(60);
   EXPECT_TRUE(end->armed());
   // The park and back: a level built during the switch arms itself as well.
-  EventsManager::ChangeGameState(GameState::ParkState);
+  EventsManager::ChangeGameStateEvent(GameState::ParkState);
   Step(60);
-  EventsManager::ChangeGameState(GameState::DrivingState);
+  EventsManager::ChangeGameStateEvent(GameState::DrivingState);
   Step(1);
   end = adjuster().curLevelUsing->node().GetComponentInChildren<Bus::EndProfile>();
   Step(60 * 3 + 50);
@@ -301,7 +301,7 @@ TEST_F(Driving, ARevivedBusGetsAWagonForEveryLostPassengerWithoutASeat) {
   Build();
   Seat(7);  // four seats and a wagon of four
   ASSERT_EQ(system().addedCarts.size(), 1u);
-  EventsManager::BusTakeDamage(ObstacleType::WholeDamage);
+  EventsManager::TakeDamageEvent(ObstacleType::WholeDamage);
   EXPECT_EQ(system().previousCustomersCount(), 7);
   EXPECT_EQ(system().previousCartsCount(), 1);
   Step(160);  // rebuilt at the saved point
@@ -320,7 +320,7 @@ TEST_F(Driving, ARevivedBusGetsAWagonForEveryLostPassengerWithoutASeat) {
 TEST_F(Driving, AnOfferWithoutAVideoShowsThePopUpAndKeepsRunningUntilItsTime) {
   Build();
   park->scriptedAds->SetAvailable(false);
-  EventsManager::BusTakeDamage(ObstacleType::WholeDamage);
+  EventsManager::TakeDamageEvent(ObstacleType::WholeDamage);
   Step(160);
   ASSERT_TRUE(d->revive->showing());
   ASSERT_EQ(platform::Ui::Get().PressByName("ReviveButton").result, platform::PressResult::Pressed);
@@ -500,7 +500,7 @@ TEST_F(Driving, ReloadDuringTheOfferClosesItAndStartsTheRouteAgainWithFullStops)
   bus().follower->SetDistance(adjuster().GetActiveSpline()->Project(stop->node().position()));
   Step(10);  // the stop sends its passengers
   ASSERT_TRUE(stop->waitingPassengers.empty());
-  EventsManager::BusTakeDamage(ObstacleType::WholeDamage);
+  EventsManager::TakeDamageEvent(ObstacleType::WholeDamage);
   EXPECT_FALSE(world().Find("ReloadButton"));  // hidden while the bus is in pieces
   Step(160);
   ASSERT_TRUE(d->revive->showing());
@@ -556,7 +556,7 @@ TEST_F(Driving, AWreckBeforeTheRoutesFirstCheckpointRebuildsAtTheLevelsStart) {
     ASSERT_GT(start, 1.0f);
     if (c.before != Before::Nothing) {
       bus().follower->SetDistance(200.0f);
-      EventsManager::PassedBusPoint();
+      EventsManager::PassedABusPointEvent();
       if (c.before == Before::Reload)
         EventsManager::ReplayBusEvent();  // what the reload control raises
       else
@@ -564,7 +564,7 @@ TEST_F(Driving, AWreckBeforeTheRoutesFirstCheckpointRebuildsAtTheLevelsStart) {
       Step(20);
     }
     ASSERT_NEAR(Distance(), start, 0.01f);
-    EventsManager::BusTakeDamage(ObstacleType::WholeDamage);
+    EventsManager::TakeDamageEvent(ObstacleType::WholeDamage);
     Step(160);
     EXPECT_TRUE(bus().takesInput());
     EXPECT_NEAR(Distance(), start, 0.01f);
@@ -576,7 +576,7 @@ TEST_F(Driving, ChoosingAnotherBusWhileWreckedStartsTheRouteWithItAndOffersNoRev
   platform::World::Scope scope(world());
   Seat(3);
   Bus::BusSystem& wrecked = system();
-  EventsManager::BusTakeDamage(ObstacleType::WholeDamage);
+  EventsManager::TakeDamageEvent(ObstacleType::WholeDamage);
   Step(60);  // a second into the 2.5 s before the rebuild
   d->selector->EnableBusAt(1);
   Step(60);
