@@ -22,7 +22,7 @@
 //   paths      [{at [x, z], size [w, d], color}]   flat walkways drawn on the ground (no collision)
 //   scenery    [{figure, at [x, z], facing?}]     decoration that is always there, inside or outside the walls
 //   rides, visitors                            the attractions, booths and visitors: visitors_def.h
-//   progression                                experience and ranks: progression_def.h
+//   progression                                experience, ranks and expansions: progression_def.h
 //   driving    {...}                             the bus area's section (content/driving_def.h)
 //   figures    {NAME: [part, ...]}               templates of primitives: {shape?, name?, at [x, y, z],
 //                                                size [x, y, z], rot? [x, y, z] degrees, color}; a part
