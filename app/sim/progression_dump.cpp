@@ -1,13 +1,15 @@
 // The simulator's progression dump fields: `xp` (points toward the next rank, the rank, the upgrade the
 // next claim gives, whether a claim is due) and `expansions` (how many are open, the wall's place north
-// of where it started, whether it is moving and whether the bonus panel waits). Null in a world without
-// them.
+// of where it started, whether it is moving and whether the bonus panel waits) and `tutorial` (the step, its
+// stored index, whether it is complete, the node the arrow points at with its ground position, and the
+// build order's current spot). Null in a world without them.
 #include <cmath>
 #include <string>
 
 #include "content/progression_builder.h"
 #include "core/enums.h"
 #include "park/area_expander.h"
+#include "progression/on_boarding_manager.h"
 #include "progression/xp_system.h"
 #include "simulator.h"
 #include "visitors/customer_state_manager.h"
@@ -27,6 +29,27 @@ void RegisterProgressionDumpFields(Simulator& sim) {
     v["rank"] = xp->myRankCount();
     v["nextUpgrade"] = std::string(Scripts::Helpers::Enum::EnumName(xp->NextUpgrade()));
     v["claimable"] = xp->claimable();
+  });
+  sim.AddDumpField("tutorial", [](Simulator& s, nlohmann::ordered_json& v) {
+    auto* c = s.world().TryGet<content::ProgressionContent>();
+    auto* t = c ? c->tutorial.get() : nullptr;
+    if (!t) {
+      v = nullptr;
+      return;
+    }
+    v = nlohmann::ordered_json::object();
+    v["state"] = std::string(Scripts::Helpers::Enum::EnumName(t->curTutState()));
+    v["index"] = t->curStateIndex();
+    v["complete"] = Scripts::OnBoarding::ITutorialProgress::TutorialComplete.get();
+    platform::Node* target = t->target();
+    v["target"] = target ? nlohmann::ordered_json(target->name()) : nlohmann::ordered_json(nullptr);
+    if (target) {
+      const platform::Vec3 at = target->position();
+      v["targetAt"] = {std::round(at.x * 100.0) / 100.0, std::round(at.z * 100.0) / 100.0};
+    } else {
+      v["targetAt"] = nullptr;
+    }
+    v["unlockIndex"] = t->curUnlockIndex;
   });
   sim.AddDumpField("expansions", [](Simulator& s, nlohmann::ordered_json& v) {
     auto* c = s.world().TryGet<content::ProgressionContent>();

@@ -225,7 +225,7 @@ platform::Node* PersonsManager::GetFirstCustomerToEnterThePark() const {
 }
 
 void PersonsManager::IndicateForBusARide() {
-  if (auto* pointer = IBusPointer::Instance.get()) pointer->IndicateForBusARide(false);
+  if (auto* pointer = IBusPointer::Instance.get()) pointer->IndicateForBusARide();
 }
 
 void PersonsManager::UpdateLabel() {

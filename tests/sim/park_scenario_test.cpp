@@ -31,7 +31,7 @@ constexpr int kFramesAfterContact = 45;  // 0.75 s at 60 frames per second
 
 // The stored mode is the park (1) and the first route's fare lies on the tutorial pile.
 const std::string kAfterFirstRoute =
-    "set-int CurState 1\nset-int cash1 30\nset-int cashAmount1 30\nrestart\n";
+    test_support::kEverySpotShown + "set-int CurState 1\nset-int cash1 30\nset-int cashAmount1 30\nrestart\n";
 
 TEST_F(ParkScenario, WalkToTheTutorialPileThenPayTheFirstSpotAndRestart) {
   // Back in the park after the first route: the starting cash, and the route's 30 units on the tutorial
@@ -138,7 +138,7 @@ TEST_F(ParkScenario, NoVideoLeavesTheHelperSpotAsItWas) {
 // A player put on a spot pays there whenever the move comes: before the first frame of a start or of a
 // restart (when the park's start is still to be announced), or in the middle of play.
 TEST_F(ParkScenario, MovePlayerToWorksBeforeTheFirstFrame) {
-  const std::string rich = "set-int CurState 1\nset-int TotalCash 1000\n";
+  const std::string rich = test_support::kEverySpotShown + "set-int CurState 1\nset-int TotalCash 1000\n";
   struct Case {
     const char* name;
     std::string script;
