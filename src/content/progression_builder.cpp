@@ -18,6 +18,7 @@
 #include "progression/xp_system.h"
 #include "progression/xp_upgrade_panel.h"
 #include "rides/reception.h"
+#include "rides/swing_system_base.h"
 #include "visitors/persons_manager.h"
 
 namespace content {
@@ -169,8 +170,11 @@ void BuildOnBoarding(platform::World& w, Node& root, ParkContent& c) {
   if (a && a->entry) m.entryTrigger = &a->entry->node();
   if (a)
     for (size_t i = 0; i < c.def.attractions.rides.size() && i < a->rides.size(); ++i)
-      if (c.def.attractions.rides[i].spot == def.firstSwing && a->rides[i].booth)
-        m.firstSwingServePoint = &a->rides[i].booth->node();
+      if (c.def.attractions.rides[i].spot == def.firstSwing) {
+        // The first ride's first served visitor ends the tutorial.
+        if (a->rides[i].ride) a->rides[i].ride->useForTutorial = true;
+        if (a->rides[i].booth) m.firstSwingServePoint = &a->rides[i].booth->node();
+      }
   if (Node* area = root.FindChild("BusArea")) m.busTrigger = area->FindChild("BusEntry");
   for (size_t s : def.buildOrder) {
     Scripts::Profiles::Purchase::UnlockProfile* spot = c.spots[s].get();

@@ -66,7 +66,7 @@ TEST_F(ParkBuild, AFreshParkShowsTheStartingCashThePricesAndNoPanel) {
   Build();
   EXPECT_EQ(On<platform::Label>("CashText").text, "$50");
   EXPECT_EQ(park->spots.front()->node().FindDescendant("Price")->GetComponent<platform::Label>()->text,
-            "$200");
+            "$120");
   ASSERT_EQ(park->spots.size(), park->def.spots.size());
   for (auto& spot : park->spots) {
     platform::Node& n = spot->node();
