@@ -115,6 +115,9 @@ void RegisterVisitorDumpFields(Simulator& sim);
 // The driving side (app/sim/driving_*.cpp): hold; bus, level, stops.
 void RegisterDrivingCommands(Simulator& sim);
 void RegisterDrivingDumpFields(Simulator& sim);
+// The services (app/sim/services_*.cpp): `net up|down|...`; services.
+void RegisterServiceCommands(Simulator& sim);
+void RegisterServiceDumpFields(Simulator& sim);
 // The park built from assets/park.json with videos on command (the program's default scene).
 void BuildParkWorld(platform::World& world);
 
