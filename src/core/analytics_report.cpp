@@ -12,7 +12,10 @@ namespace {
 IAnalyticsServices* Record(AnalyticsRecord record) {
   platform::World* w = platform::World::CurrentOrNull();
   if (!w) return nullptr;
-  w->Get<AnalyticsReport>().records_.push_back(std::move(record));
+  auto& records = w->Get<AnalyticsReport>().records_;
+  if (records.size() >= AnalyticsReport::kCapacity)
+    records.erase(records.begin(), records.begin() + AnalyticsReport::kCapacity / 2);
+  records.push_back(std::move(record));
   return IAnalyticsServices::Instance.get();
 }
 

@@ -50,6 +50,9 @@ class AnalyticsReport {
                          const std::string& parameterValue);
   static void Error(const std::string& message);
 
+  // The most recent reports, oldest first: at most kCapacity, the older half dropped when it is reached, so a
+  // long session's memory stays bounded.
+  static constexpr size_t kCapacity = 1000;
   const std::vector<AnalyticsRecord>& records() const { return records_; }
   std::vector<AnalyticsRecord> records_;
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/compat.h"  // float to_chars where the web build's library lacks it
 #include "platform/log.h"
 #include "platform/scene.h"
 
@@ -43,7 +45,11 @@ bool JsonLine::Append(std::string_view raw) {
 }
 
 bool JsonLine::AppendEscaped(std::string_view text) {
-  for (char c : text) {
+  size_t run = 0;  // plain characters go out in runs, not one by one
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    if (!Append(text.substr(run, i - run))) return false;
     char tmp[8];
     std::string_view piece;
     switch (c) {
@@ -63,16 +69,13 @@ bool JsonLine::AppendEscaped(std::string_view text) {
         piece = "\\t";
         break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          std::snprintf(tmp, sizeof tmp, "\\u%04x", static_cast<unsigned>(c));
-          piece = std::string_view(tmp, 6);
-        } else {
-          piece = std::string_view(&c, 1);
-        }
+        std::snprintf(tmp, sizeof tmp, "\\u%04x", static_cast<unsigned>(c));
+        piece = std::string_view(tmp, 6);
     }
     if (!Append(piece)) return false;
+    run = i + 1;
   }
-  return true;
+  return Append(text.substr(run));
 }
 
 bool JsonLine::Key(std::string_view key) {
@@ -93,12 +96,9 @@ JsonLine& JsonLine::Add(std::string_view key, std::string_view value) {
   return *this;
 }
 
-JsonLine& JsonLine::Add(std::string_view key, double value) {
-  char tmp[32];
-  int n = std::isfinite(value) ? std::snprintf(tmp, sizeof tmp, "%.9g", value)
-                               : std::snprintf(tmp, sizeof tmp, "null");
+JsonLine& JsonLine::AddNumber(std::string_view key, std::string_view text) {
   size_t mark = len_;
-  if (Key(key) && Append(std::string_view(tmp, static_cast<size_t>(n)))) {
+  if (Key(key) && Append(text)) {
     first_ = false;
   } else {
     len_ = mark;
@@ -106,16 +106,24 @@ JsonLine& JsonLine::Add(std::string_view key, double value) {
   return *this;
 }
 
+JsonLine& JsonLine::Add(std::string_view key, double value) {
+  char tmp[32];
+  if (!std::isfinite(value)) return AddNumber(key, "null");
+  auto r = std::to_chars(tmp, tmp + sizeof tmp, value);
+  return AddNumber(key, std::string_view(tmp, static_cast<size_t>(r.ptr - tmp)));
+}
+
+JsonLine& JsonLine::Add(std::string_view key, float value) {
+  char tmp[32];
+  if (!std::isfinite(value)) return AddNumber(key, "null");
+  auto r = std::to_chars(tmp, tmp + sizeof tmp, value);
+  return AddNumber(key, std::string_view(tmp, static_cast<size_t>(r.ptr - tmp)));
+}
+
 JsonLine& JsonLine::Add(std::string_view key, int64_t value) {
   char tmp[24];
-  int n = std::snprintf(tmp, sizeof tmp, "%lld", static_cast<long long>(value));
-  size_t mark = len_;
-  if (Key(key) && Append(std::string_view(tmp, static_cast<size_t>(n)))) {
-    first_ = false;
-  } else {
-    len_ = mark;
-  }
-  return *this;
+  auto r = std::to_chars(tmp, tmp + sizeof tmp, value);
+  return AddNumber(key, std::string_view(tmp, static_cast<size_t>(r.ptr - tmp)));
 }
 
 JsonLine& JsonLine::Add(std::string_view key, bool value) {
@@ -187,6 +195,7 @@ std::string AnalyticsFiles::Path(AnalyticsStream stream) const {
 
 bool AnalyticsFiles::Post(AnalyticsStream stream, std::string_view line) {
   if (dir_.empty() || line.empty() || stream == AnalyticsStream::Count) return false;
+  bool wasEmpty = false;
   {
     std::lock_guard lock(mu_);
     if (ring_.empty()) {
@@ -204,31 +213,34 @@ bool AnalyticsFiles::Post(AnalyticsStream stream, std::string_view line) {
       slot.text[n - 1] = '\n';  // only a line longer than a slot: cut, still whole
     slot.length = static_cast<uint16_t>(n);
     slot.stream = stream;
+    wasEmpty = count_ == 0;
     count_++;
     posted_++;
   }
-  wake_.notify_one();
+  // The writer sleeps only once the ring is empty, so only the post that fills an empty ring wakes it: a
+  // burst costs one wake-up, not one per line.
+  if (wasEmpty) wake_.notify_one();
   return true;
 }
 
 void AnalyticsFiles::Flush() {
   std::unique_lock lock(mu_);
-  idle_.wait(lock, [this] { return count_ == 0 && inFlight_ == 0; });
+  idle_.wait(lock, [this] { return count_ == 0; });
 }
 
 void AnalyticsFiles::Run() {
-  Slot local;
   std::unique_lock lock(mu_);
   for (;;) {
     wake_.wait(lock, [this] { return stop_ || count_ > 0; });
     if (count_ == 0) break;  // stopping, and everything is written
-    local = ring_[head_];
-    head_ = (head_ + 1) % ring_.size();
-    count_--;
-    inFlight_ = 1;
+    // Take every queued slot at once; they stay counted (so Post never reuses them) until written.
+    size_t start = head_, n = count_;
+    inFlight_ = n;
     lock.unlock();
-    WriteOne(local);
+    for (size_t i = 0; i < n; ++i) WriteOne(ring_[(start + i) % ring_.size()]);
     lock.lock();
+    head_ = (head_ + n) % ring_.size();
+    count_ -= n;
     inFlight_ = 0;
     if (count_ == 0) idle_.notify_all();
   }

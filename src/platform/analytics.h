@@ -55,7 +55,8 @@ class JsonLine {
   void Reset();
   JsonLine& Add(std::string_view key, std::string_view value);  // "key":"value"
   JsonLine& Add(std::string_view key, const char* value) { return Add(key, std::string_view(value)); }
-  JsonLine& Add(std::string_view key, double value);  // "key":number (non-finite -> null)
+  JsonLine& Add(std::string_view key, double value);  // "key":number, shortest (non-finite -> null)
+  JsonLine& Add(std::string_view key, float value);   // shortest single-precision text
   JsonLine& Add(std::string_view key, int64_t value);
   JsonLine& Add(std::string_view key, int value) { return Add(key, static_cast<int64_t>(value)); }
   JsonLine& Add(std::string_view key, bool value);
@@ -68,6 +69,7 @@ class JsonLine {
   bool Append(std::string_view raw);
   bool AppendEscaped(std::string_view text);
   bool Key(std::string_view key);
+  JsonLine& AddNumber(std::string_view key, std::string_view text);
 
   std::array<char, kCapacity> buf_;
   size_t len_ = 0;
@@ -134,8 +136,8 @@ class AnalyticsFiles {
   std::string dir_;
   AnalyticsFileSettings settings_;
   std::vector<Slot> ring_;
-  size_t head_ = 0, count_ = 0;  // guarded by mu_
-  size_t inFlight_ = 0;          // taken by the writer, not yet written; guarded by mu_
+  size_t head_ = 0, count_ = 0;  // guarded by mu_; count_ includes the slots the writer is writing
+  size_t inFlight_ = 0;          // of count_, taken by the writer; guarded by mu_
   bool stop_ = false;
   std::mutex mu_;
   std::condition_variable wake_, idle_;

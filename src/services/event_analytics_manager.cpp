@@ -33,7 +33,7 @@ void PostLine(platform::AnalyticsStream stream, platform::JsonLine& line) {
 platform::JsonLine& BeginAnalyticsLine(platform::JsonLine& line, std::string_view type) {
   line.Reset();
   line.Add("session", platform::World::Current().Get<AnalyticsSession>().id);
-  line.Add("t", static_cast<double>(platform::Time::realtimeSinceStartup()));
+  line.Add("t", platform::Time::realtimeSinceStartup());
   line.Add("type", type);
   return line;
 }
