@@ -114,19 +114,22 @@ void BuildRating(World& w, Node& uiRoot, ServicesInterface& out) {
     auto& star =
         Press(w, box, "Star" + std::to_string(k), "", Vec2(x, -40.0f), Vec2(130.0f, 130.0f), kStarOff);
     Node& on = platform::CreateUiNode(w, "Lit", star.node(), Vec2(0.0f), Vec2(130.0f, 130.0f));
-    Img(on, kStarOn, false).sprite = "star";
+    Img(on, kStarOn, false);
     lit.push_back(&on);
     buttons.push_back(&star);
   }
-  Node& hand = platform::CreateUiNode(w, "Hand", box, Vec2(160.0f, -170.0f), Vec2(90.0f, 90.0f));
-  Img(hand, kWhite, false).sprite = "hand";
+  // The hint points at the top stars.
+  Node& hand = Text(w, box, "Hand", "TAP", Vec2(240.0f, -170.0f), Vec2(200.0f, 70.0f), 44.0f, kStarOn).node();
 
   // The store's thanks, on the canvas beside the panel so it outlives the panel's close.
   Node& thanks = FullScreen(w, "ReviewManager", canvas, kShade);
   thanks.SetActive(false);
   Node& thanksBox = platform::CreateUiNode(w, "Box", thanks, Vec2(0.0f), Vec2(900.0f, 460.0f));
   Img(thanksBox, kPanel);
-  auto& page = Text(w, thanksBox, "Page", "", Vec2(0.0f, 60.0f), Vec2(860.0f, 200.0f), 36.0f);
+  Text(w, thanksBox, "Title", "Thank you!", Vec2(0.0f, 140.0f), Vec2(860.0f, 90.0f), 60.0f);
+  Text(w, thanksBox, "Hint", "Please rate us on the store page:", Vec2(0.0f, 60.0f), Vec2(860.0f, 60.0f),
+       38.0f);
+  auto& page = Text(w, thanksBox, "Page", "", Vec2(0.0f, -10.0f), Vec2(860.0f, 50.0f), 24.0f);
   auto& ok = Press(w, thanksBox, "ReviewClose", "OK", Vec2(0.0f, -140.0f), Vec2(300.0f, 120.0f));
   thanks.AddComponent<Scripts::Profiles::Panel::ReviewRequester>().pageLabel = &page;
   ok.AddListener([&thanks] { thanks.SetActive(false); });

@@ -68,8 +68,7 @@ void RateUsHandler::ClosePanel() { node().SetActive(false); }
 void ReviewRequester::OnEnable() {
   auto& store = world().Get<platform::StoreReview>();
   store.RequestReview();
-  if (pageLabel)
-    pageLabel->SetText("Thank you! Find us at " + std::string(platform::StoreReview::kStorePage));
+  if (pageLabel) pageLabel->SetText(std::string(platform::StoreReview::kStorePage));
 }
 
 }  // namespace Scripts::Profiles::Panel
