@@ -164,7 +164,12 @@ std::string_view AnalyticsFileName(AnalyticsStream s) {
 AnalyticsFiles::AnalyticsFiles(World& w) {
   if (w.config().dataDir.empty()) return;
   dir_ = w.config().dataDir + "/analytics";
-  w.AddStageHook(Stage::Commit, [this] { DeliverNotes(); });
+  w.AddStageHook(Stage::Commit, [this] {
+#ifdef __EMSCRIPTEN__
+    WriteQueued();
+#endif
+    DeliverNotes();
+  });
 }
 
 AnalyticsFiles::~AnalyticsFiles() {
@@ -174,6 +179,9 @@ AnalyticsFiles::~AnalyticsFiles() {
   }
   wake_.notify_all();
   if (writer_.joinable()) writer_.join();
+#ifdef __EMSCRIPTEN__
+  WriteQueued();
+#endif
   for (auto& o : out_)
     if (o.fd >= 0) ::close(o.fd);
   // Problems of the last moments still reach the log (stderr: no world is current any more).
@@ -200,7 +208,9 @@ bool AnalyticsFiles::Post(AnalyticsStream stream, std::string_view line) {
     std::lock_guard lock(mu_);
     if (ring_.empty()) {
       ring_.resize(settings_.queueSlots);
+#ifndef __EMSCRIPTEN__
       writer_ = std::thread([this] { Run(); });
+#endif
     }
     if (count_ == ring_.size()) {
       droppedQueue_++;
@@ -224,8 +234,20 @@ bool AnalyticsFiles::Post(AnalyticsStream stream, std::string_view line) {
 }
 
 void AnalyticsFiles::Flush() {
+#ifdef __EMSCRIPTEN__
+  WriteQueued();
+#else
   std::unique_lock lock(mu_);
   idle_.wait(lock, [this] { return count_ == 0; });
+#endif
+}
+
+void AnalyticsFiles::WriteQueued() {
+  // The page has one thread: its files live in memory (copied to the browser's storage between frames), so
+  // the queue is written at the frame's end instead.
+  for (size_t i = 0; i < count_; ++i) WriteOne(ring_[(head_ + i) % ring_.size()]);
+  if (!ring_.empty()) head_ = (head_ + count_) % ring_.size();
+  count_ = 0;
 }
 
 void AnalyticsFiles::Run() {

@@ -22,7 +22,8 @@
 // thread at the next Stage::Commit, so the game never stops and the log is not flooded.
 //
 // Threads: one writer per world that posts anything, started on first use and joined (after writing what
-// is queued) when the world is torn down. Nothing it does reaches game state.
+// is queued) when the world is torn down. Nothing it does reaches game state. The web build has one thread:
+// there the queue is written in Stage::Commit, into the page's in-memory files.
 #pragma once
 
 #include <array>
@@ -127,6 +128,7 @@ class AnalyticsFiles {
   };
 
   void Run();
+  void WriteQueued();  // the web build's single thread, at the frame's end
   void WriteOne(const Slot& slot);
   bool OpenStream(AnalyticsStream s);
   void NoteFailure(AnalyticsStream s, const char* what, int err);

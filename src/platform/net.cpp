@@ -108,6 +108,13 @@ ReachabilityProbe::~ReachabilityProbe() {
 
 void ReachabilityProbe::Start(const ProbeTarget& target, float timeoutSeconds) {
   if (pending_) Take();
+#ifdef __EMSCRIPTEN__
+  // The page has one thread and no sockets of its own: the browser is taken as online unless scripted.
+  answer_ = target.kind == ProbeTarget::Kind::Fixed ? target.fixed : true;
+  hasAnswer_ = true;
+  pending_ = true;
+  (void)timeoutSeconds;
+#else
   {
     std::lock_guard lock(mu_);
     if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
@@ -118,6 +125,7 @@ void ReachabilityProbe::Start(const ProbeTarget& target, float timeoutSeconds) {
   }
   pending_ = true;
   cv_.notify_all();
+#endif
 }
 
 bool ReachabilityProbe::Take() {

@@ -13,7 +13,8 @@
 // for the answer (at most the timeout of wall time, and only where frames run faster than real time, as in
 // the simulator). So the frame in which an answer is seen depends on the frame count alone.
 //
-// The worker is started with the first probe and joined when the probe object is destroyed.
+// The worker is started with the first probe and joined when the probe object is destroyed. The web build
+// has one thread: there a probe answers at once (online, or the Fixed answer).
 #pragma once
 
 #include <condition_variable>
