@@ -4,6 +4,7 @@
 regained network, a kill and a second session) into a fresh data dir; scripts/report.py turns its analytics
 files into one page, which must show each figure with this session's numbers."""
 
+import json
 import os
 import re
 import subprocess
@@ -24,6 +25,25 @@ with tempfile.TemporaryDirectory(prefix="parkline-report-") as data:
     run = subprocess.run([sim, "--data-dir", data, "--script", script], capture_output=True, text=True)
     if run.returncode != 0:
         fail("the session did not run: " + run.stderr)
+    # The game's own callers reached the files: each service's lines as the session raised them.
+    def lines(name):
+        with open(os.path.join(data, "analytics", name)) as f:
+            return [json.loads(l) for l in f if l.strip()]
+    named = [l["name"] for l in lines("events.jsonl") if l["type"] == "event"]
+    expected = ["Internet_Connected_at_Start", "Complete_Level_1", "SwingUnlockedMerryGoRound",
+                "UpgradedHire_CarouselHelper", "Start_Level_2", "Complete_Level_2", "RateUs_Stars_5",
+                "RateUs_Panel_Opened", "FailedShow_RewardedVideo_scripted_Rewarded_Failed",
+                "Internet_Not_Connected_InGame", "Internet_Connected_Retry", "Internet_Connected_at_Start"]
+    if named != expected:  # "Start_Level_1" falls in the first frame, before the service is ready
+        fail("named events: %s" % named)
+    progress = [(l.get("status") or l.get("action"), l.get("name") or l.get("placement"))
+                for l in lines("progress.jsonl")]
+    for entry in [("Start", "Level1"), ("Complete", "Level1"), ("Complete", "SwingUnlockedMerryGoRound"),
+                  ("RewardReceived", "RewardReceived-GetHelper"), ("Complete", "UpgradedHire_CarouselHelper"),
+                  ("Start", "Level2"), ("Complete", "Level2"), ("FailedShow", "RewardedFailed")]:
+        if entry not in progress:
+            fail("progress file lacks %s: %s" % (entry, progress))
+
     # A kill mid-line leaves a torn last line; the report skips it.
     with open(os.path.join(data, "analytics", "progress.jsonl"), "a") as f:
         f.write('{"session":1,"t":3,"type":"progression","status":"Comp')
