@@ -9,6 +9,7 @@
 #include "core/pref_keys.h"
 #include "platform/prefs.h"
 #include "platform/store.h"
+#include "services/cross_promotion.h"
 #include "support/temp_dir.h"
 #include "support/world_fixture.h"
 
@@ -132,4 +133,18 @@ TEST_F(RatingPrompt, EachStarLightsItsShare) {
     PlayerPrefs::SetInt(PrefKeys::RateUs, 0);
     Step();
   }
+}
+
+// The cross-promotion object opens its page through the store, which refuses an address that is not plain
+// https (the address is a setting, never run).
+TEST(CrossPromotion, OpensItsStorePageAndNothingElse) {
+  platform::World w;
+  auto& promo = w.CreateNode("Promo").AddComponent<Scripts::Profiles::GamePlayCrossPromotion>();
+  promo.storeAddress = "https://play.google.com/store/apps/details?id=com.other.title";
+  promo.OnTapped();
+  EXPECT_EQ(w.Get<platform::StoreReview>().lastPage(), promo.storeAddress);
+  promo.storeAddress = "javascript:alert(1)";
+  promo.OnTapped();
+  EXPECT_EQ(w.Get<platform::StoreReview>().lastPage(),
+            "https://play.google.com/store/apps/details?id=com.other.title");
 }
