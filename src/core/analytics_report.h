@@ -29,13 +29,15 @@ class IAnalyticsServices {
  public:
   static platform::WorldStatic<IAnalyticsServices*> Instance;
   virtual ~IAnalyticsServices() = default;
-  virtual void Progression(std::string_view status, std::string_view name) = 0;
-  virtual void AdEvent(std::string_view action, std::string_view adType, std::string_view network,
-                       std::string_view placement) = 0;
-  virtual void Error(std::string_view message) = 0;
-  virtual void ReportEvent(std::string_view eventName) = 0;
-  virtual void ReportEvent(std::string_view eventName, std::string_view parameterName,
-                           std::string_view parameterValue) = 0;
+  // Strings by reference: the web build's compiler (wasm32, tail calls on) can tail-call a forwarding call
+  // whose string_view arguments live in the caller's frame, which is gone by then.
+  virtual void Progression(const std::string& status, const std::string& name) = 0;
+  virtual void AdEvent(const std::string& action, const std::string& adType, const std::string& network,
+                       const std::string& placement) = 0;
+  virtual void Error(const std::string& message) = 0;
+  virtual void ReportEvent(const std::string& eventName) = 0;
+  virtual void ReportEvent(const std::string& eventName, const std::string& parameterName,
+                           const std::string& parameterValue) = 0;
 };
 
 class AnalyticsReport {

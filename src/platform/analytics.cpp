@@ -34,22 +34,24 @@ void JsonLine::Reset() {
   truncated_ = false;
 }
 
-bool JsonLine::Append(std::string_view raw) {
-  if (truncated_ || len_ + raw.size() + kTail > kCapacity) {
+bool JsonLine::Append(const char* data, size_t size) {
+  if (truncated_ || len_ + size + kTail > kCapacity) {
     truncated_ = true;
     return false;
   }
-  std::memcpy(buf_.data() + len_, raw.data(), raw.size());
-  len_ += raw.size();
+  std::memcpy(buf_.data() + len_, data, size);
+  len_ += size;
   return true;
 }
+
+bool JsonLine::Append(const char* text) { return Append(text, std::strlen(text)); }
 
 bool JsonLine::AppendEscaped(std::string_view text) {
   size_t run = 0;  // plain characters go out in runs, not one by one
   for (size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x20 && c != '"' && c != '\\') continue;
-    if (!Append(text.substr(run, i - run))) return false;
+    if (!Append(text.data() + run, i - run)) return false;
     char tmp[8];
     std::string_view piece;
     switch (c) {
@@ -72,10 +74,10 @@ bool JsonLine::AppendEscaped(std::string_view text) {
         std::snprintf(tmp, sizeof tmp, "\\u%04x", static_cast<unsigned>(c));
         piece = std::string_view(tmp, 6);
     }
-    if (!Append(piece)) return false;
+    if (!Append(piece.data(), piece.size())) return false;
     run = i + 1;
   }
-  return Append(text.substr(run));
+  return Append(text.data() + run, text.size() - run);
 }
 
 bool JsonLine::Key(std::string_view key) {
@@ -98,7 +100,7 @@ JsonLine& JsonLine::Add(std::string_view key, std::string_view value) {
 
 JsonLine& JsonLine::AddNumber(std::string_view key, std::string_view text) {
   size_t mark = len_;
-  if (Key(key) && Append(text)) {
+  if (Key(key) && Append(text.data(), text.size())) {
     first_ = false;
   } else {
     len_ = mark;
@@ -108,22 +110,37 @@ JsonLine& JsonLine::AddNumber(std::string_view key, std::string_view text) {
 
 JsonLine& JsonLine::Add(std::string_view key, double value) {
   char tmp[32];
-  if (!std::isfinite(value)) return AddNumber(key, "null");
-  auto r = std::to_chars(tmp, tmp + sizeof tmp, value);
-  return AddNumber(key, std::string_view(tmp, static_cast<size_t>(r.ptr - tmp)));
+  std::string_view text = "null";
+  if (std::isfinite(value))
+    text = std::string_view(tmp, static_cast<size_t>(std::to_chars(tmp, tmp + sizeof tmp, value).ptr - tmp));
+  AddNumber(key, text);
+  return *this;
 }
 
 JsonLine& JsonLine::Add(std::string_view key, float value) {
   char tmp[32];
-  if (!std::isfinite(value)) return AddNumber(key, "null");
-  auto r = std::to_chars(tmp, tmp + sizeof tmp, value);
-  return AddNumber(key, std::string_view(tmp, static_cast<size_t>(r.ptr - tmp)));
+  std::string_view text = "null";
+  if (std::isfinite(value))
+    text = std::string_view(tmp, static_cast<size_t>(std::to_chars(tmp, tmp + sizeof tmp, value).ptr - tmp));
+  AddNumber(key, text);
+  return *this;
 }
 
 JsonLine& JsonLine::Add(std::string_view key, int64_t value) {
   char tmp[24];
   auto r = std::to_chars(tmp, tmp + sizeof tmp, value);
-  return AddNumber(key, std::string_view(tmp, static_cast<size_t>(r.ptr - tmp)));
+  AddNumber(key, std::string_view(tmp, static_cast<size_t>(r.ptr - tmp)));
+  return *this;
+}
+
+JsonLine& JsonLine::Add(std::string_view key, const char* value) {
+  Add(key, std::string_view(value));
+  return *this;
+}
+
+JsonLine& JsonLine::Add(std::string_view key, int value) {
+  Add(key, static_cast<int64_t>(value));
+  return *this;
 }
 
 JsonLine& JsonLine::Add(std::string_view key, bool value) {
@@ -202,6 +219,16 @@ std::string AnalyticsFiles::Path(AnalyticsStream stream) const {
 }
 
 bool AnalyticsFiles::Post(AnalyticsStream stream, std::string_view line) {
+  return PostBytes(stream, line.data(), line.size());
+}
+
+bool AnalyticsFiles::Post(AnalyticsStream stream, JsonLine& line) {
+  std::string_view text = line.Finish();
+  return PostBytes(stream, text.data(), text.size());
+}
+
+bool AnalyticsFiles::PostBytes(AnalyticsStream stream, const char* data, size_t size) {
+  std::string_view line(data, size);
   if (dir_.empty() || line.empty() || stream == AnalyticsStream::Count) return false;
   bool wasEmpty = false;
   {

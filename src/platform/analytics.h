@@ -1,6 +1,10 @@
 // analytics.h — the reporting services: progress analytics, named-event analytics (with consent and the
 // remote setting) and attribution, each writing JSON lines into its own file in the data dir.
 //
+// A note for this file and its callers: the web build's compiler (clang 14, wasm32 with tail calls) may
+// turn a forwarding call that passes a std::string_view by value into a tail call although the view's copy
+// lives in the caller's frame; forwarding here passes plain pointers and sizes, or is not the last call.
+//
 // Sections:
 //   1. JsonLine           one report as a JSON object in a fixed buffer (no allocation per event)
 //   2. AnalyticsFiles     per-world service: a bounded queue and a writer thread, one file per stream
@@ -55,11 +59,11 @@ class JsonLine {
   JsonLine() { Reset(); }
   void Reset();
   JsonLine& Add(std::string_view key, std::string_view value);  // "key":"value"
-  JsonLine& Add(std::string_view key, const char* value) { return Add(key, std::string_view(value)); }
+  JsonLine& Add(std::string_view key, const char* value);
   JsonLine& Add(std::string_view key, double value);  // "key":number, shortest (non-finite -> null)
   JsonLine& Add(std::string_view key, float value);   // shortest single-precision text
   JsonLine& Add(std::string_view key, int64_t value);
-  JsonLine& Add(std::string_view key, int value) { return Add(key, static_cast<int64_t>(value)); }
+  JsonLine& Add(std::string_view key, int value);
   JsonLine& Add(std::string_view key, bool value);
 
   // The finished line, "}\n" included.
@@ -67,7 +71,8 @@ class JsonLine {
   bool truncated() const { return truncated_; }
 
  private:
-  bool Append(std::string_view raw);
+  bool Append(const char* data, size_t size);
+  bool Append(const char* text);  // nul-terminated
   bool AppendEscaped(std::string_view text);
   bool Key(std::string_view key);
   JsonLine& AddNumber(std::string_view key, std::string_view text);
@@ -103,6 +108,7 @@ class AnalyticsFiles {
 
   // Queues one finished line. False when it was dropped (queue full, or the world has no data dir).
   bool Post(AnalyticsStream stream, std::string_view line);
+  bool Post(AnalyticsStream stream, JsonLine& line);  // finishes it
 
   // Blocks until every queued line has been written or dropped (tests, benchmarks, orderly shutdown).
   void Flush();
@@ -127,6 +133,7 @@ class AnalyticsFiles {
     bool failing = false;  // the last open or write failed; logged once
   };
 
+  bool PostBytes(AnalyticsStream stream, const char* data, size_t size);
   void Run();
   void WriteQueued();  // the web build's single thread, at the frame's end
   void WriteOne(const Slot& slot);

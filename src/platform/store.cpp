@@ -12,8 +12,11 @@ namespace {
 
 void OpenInBrowser([[maybe_unused]] const std::string& url) {
 #ifdef __EMSCRIPTEN__
-  // The address is passed as data, never spliced into the script's text.
-  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+  // The address is passed as data, never spliced into the script's text; under node (the simulator) there
+  // is no window to open it in.
+  // clang-format off
+  EM_ASM({ if (typeof window === 'object') window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+  // clang-format on
 #endif
 }
 
@@ -38,12 +41,12 @@ void StoreReview::RequestReview() {
   OpenInBrowser(lastPage_);
 }
 
-bool StoreReview::OpenPage(std::string_view url) {
+bool StoreReview::OpenPage(const std::string& url) {
   if (!IsSafePageUrl(url)) {
     Log::Warning("store: refused to open a page that is not a plain https address");
     return false;
   }
-  lastPage_ = std::string(url);
+  lastPage_ = url;
   Log::Line("store: page opened " + lastPage_);
   OpenInBrowser(lastPage_);
   return true;

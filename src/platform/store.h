@@ -26,7 +26,7 @@ class StoreReview {
   // The store's rating dialog for this game.
   void RequestReview();
   // Another store page; false (and nothing opened) for an address that is not plain https.
-  bool OpenPage(std::string_view url);
+  bool OpenPage(const std::string& url);
 
   int reviewRequests() const { return reviewRequests_; }
   const std::string& lastPage() const { return lastPage_; }

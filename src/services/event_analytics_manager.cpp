@@ -24,9 +24,7 @@ struct AnalyticsSession {
 
 platform::AnalyticsFiles& Files() { return platform::World::Current().Get<platform::AnalyticsFiles>(); }
 
-void PostLine(platform::AnalyticsStream stream, platform::JsonLine& line) {
-  Files().Post(stream, line.Finish());
-}
+void PostLine(platform::AnalyticsStream stream, platform::JsonLine& line) { Files().Post(stream, line); }
 
 }  // namespace
 
@@ -100,13 +98,13 @@ void EventAnalyticsManager::Post(platform::AnalyticsStream stream, platform::Jso
   PostLine(stream, line);
 }
 
-void EventAnalyticsManager::Progression(std::string_view status, std::string_view name) {
+void EventAnalyticsManager::Progression(const std::string& status, const std::string& name) {
   BeginAnalyticsLine(_line, "progression").Add("status", status).Add("name", name);
   Post(platform::AnalyticsStream::Progress, _line);
 }
 
-void EventAnalyticsManager::AdEvent(std::string_view action, std::string_view adType,
-                                    std::string_view network, std::string_view placement) {
+void EventAnalyticsManager::AdEvent(const std::string& action, const std::string& adType,
+                                    const std::string& network, const std::string& placement) {
   BeginAnalyticsLine(_line, "ad")
       .Add("action", action)
       .Add("adType", adType)
@@ -115,12 +113,12 @@ void EventAnalyticsManager::AdEvent(std::string_view action, std::string_view ad
   Post(platform::AnalyticsStream::Progress, _line);
 }
 
-void EventAnalyticsManager::Error(std::string_view message) {
+void EventAnalyticsManager::Error(const std::string& message) {
   BeginAnalyticsLine(_line, "error").Add("severity", "debug").Add("message", message);
   Post(platform::AnalyticsStream::Progress, _line);
 }
 
-void EventAnalyticsManager::ReportEvent(std::string_view eventName) {
+void EventAnalyticsManager::ReportEvent(const std::string& eventName) {
   // The debug line shows whether the event goes out.
   std::string debug = _ready ? "True " : "False ";
   debug += eventName;
@@ -130,14 +128,14 @@ void EventAnalyticsManager::ReportEvent(std::string_view eventName) {
   Post(platform::AnalyticsStream::Events, _line);
 }
 
-void EventAnalyticsManager::ReportEvent(std::string_view eventName, std::string_view parameterName,
-                                        std::string_view parameterValue) {
+void EventAnalyticsManager::ReportEvent(const std::string& eventName, const std::string& parameterName,
+                                        const std::string& parameterValue) {
   if (!_ready) return;
   BeginAnalyticsLine(_line, "event").Add("name", eventName).Add(parameterName, parameterValue);
   Post(platform::AnalyticsStream::Events, _line);
 }
 
-void EventAnalyticsManager::LogRevenueEvent(std::string_view eventName, std::string_view platformLabel,
+void EventAnalyticsManager::LogRevenueEvent(const std::string& eventName, const std::string& platformLabel,
                                             double value) {
   BeginAnalyticsLine(_line, "event")
       .Add("name", eventName)
@@ -190,7 +188,8 @@ void AttributionManager::ReportSecondaryAdRevenue(int64_t valueMicros, std::stri
       .Add("currency", "USD");
   PostLine(platform::AnalyticsStream::Attribution, _line);
   if (auto* events = EventAnalyticsManager::Instance.get())
-    events->LogRevenueEvent("paid_ad_impression", kSecondaryProviderLabel, static_cast<double>(revenue));
+    events->LogRevenueEvent("paid_ad_impression", std::string(kSecondaryProviderLabel),
+                            static_cast<double>(revenue));
 }
 
 bool AttributionManager::IsSecondaryNetwork(std::string_view networkName) {

@@ -31,10 +31,10 @@
 namespace Scripts::Managers {
 
 // The fixed labels the Part leaves to us: the providers and the sign-up label.
-inline constexpr std::string_view kPrimaryProviderLabel = "local";
-inline constexpr std::string_view kSecondaryProviderLabel = "secondary";
-inline constexpr std::string_view kSignUpMethod = "device";
-inline constexpr std::string_view kConsentPartnerKey = "parkline_consent_mode";
+inline constexpr const char* kPrimaryProviderLabel = "local";
+inline constexpr const char* kSecondaryProviderLabel = "secondary";
+inline constexpr const char* kSignUpMethod = "device";
+inline constexpr const char* kConsentPartnerKey = "parkline_consent_mode";
 
 // Every analytics line starts with the same three fields.
 platform::JsonLine& BeginAnalyticsLine(platform::JsonLine& line, std::string_view type);
@@ -51,16 +51,16 @@ class EventAnalyticsManager : public platform::Component, public IAnalyticsServi
   void OnDestroy() override;
 
   // IAnalyticsServices
-  void Progression(std::string_view status, std::string_view name) override;
-  void AdEvent(std::string_view action, std::string_view adType, std::string_view network,
-               std::string_view placement) override;
-  void Error(std::string_view message) override;
-  void ReportEvent(std::string_view eventName) override;
-  void ReportEvent(std::string_view eventName, std::string_view parameterName,
-                   std::string_view parameterValue) override;
+  void Progression(const std::string& status, const std::string& name) override;
+  void AdEvent(const std::string& action, const std::string& adType, const std::string& network,
+               const std::string& placement) override;
+  void Error(const std::string& message) override;
+  void ReportEvent(const std::string& eventName) override;
+  void ReportEvent(const std::string& eventName, const std::string& parameterName,
+                   const std::string& parameterValue) override;
 
   // A named event with the revenue parameters, sent without the ready check.
-  void LogRevenueEvent(std::string_view eventName, std::string_view platformLabel, double value);
+  void LogRevenueEvent(const std::string& eventName, const std::string& platformLabel, double value);
 
   void SendConsentDetail(bool datastore, bool isAdPersonalized);
 
