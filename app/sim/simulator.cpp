@@ -47,6 +47,7 @@ Simulator::Simulator(Options options, std::ostream& out, std::ostream& err)
   RegisterDrivingDumpFields(*this);
   RegisterServiceCommands(*this);
   RegisterServiceDumpFields(*this);
+  RegisterProgressionDumpFields(*this);
   StartWorld();
 }
 

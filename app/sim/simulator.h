@@ -118,6 +118,8 @@ void RegisterDrivingDumpFields(Simulator& sim);
 // The services (app/sim/services_*.cpp): `net up|down|...`; services.
 void RegisterServiceCommands(Simulator& sim);
 void RegisterServiceDumpFields(Simulator& sim);
+// Experience, ranks (app/sim/progression_*.cpp): xp.
+void RegisterProgressionDumpFields(Simulator& sim);
 // The park built from assets/park.json with videos on command (the program's default scene).
 void BuildParkWorld(platform::World& world);
 

@@ -20,7 +20,7 @@ Status Visitors(Simulator& s, const Args& a) {
   auto* content = s.world().TryGet<content::AttractionsContent>();
   Scripts::Managers::PersonsManager* persons = content ? content->persons.get() : nullptr;
   if (!persons) return s.Fail("visitors", "expected a world with visitors (the park)");
-  persons->SpawnCustomersOutside(n);
+  persons->AddCustomersOutside(n);
   return Status::Ok;
 }
 

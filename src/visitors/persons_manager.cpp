@@ -450,9 +450,14 @@ int PersonsManager::RoomUnderTheLimit(int count) const {
   return room;
 }
 
-void PersonsManager::SpawnCustomersOutside(int count) {
+void PersonsManager::AddCustomersOutside(int count) {
   MakeOutside(RoomUnderTheLimit(std::max(0, count)));
   RemoveExtraPeeps();
+  SavePersonsData();
+}
+
+void PersonsManager::SpawnCustomersOutside(int count) {
+  MakeOutside(std::max(0, count));
   SavePersonsData();
 }
 

@@ -7,7 +7,7 @@
 // then: a kill loses at most that frame, and a thousand visitors changing in one frame cost one write.
 //
 // Who calls it: the event hub; the bus and the screens through core's IPersonsManager; the game mode
-// through IPersonsCounter; the simulator's `visitors add` (SpawnCustomersOutside).
+// through IPersonsCounter; the simulator's `visitors add` (AddCustomersOutside).
 #pragma once
 
 #include <memory>
@@ -72,8 +72,10 @@ class PersonsManager : public platform::Component, public IPersonsManager, publi
   void AddExtraCustomers();
   void SpawnVipCustomer();
   // `count` visitors made at random points of the outside waiting area, as many as the limit leaves room
-  // for (the simulator's `visitors add`). The reward and the bus's owed visitors are not capped.
-  void SpawnCustomersOutside(int count);
+  // for (the simulator's `visitors add`).
+  void AddCustomersOutside(int count);
+  // The visitors a route still owes after a restart: never capped, as at the route's end.
+  void SpawnCustomersOutside(int count) override;
 
   // Event handlers.
   void SetPersonsCount(bool enteredPark);

@@ -187,7 +187,7 @@ TEST_F(Persons, WhileTheParkIsFullTheEntryBoothHoldsItsLine) {
   Step();
   ride.booth->workingDelayForHelper = 0.5f;
   ride.booth->AdjustData(true);
-  persons->SpawnCustomersOutside(4);
+  persons->AddCustomersOutside(4);
   ASSERT_TRUE(StepUntil(
       [&] {
         int busy = 0;
@@ -213,10 +213,10 @@ TEST_F(Persons, SpawnedVisitorsStopAtTheLimitButTheRewardBringsAllFifteen) {
   maxPersonsInPark = 10;
   Build();
   world().Get<platform::LogCapture>().Clear();
-  persons->SpawnCustomersOutside(1000);
+  persons->AddCustomersOutside(1000);
   EXPECT_EQ(persons->personsOutsidePark(), 10);
   EXPECT_EQ(world().Get<platform::LogCapture>().lines().size(), 1u);
-  persons->SpawnCustomersOutside(3);
+  persons->AddCustomersOutside(3);
   EXPECT_EQ(persons->personsOutsidePark(), 10);
   EventsManager::RewardEvent(Scripts::RewardedType::Customers);
   StepSeconds(0.2f);
@@ -246,7 +246,7 @@ TEST_F(Persons, TheRewardAddsFifteenOutsideEvenAboveTheLimitAndTheBusShortfallCo
 
 TEST_F(Persons, AVipComesOnlyWhenEveryConditionHoldsAndIsLetInByTheReward) {
   Build();
-  persons->SpawnCustomersOutside(3);
+  persons->AddCustomersOutside(3);
   struct Case {
     const char* name;
     bool tutorialDone;
@@ -292,7 +292,7 @@ TEST_F(Persons, TheRecordIsWrittenOncePerChangedFrameAndAKillKeepsTheCountsAndWi
   Record(3, 2, 0, 3);
   Build();
   int writes = persons->recordWrites();
-  persons->SpawnCustomersOutside(2);
+  persons->AddCustomersOutside(2);
   EventsManager::CustomerInvokeEvent();
   EventsManager::CustomerTookARideEvent();
   Step();
