@@ -35,6 +35,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/rewards_def.h"
 #include "content/visitors_def.h"
 #include "platform/mesh.h"
 #include "platform/scene.h"
@@ -164,6 +165,7 @@ struct ParkDef {
   std::vector<SceneryDef> scenery;
   std::map<std::string, FigureDef, std::less<>> figures;
   AttractionsDef attractions;  ///< "rides" and "visitors" (visitors_def.h)
+  RewardsDef rewards;          ///< "rewards" (rewards_def.h)
 
   nlohmann::json driving;  ///< the bus area's section, read by content/driving_def.h
   const FigureDef& Figure(const std::string& name) const { return figures.find(name)->second; }

@@ -22,32 +22,6 @@ const Color kGreen{0.25f, 0.61f, 0.29f, 1.0f};
 const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const Color kButton{0.98f, 0.72f, 0.16f, 1.0f};
 
-platform::Image& AddImage(Node& n, Color c, bool catches = true) {
-  auto& img = n.AddComponent<platform::Image>();
-  img.SetColor(c);
-  img.raycastTarget = catches;
-  return img;
-}
-
-platform::Label& AddLabel(platform::World& w, Node& parent, std::string name, std::string text, Vec2 at,
-                          Vec2 size, float fontSize) {
-  Node& n = platform::CreateUiNode(w, std::move(name), parent, at, size);
-  auto& l = n.AddComponent<platform::Label>();
-  l.SetText(std::move(text));
-  l.fontSize = fontSize;
-  l.SetColor(kWhite);
-  return l;
-}
-
-platform::Button& AddButton(platform::World& w, Node& parent, std::string name, std::string text, Vec2 at,
-                            Vec2 size) {
-  Node& n = platform::CreateUiNode(w, std::move(name), parent, at, size);
-  AddImage(n, kButton);
-  auto& b = n.AddComponent<platform::Button>();
-  AddLabel(w, n, "Text", std::move(text), Vec2(0.0f), size, 52.0f).SetColor(Color(0.2f, 0.15f, 0.05f, 1.0f));
-  return b;
-}
-
 Node& Stretched(platform::World& w, std::string name, Node& parent) {
   Node& n = w.CreateNode(std::move(name), &parent);
   n.AddComponent<platform::RectTransform>().Stretch();
@@ -122,6 +96,32 @@ void BuildVideoPanel(platform::World& w, Node& canvas, platform::LocalVideoProvi
 
 }  // namespace
 
+platform::Image& AddImage(Node& n, Color c, bool catches) {
+  auto& img = n.AddComponent<platform::Image>();
+  img.SetColor(c);
+  img.raycastTarget = catches;
+  return img;
+}
+
+platform::Label& AddLabel(platform::World& w, Node& parent, std::string name, std::string text, Vec2 at,
+                          Vec2 size, float fontSize) {
+  Node& n = platform::CreateUiNode(w, std::move(name), parent, at, size);
+  auto& l = n.AddComponent<platform::Label>();
+  l.SetText(std::move(text));
+  l.fontSize = fontSize;
+  l.SetColor(kWhite);
+  return l;
+}
+
+platform::Button& AddButton(platform::World& w, Node& parent, std::string name, std::string text, Vec2 at,
+                            Vec2 size) {
+  Node& n = platform::CreateUiNode(w, std::move(name), parent, at, size);
+  AddImage(n, kButton);
+  auto& b = n.AddComponent<platform::Button>();
+  AddLabel(w, n, "Text", std::move(text), Vec2(0.0f), size, 52.0f).SetColor(Color(0.2f, 0.15f, 0.05f, 1.0f));
+  return b;
+}
+
 ParkInterface BuildParkInterface(platform::World& w, Node& parent, platform::LocalVideoProvider* videos) {
   ParkInterface out;
   Node& canvasNode = w.CreateNode("ParkCanvas", &parent);
@@ -136,6 +136,7 @@ ParkInterface BuildParkInterface(platform::World& w, Node& parent, platform::Loc
 
   BuildCashBar(w, canvasNode, out);
   BuildHiringPanel(w, canvasNode);
+  out.offersLayer = &Stretched(w, "Offers", canvasNode);
   BuildNoVideoPopup(w, canvasNode, out);
   if (videos) BuildVideoPanel(w, canvasNode, *videos);
   return out;

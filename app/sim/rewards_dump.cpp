@@ -1,0 +1,65 @@
+// The simulator's reward dump fields: the two boosts' seconds left and the offers on screen and on the
+// ground. Each is null in a world without the offers.
+#include <cmath>
+#include <iterator>
+
+#include "content/rewards_builder.h"
+#include "platform/ui.h"
+#include "rewards/ground_reward.h"
+#include "rewards/reward_button.h"
+#include "rewards/rewarded_system.h"
+#include "rewards/vip_panel.h"
+#include "simulator.h"
+
+namespace sim {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Seconds to the hundredth, so a dump reads 57.5 rather than 57.49998.
+double Seconds(float s) { return std::round(static_cast<double>(s) * 100.0) / 100.0; }
+
+content::RewardsContent* Rewards(Simulator& s) { return s.world().TryGet<content::RewardsContent>(); }
+
+}  // namespace
+
+void RegisterRewardsDumpFields(Simulator& sim) {
+  sim.AddDumpField("boosts", [](Simulator& s, Json& v) {
+    auto* r = Rewards(s);
+    auto* bar = r ? r->offerBar.get() : nullptr;
+    if (!bar) {
+      v = nullptr;
+      return;
+    }
+    v = {{"profit", bar->profitRunning() ? Seconds(bar->profitLeft()) : 0.0},
+         {"speed", bar->speedRunning() ? Seconds(bar->speedLeft()) : 0.0}};
+  });
+  sim.AddDumpField("offers", [](Simulator& s, Json& v) {
+    auto* r = Rewards(s);
+    auto* bar = r ? r->offerBar.get() : nullptr;
+    if (!r || !bar) {
+      v = nullptr;
+      return;
+    }
+    v = Json::object();
+    v["bar"] = bar->rewardPanel && bar->rewardPanel->alpha() > 0.5f;
+    static constexpr const char* kNames[] = {"profit", "speed", "investment", "moreVisitors"};
+    Json buttons = Json::array();
+    for (size_t i = 0; i < r->buttons.size() && i < std::size(kNames); ++i)
+      if (auto* b = r->buttons[i].get(); b && b->shown()) buttons.push_back(kNames[i]);
+    v["buttons"] = std::move(buttons);
+    auto* invest = r->investmentPanel.get();
+    auto* vip = r->vipPanel.get();
+    v["investmentPanel"] = invest && invest->open();
+    v["vipPanel"] = vip && vip->open();
+    Json spots = Json::object();
+    for (auto& ref : r->investmentSpots)
+      if (auto* spot = ref.get())
+        spots[spot->node().name()] = {{"shown", spot->shown()},
+                                      {"reappearIn", spot->startTimer() ? Seconds(spot->curTimer()) : 0.0}};
+    v["investmentSpots"] = std::move(spots);
+  });
+}
+
+}  // namespace sim
