@@ -1,0 +1,118 @@
+// The offers on the real content, played in-process: each offer's video grants exactly its reward, a boost
+// ends on time also across a restart, and a declined world offer pays 100 once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "sim/sim_fixtures.h"
+
+namespace {
+
+using nlohmann::json;
+
+class RewardsScenario : public test_support::InProcessSim {
+ protected:
+  RewardsScenario() : InProcessSim("parkline-rewards") {}
+
+  // Back in the park at level 5 with some cash and nobody about.
+  void StartAtLevelFive() {
+    for (const char* line : {"set-int CurState 1", "set-int CurLevelCount 5", "set-int TotalCash 1000",
+                             "set-int Added 1", "restart", "step 2"})
+      Run(line);
+  }
+  static bool Offered(const json& d, const std::string& button) {
+    const json& shown = d["offers"]["buttons"];
+    return std::find(shown.begin(), shown.end(), button) != shown.end();
+  }
+  // Waits for the rotation to offer the button, presses it and watches the video.
+  void Watch(const std::string& offer, const std::string& button) {
+    ASSERT_TRUE(Until([&](const json& d) { return Offered(d, offer); }, 400.0f)) << offer << " never offered";
+    Run("wait 0.3");  // it pops in
+    Run("press " + button);
+    Run("step 1");
+    Run("ads complete");
+    Run("step 2");
+  }
+};
+
+TEST_F(RewardsScenario, BoostsRunTheirTimeAcrossARestartAndEndOnTime) {
+  StartAtLevelFive();
+  Watch("profit", "ProfitBtn");
+  json d = Dump();
+  EXPECT_GT(d["boosts"]["profit"].get<double>(), 119.9);
+  EXPECT_EQ(d["boosts"]["speed"], 0.0);
+  EXPECT_EQ(d["prefs"]["ProfitIncreased"], 1);
+
+  Run("wait 30");
+  const double before = Dump()["boosts"]["profit"].get<double>();
+  Run("restart");
+  Run("step 1");
+  const double after = Dump()["boosts"]["profit"].get<double>();
+  EXPECT_LE(after, before) << "a restart never extends a boost";
+  EXPECT_GE(after, before - 1.05) << "and costs at most a second";
+
+  // It ends when its time left has run out, not sooner, not later.
+  Run("wait " + std::to_string(after - 1.0));
+  EXPECT_GT(Dump()["boosts"]["profit"].get<double>(), 0.0);
+  Run("wait 1.5");
+  d = Dump();
+  EXPECT_EQ(d["boosts"]["profit"], 0.0);
+  EXPECT_EQ(d["prefs"]["ProfitIncreased"], 0);
+
+  Watch("speed", "SpeedBtn");
+  d = Dump();
+  EXPECT_GT(d["boosts"]["speed"].get<double>(), 119.9);
+  EXPECT_EQ(d["boosts"]["profit"], 0.0) << "one video, one boost";
+}
+
+TEST_F(RewardsScenario, TheInvestmentAndMoreVisitorsGrantExactlyTheirRewardAndADeclinePaysOnce) {
+  StartAtLevelFive();
+  json d = Dump();
+  const int wallet = d["wallet"].get<int>();
+  const int people = d["visitors"]["total"].get<int>();
+  ASSERT_TRUE(Offered(d, "moreVisitors")) << "nobody about at level 5";
+  Run("wait 0.3");
+  Run("press MoreVisitorsBtn");
+  Run("step 1");
+  Run("ads complete");
+  Run("wait 1");  // they come a moment after the video
+  d = Dump();
+  EXPECT_EQ(d["visitors"]["total"].get<int>(), people + 15);
+  EXPECT_FALSE(Offered(d, "moreVisitors"));
+  EXPECT_EQ(d["wallet"].get<int>(), wallet);
+
+  // The investment spot: level 5 is paid the sheet below it, 300.
+  ASSERT_EQ(d["offers"]["investmentSpots"]["InvestmentSpot"]["shown"], true);
+  Run("move-player-to InvestmentSpot");
+  Run("wait 0.3");
+  ASSERT_EQ(Dump()["offers"]["investmentPanel"], true);
+  Run("press InvestWatchBtn");
+  Run("step 1");
+  Run("ads complete");
+  Run("step 2");
+  d = Dump();
+  EXPECT_EQ(d["wallet"].get<int>(), wallet + 300);
+  EXPECT_EQ(d["offers"]["investmentSpots"]["InvestmentSpot"]["shown"], false);
+  Run("wait 5");
+  EXPECT_EQ(Dump()["wallet"].get<int>(), wallet + 300) << "paid once";
+
+  // Back after its delay; declining pays 100, once, and sends it away again.
+  Run("move-player-to 0 -22");
+  Run("wait 90");
+  ASSERT_EQ(Dump()["offers"]["investmentSpots"]["InvestmentSpot"]["shown"], true);
+  Run("move-player-to InvestmentSpot");
+  Run("wait 0.3");
+  Run("press InvestCloseBtn");
+  Run("wait 2");
+  d = Dump();
+  EXPECT_EQ(d["wallet"].get<int>(), wallet + 400);
+  EXPECT_EQ(d["offers"]["investmentSpots"]["InvestmentSpot"]["shown"], false);
+  EXPECT_NE(sim.Execute("press InvestCloseBtn"), sim::Status::Ok) << "a closed panel has no button to press";
+  Run("wait 2");
+  EXPECT_EQ(Dump()["wallet"].get<int>(), wallet + 400);
+}
+
+}  // namespace
