@@ -116,6 +116,7 @@ void RegisterVisitorDumpFields(Simulator& sim);
 void RegisterDrivingCommands(Simulator& sim);
 void RegisterDrivingDumpFields(Simulator& sim);
 
+void RegisterRewardsCommands(Simulator& sim);
 void RegisterRewardsDumpFields(Simulator& sim);
 // The park built from assets/park.json with videos on command (the program's default scene).
 void BuildParkWorld(platform::World& world);
