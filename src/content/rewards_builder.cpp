@@ -35,10 +35,13 @@ constexpr float kSpotDiameter = 2.4f;       // [units] the investment ring and i
 constexpr float kSpotTriggerHeight = 1.0f;  // [units]
 
 // One offer of the bar: a pivot that pops in along x, its button, the label, the small video icon.
-Rewards::RewardButton& BuildOffer(World& w, Node& bar, const char* name, const char* text, float y,
-                                  bool useTimer, platform::Button*& pressed) {
+// The caption under it names the offer while the label counts a boost down.
+Rewards::RewardButton& BuildOffer(World& w, Node& bar, const char* name, const char* text,
+                                  const char* caption, float y, bool useTimer, platform::Button*& pressed) {
   Node& pivot = platform::CreateUiNode(w, std::string(name) + "Offer", bar, Vec2(0.0f, y), Vec2(kOfferSize));
   pressed = &AddButton(w, pivot, name, text, Vec2(0.0f), Vec2(kOfferSize));
+  AddLabel(w, pivot, "Caption", caption, Vec2(0.0f, -kOfferSize * 0.36f), Vec2(kOfferSize, 40.0f), 30.0f)
+      .SetColor(Color(0.2f, 0.15f, 0.05f, 1.0f));
   Node& icon = platform::CreateUiNode(w, "AdIcon", pivot, Vec2(kOfferSize * 0.42f, kOfferSize * 0.42f),
                                       Vec2(56.0f, 40.0f));
   AddImage(icon, kVideoIcon, false).sprite = "video";
@@ -57,10 +60,10 @@ void BuildOfferBar(World& w, Node& layer, ParkContent& c, RewardsContent& out) {
   auto& group = barNode.AddComponent<platform::CanvasGroup>();
   std::array<platform::Button*, 4> pressed{};
   const float step = kOfferSize * 1.12f;
-  auto& profit = BuildOffer(w, barNode, "ProfitBtn", "+30%", step * 1.5f, true, pressed[0]);
-  auto& speed = BuildOffer(w, barNode, "SpeedBtn", "2x", step * 0.5f, true, pressed[1]);
-  auto& invest = BuildOffer(w, barNode, "InvestBtn", "$", -step * 0.5f, false, pressed[2]);
-  auto& more = BuildOffer(w, barNode, "MoreVisitorsBtn", "+15", -step * 1.5f, false, pressed[3]);
+  auto& profit = BuildOffer(w, barNode, "ProfitBtn", "+30%", "PROFIT", step * 1.5f, true, pressed[0]);
+  auto& speed = BuildOffer(w, barNode, "SpeedBtn", "2x", "SPEED", step * 0.5f, true, pressed[1]);
+  auto& invest = BuildOffer(w, barNode, "InvestBtn", "$", "INVEST", -step * 0.5f, false, pressed[2]);
+  auto& more = BuildOffer(w, barNode, "MoreVisitorsBtn", "+15", "VISITORS", -step * 1.5f, false, pressed[3]);
 
   auto& bar = barNode.AddComponent<Rewards::RewardedSystem>();
   bar.rewardPanel = &group;
