@@ -1,9 +1,11 @@
-// The simulator's reward dump fields: the two boosts' seconds left and the offers on screen and on the
-// ground. Each is null in a world without the offers.
+// The simulator's reward dump fields: the two boosts' seconds left, the offers on screen and on the
+// ground, the clown. Each is null in a world without them.
 #include <cmath>
 #include <iterator>
 
 #include "content/rewards_builder.h"
+#include "park/cash_generation_system.h"
+#include "park/clown_system.h"
 #include "platform/ui.h"
 #include "rewards/ground_reward.h"
 #include "rewards/reward_button.h"
@@ -17,7 +19,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Seconds to the hundredth, so a dump reads 57.5 rather than 57.49998.
+// To the hundredth (seconds, units), so a dump reads 57.5 rather than 57.49998.
 double Seconds(float s) { return std::round(static_cast<double>(s) * 100.0) / 100.0; }
 
 content::RewardsContent* Rewards(Simulator& s) { return s.world().TryGet<content::RewardsContent>(); }
@@ -59,6 +61,22 @@ void RegisterRewardsDumpFields(Simulator& sim) {
         spots[spot->node().name()] = {{"shown", spot->shown()},
                                       {"reappearIn", spot->startTimer() ? Seconds(spot->curTimer()) : 0.0}};
     v["investmentSpots"] = std::move(spots);
+  });
+  sim.AddDumpField("clown", [](Simulator& s, Json& v) {
+    auto* r = Rewards(s);
+    auto* clown = r ? r->clown.get() : nullptr;
+    if (!clown) {
+      v = nullptr;
+      return;
+    }
+    auto* pile = clown->cashGenerationSystem;
+    platform::Vec3 at = clown->node().position();
+    v = {{"state", Scripts::Systems::ClownStateName(clown->curClownState)},
+         {"enabled", clown->enableSystem},
+         {"units", pile ? pile->curCashAmount : 0},
+         {"notes", pile ? pile->cashMade.size() : 0},
+         {"x", Seconds(at.x)},
+         {"z", Seconds(at.z)}};
   });
 }
 

@@ -6,7 +6,12 @@
 #include "content/park_content.h"
 #include "content/park_ui.h"
 #include "content/visitors_builder.h"
+#include "park/cash_generation_system.h"
+#include "park/clown_system.h"
+#include "park/player_movement.h"
+#include "platform/animation.h"
 #include "platform/mesh.h"
+#include "platform/nav.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "rewards/ground_reward.h"
@@ -174,6 +179,48 @@ void BuildInvestmentSpots(World& w, Node& root, ParkContent& c, RewardsContent& 
   }
 }
 
+// The clown: his figure on a path-finding agent, his pile riding behind him.
+void BuildClown(World& w, Node& root, ParkContent& c, RewardsContent& out) {
+  const ClownDef& d = c.def.rewards.clown;
+  if (!d.present) return;
+  Node& n = w.CreateNode("Clown", &root);
+  n.SetLocalPosition(OnGround(d.at));
+  Node& body = BuildFigure(w, n, c.def.Figure("Clown"));
+  auto& agent = n.AddComponent<platform::NavAgent>(d.normalSpeed, 0.3f);
+  auto& destination = n.AddComponent<platform::NavDestination>();
+  auto& animator = n.AddComponent<platform::Animator>();
+
+  // The pile rides at his back, so the player's pick-up volume meets it when he comes.
+  Node& pileNode = w.CreateNode("ClownPile", &n);
+  pileNode.SetLocalPosition(Vec3(0.0f, 0.0f, -0.9f));
+  pileNode.AddComponent<platform::BoxCollider>(Vec3(1.6f, 1.0f, 1.6f), Vec3(0.0f, 0.5f, 0.0f));
+  Node& origin = w.CreateNode("CashStackPos", &pileNode);
+  auto& pile = pileNode.AddComponent<Scripts::Systems::CashGenerationSystem>();
+  pile.cashPrefab = std::string(kCashNoteTemplate);
+  pile.prefsId = d.pileId;
+  pile.offsetData = &c.cashOffset;
+  pile.cashStackPos = &origin;
+  c.piles.push_back(&pile);
+
+  auto& clown = n.AddComponent<Scripts::Systems::ClownSystem>();
+  clown.animator = &animator;
+  clown.destinationSetter = &destination;
+  clown.playerTarget = c.player ? &c.player->node() : nullptr;
+  clown.agent = &agent;
+  clown.cashGenerationSystem = &pile;
+  clown.cashLimit = d.cashLimit;
+  clown.normalSpeed = d.normalSpeed;
+  clown.runningSpeed = d.runningSpeed;
+  clown.accuracy = d.accuracy;
+  clown.cashGenerationDelay = d.cashGenerationDelay;
+  clown.randomMovementDelay = d.randomMovementDelay;
+  clown.levelToShowAfter = d.fromLevel;
+  clown.body = &body;
+  const Vec2 half = d.areaSize * 0.5f;
+  clown.parkAccessingArea = platform::Bounds{OnGround(d.areaAt - half), OnGround(d.areaAt + half, 1.0f)};
+  out.clown = &clown;
+}
+
 }  // namespace
 
 void BuildRewards(World& w, Node& root, ParkContent& c, const ParkInterface& ui) {
@@ -182,6 +229,7 @@ void BuildRewards(World& w, Node& root, ParkContent& c, const ParkInterface& ui)
   if (c.def.rewards.offerBar.present) BuildOfferBar(w, layer, c, out);
   BuildWorldPanels(w, layer, out);
   BuildInvestmentSpots(w, root, c, out);
+  BuildClown(w, root, c, out);
 }
 
 }  // namespace content

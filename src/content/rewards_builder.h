@@ -1,6 +1,6 @@
 // rewards_builder.h — builds the offers of the park from the document's "rewards" section: the offer bar
 // (RewardedSystem with its four RewardButtons), the investment panel and spots (RewardPanel,
-// OnGroundReward) and the VIP car's panel (VipPanel).
+// OnGroundReward), the VIP car's panel (VipPanel) and the clown (ClownSystem with his pile).
 //
 // Who calls it: the park builder, after the attractions (the more-visitors button calls the visitor
 // manager) and before the park's root is switched on. The handles of what was built are in
@@ -24,6 +24,9 @@ class RewardedSystem;
 namespace Scripts::Profiles::Panel {
 class VipPanel;
 }
+namespace Scripts::Systems {
+class ClownSystem;
+}
 
 namespace content {
 
@@ -40,6 +43,7 @@ class RewardsContent {
   std::vector<platform::Ref<Scripts::Systems::Rewards::OnGroundReward>> investmentSpots;
   // The bar's buttons in the order profit, speed, investment, more visitors.
   std::vector<platform::Ref<Scripts::Systems::Rewards::RewardButton>> buttons;
+  platform::Ref<Scripts::Systems::ClownSystem> clown;  ///< null without a "clown" entry
 };
 
 void BuildRewards(platform::World& world, platform::Node& root, ParkContent& park, const ParkInterface& ui);

@@ -7,6 +7,43 @@
 
 namespace content {
 
+namespace {
+
+bool OnGround(const ParkDef& park, platform::Vec2 at) {
+  const platform::Vec2 half = park.ground.size * 0.5f;
+  return std::abs(at.x) <= half.x && std::abs(at.y) <= half.y;
+}
+
+void ParseClown(const Reader& r, ParkDef& park) {
+  ClownDef& d = park.rewards.clown;
+  d.present = true;
+  d.at = r.Vec2("at");
+  if (!OnGround(park, d.at)) r.At("at").Fail("expected a place on the park's ground");
+  d.fromLevel = r.Int("fromLevel", 1, 1, 1000);
+  d.pileId = r.Int("pileId", 0, 1'000'000);
+  bool taken = d.pileId == park.playerPileId;
+  for (const PileDef& p : park.piles) taken = taken || p.prefsId == d.pileId;
+  for (const RideDef& ride : park.attractions.rides) taken = taken || ride.booth.pile.prefsId == d.pileId;
+  taken = taken || (park.attractions.present && park.attractions.entry.booth.pile.prefsId == d.pileId);
+  if (taken) r.At("pileId").Fail("expected a prefsId not used by another pile");
+  d.cashLimit = r.Int("cashLimit", 1, 200);
+  d.normalSpeed = r.Float("normalSpeed", 0.1f, 20.0f);
+  d.runningSpeed = r.Float("runningSpeed", 0.1f, 20.0f);
+  d.accuracy = r.Float("accuracy", 0.1f, 5.0f);
+  d.cashGenerationDelay = r.Float("cashGenerationDelay", 0.1f, 600.0f);
+  d.randomMovementDelay = r.Float("randomMovementDelay", 0.1f, 600.0f);
+  Reader area = r.At("area");
+  d.areaAt = area.Vec2("at");
+  d.areaSize = area.Vec2("size");
+  if (d.areaSize.x <= 0.0f || d.areaSize.y <= 0.0f || !OnGround(park, d.areaAt + d.areaSize * 0.5f) ||
+      !OnGround(park, d.areaAt - d.areaSize * 0.5f))
+    area.At("size").Fail("expected [width, depth] above 0, the box on the park's ground");
+  area.Done();
+  r.Done();
+}
+
+}  // namespace
+
 void ParseRewards(const Reader& doc, ParkDef& park) {
   auto section = doc.Find("rewards");
   if (!section) return;
@@ -19,20 +56,19 @@ void ParseRewards(const Reader& doc, ParkDef& park) {
     bar->Done();
   }
   if (auto spots = section->Find("investmentSpots")) {
-    const platform::Vec2 half = park.ground.size * 0.5f;
     for (size_t i = 0; i < spots->Size(); ++i) {
       Reader r = spots->At(i);
       InvestmentSpotDef d;
       d.name = r.String("name");
       d.at = r.Vec2("at");
-      if (std::abs(d.at.x) > half.x || std::abs(d.at.y) > half.y)
-        r.At("at").Fail("expected a place on the park's ground");
+      if (!OnGround(park, d.at)) r.At("at").Fail("expected a place on the park's ground");
       d.reappearingDelay = r.Float("reappearingDelay", 90.0f, 0.0f, 3600.0f);
       d.changeInSize = r.Float("changeInSize", 1.25f, 1.0f, 3.0f);
       r.Done();
       out.investmentSpots.push_back(std::move(d));
     }
   }
+  if (auto clown = section->Find("clown")) ParseClown(*clown, park);
   section->Done();
 }
 

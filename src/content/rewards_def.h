@@ -1,10 +1,13 @@
 // rewards_def.h — the park document's "rewards" section: the offer bar's timings, the investment spots and
-// the two world panels' looks.
+// the clown (his pile and walk area).
 //
 //   "rewards": {
 //     "offerBar": {"profitTimer": 120, "speedTimer": 120, "delayBwShowingBtn": 20},
 //     "investmentSpots": [{"name": "InvestmentSpot", "at": [x, z], "reappearingDelay": 90,
-//                          "changeInSize": 1.25}]
+//                          "changeInSize": 1.25}],
+//     "clown": {"at": [x, z], "fromLevel": 3, "pileId": 40, "cashLimit": 10, "normalSpeed": 2, "runningSpeed": 5,
+//               "accuracy": 0.8, "cashGenerationDelay": 2, "randomMovementDelay": 8,
+//               "area": {"at": [x, z], "size": [w, d]}}
 //   }
 //
 // Who calls it: ParsePark (one line), the rewards builder. The section may be left out: no offers then.
@@ -31,9 +34,25 @@ struct InvestmentSpotDef {
   float changeInSize = 1.25f;      ///< [x rest scale, 1..3] the top of the ring's pulse
 };
 
+// The clown who drops notes into a pile of his own and brings it to the player.
+struct ClownDef {
+  bool present = false;
+  platform::Vec2 at{0.0f};                       ///< [units] where he starts
+  int fromLevel = 1;                             ///< [route number, 1..1000] he is about from this level on
+  int pileId = 0;                                ///< his pile's prefsId, unique among the piles
+  int cashLimit = 10;                            ///< [notes, 1..200] a pile this full sends him to the player
+  float normalSpeed = 2.0f;                      ///< [m/s, 0.1..20]
+  float runningSpeed = 5.0f;                     ///< [m/s, 0.1..20]
+  float accuracy = 0.8f;                         ///< [m, 0.1..5] arrival at a stroll's point
+  float cashGenerationDelay = 2.0f;              ///< [s, 0.1..600] between two notes
+  float randomMovementDelay = 8.0f;              ///< [s, 0.1..600] idling between strolls
+  platform::Vec2 areaAt{0.0f}, areaSize{10.0f};  ///< the strolls' box on the ground
+};
+
 struct RewardsDef {
   OfferBarDef offerBar;
   std::vector<InvestmentSpotDef> investmentSpots;
+  ClownDef clown;
 };
 
 class Reader;
