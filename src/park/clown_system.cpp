@@ -71,16 +71,20 @@ int ClownSystem::NotesInPile() const {
   return cashGenerationSystem ? static_cast<int>(cashGenerationSystem->cashMade.size()) : 0;
 }
 
+// The destination goes through the setter, which the navigation follows every frame (a point given to the
+// agent alone would be taken back to the setter's).
+void ClownSystem::GoTo(platform::Node* follow, platform::Vec3 point) {
+  if (destinationSetter) {
+    destinationSetter->target = follow;
+    destinationSetter->point = point;
+  }
+  if (agent) agent->SetDestination(follow ? follow->position() : point);
+}
+
 void ClownSystem::StrollToRandomPoint() {
   _target = Scripts::Helpers::PointGenerator::RandomPointInBounds(parkAccessingArea);
-  if (destinationSetter) {
-    destinationSetter->target = nullptr;
-    destinationSetter->point = _target;
-  }
-  if (agent) {
-    agent->SetDestination(_target);
-    agent->SetMaxSpeed(normalSpeed);
-  }
+  GoTo(nullptr, _target);
+  if (agent) agent->SetMaxSpeed(normalSpeed);
   curClownState = ClownStates::MovingToRandomPos;
 }
 
@@ -122,13 +126,13 @@ void ClownSystem::StrollStep() {
     curClownState = ClownStates::Idle;
     return;
   }
-  if (agent) agent->SetDestination(_target);
+  GoTo(nullptr, _target);
 }
 
 void ClownSystem::ChaseStep() {
   if (playerTarget && GroundDistance(node().position(), playerTarget->position()) >= kPlayerReach) {
     if (animator) animator->SetFloat(kMoveBlend, 1.0f);
-    if (agent) agent->SetDestination(playerTarget->position());
+    GoTo(playerTarget, playerTarget->position());
     return;
   }
   if (agent) agent->SetMaxSpeed(normalSpeed);

@@ -64,6 +64,7 @@ class ClownSystem : public platform::Component {
 
  private:
   void EnableAi(bool on);
+  void GoTo(platform::Node* follow, platform::Vec3 point);
   void StrollToRandomPoint();
   void IdleStep(float dt);
   void StrollStep();

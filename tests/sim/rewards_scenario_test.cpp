@@ -84,20 +84,23 @@ TEST_F(RewardsScenario, TheInvestmentAndMoreVisitorsGrantExactlyTheirRewardAndAD
   EXPECT_FALSE(Offered(d, "moreVisitors"));
   EXPECT_EQ(d["wallet"].get<int>(), wallet);
 
-  // The investment spot: level 5 is paid the sheet below it, 300.
+  // The investment spot: level 5 is paid the sheet below it, 300. The clown brings his notes now and
+  // then, so each grant is judged over the frames around it and the videos' count says it came once.
   ASSERT_EQ(d["offers"]["investmentSpots"]["InvestmentSpot"]["shown"], true);
   Run("move-player-to InvestmentSpot");
-  Run("wait 0.3");
+  Run("wait 0.6");  // the panel fades in; the last video's double-tap guard is over
   ASSERT_EQ(Dump()["offers"]["investmentPanel"], true);
   Run("press InvestWatchBtn");
   Run("step 1");
+  int before = Dump()["wallet"].get<int>();
+  const int rewards = Dump()["videos"]["rewards"].get<int>();
   Run("ads complete");
   Run("step 2");
   d = Dump();
-  EXPECT_EQ(d["wallet"].get<int>(), wallet + 300);
+  EXPECT_EQ(d["wallet"].get<int>(), before + 300);
   EXPECT_EQ(d["offers"]["investmentSpots"]["InvestmentSpot"]["shown"], false);
   Run("wait 5");
-  EXPECT_EQ(Dump()["wallet"].get<int>(), wallet + 300) << "paid once";
+  EXPECT_EQ(Dump()["videos"]["rewards"].get<int>(), rewards + 1) << "paid once";
 
   // Back after its delay; declining pays 100, once, and sends it away again.
   Run("move-player-to 0 -22");
@@ -105,14 +108,31 @@ TEST_F(RewardsScenario, TheInvestmentAndMoreVisitorsGrantExactlyTheirRewardAndAD
   ASSERT_EQ(Dump()["offers"]["investmentSpots"]["InvestmentSpot"]["shown"], true);
   Run("move-player-to InvestmentSpot");
   Run("wait 0.3");
+  before = Dump()["wallet"].get<int>();
   Run("press InvestCloseBtn");
-  Run("wait 2");
+  Run("step 2");
   d = Dump();
-  EXPECT_EQ(d["wallet"].get<int>(), wallet + 400);
+  EXPECT_EQ(d["wallet"].get<int>(), before + 100);
   EXPECT_EQ(d["offers"]["investmentSpots"]["InvestmentSpot"]["shown"], false);
   EXPECT_NE(sim.Execute("press InvestCloseBtn"), sim::Status::Ok) << "a closed panel has no button to press";
-  Run("wait 2");
-  EXPECT_EQ(Dump()["wallet"].get<int>(), wallet + 400);
+  Run("step 2");
+  EXPECT_EQ(Dump()["wallet"].get<int>(), before + 100);
+}
+
+TEST_F(RewardsScenario, TheClownsNotesReachTheWalletThroughHisPile) {
+  StartAtLevelFive();
+  json d = Dump();
+  ASSERT_EQ(d["clown"]["enabled"], true);
+  const int wallet = d["wallet"].get<int>();
+  ASSERT_TRUE(Until([](const json& s) { return s["clown"]["state"] == "MovingToPlayer"; }, 120.0f))
+      << Dump()["clown"].dump();
+  const int units = Dump()["clown"]["units"].get<int>();
+  EXPECT_GE(units, 10);
+  ASSERT_TRUE(Until([](const json& s) { return s["clown"]["units"] == 0; }, 60.0f)) << Dump()["clown"].dump();
+  Run("wait 2");  // the notes fly to the player
+  d = Dump();
+  EXPECT_EQ(d["wallet"].get<int>(), wallet + 5 * units);
+  EXPECT_NE(d["clown"]["state"], "MovingToPlayer") << "he strolls off again";
 }
 
 }  // namespace
