@@ -6,13 +6,10 @@
 // node names (the simulator's `press NAME`).
 #pragma once
 
-#include <string>
-
 #include "platform/scene.h"
 
 namespace platform {
 class Animator;
-class Button;
 class Image;
 class Joystick;
 class Label;
@@ -33,14 +30,6 @@ struct ParkInterface {
 // `videos` may be null (no built-in video panel then).
 ParkInterface BuildParkInterface(platform::World& world, platform::Node& parent,
                                  platform::LocalVideoProvider* videos);
-
-// The screen's widget kit, shared by the interface builders: an image of a colour (catching touches unless
-// told not to), a white label, a yellow button with its label "Text".
-platform::Image& AddImage(platform::Node& n, platform::Color c, bool catches = true);
-platform::Label& AddLabel(platform::World& w, platform::Node& parent, std::string name, std::string text,
-                          platform::Vec2 at, platform::Vec2 size, float fontSize);
-platform::Button& AddButton(platform::World& w, platform::Node& parent, std::string name, std::string text,
-                            platform::Vec2 at, platform::Vec2 size);
 
 // A spot's price display: a flat world-space canvas lying on the ground at the spot, a radial fill of the
 // paid share and the price label (a helper spot's: the share of its videos watched and their count).

@@ -5,6 +5,7 @@
 #include "content/figures.h"
 #include "content/park_content.h"
 #include "content/park_ui.h"
+#include "content/ui_kit.h"
 #include "content/visitors_builder.h"
 #include "park/cash_generation_system.h"
 #include "park/clown_system.h"
@@ -31,7 +32,6 @@ namespace Rewards = Scripts::Systems::Rewards;
 
 namespace {
 
-const Color kPanel{0.12f, 0.14f, 0.2f, 0.92f};
 const Color kVideoIcon{0.85f, 0.2f, 0.25f, 1.0f};
 const Color kRingColor{0.98f, 0.98f, 0.95f, 1.0f};
 const Color kRingTouched{0.98f, 0.72f, 0.16f, 1.0f};
@@ -46,7 +46,7 @@ Rewards::RewardButton& BuildOffer(World& w, Node& bar, const char* name, const c
   Node& pivot = platform::CreateUiNode(w, std::string(name) + "Offer", bar, Vec2(0.0f, y), Vec2(kOfferSize));
   pressed = &AddButton(w, pivot, name, text, Vec2(0.0f), Vec2(kOfferSize));
   AddLabel(w, pivot, "Caption", caption, Vec2(0.0f, -kOfferSize * 0.36f), Vec2(kOfferSize, 40.0f), 30.0f)
-      .SetColor(Color(0.2f, 0.15f, 0.05f, 1.0f));
+      .SetColor(kButtonText);
   Node& icon = platform::CreateUiNode(w, "AdIcon", pivot, Vec2(kOfferSize * 0.42f, kOfferSize * 0.42f),
                                       Vec2(56.0f, 40.0f));
   AddImage(icon, kVideoIcon, false).sprite = "video";

@@ -23,7 +23,7 @@ void SwitchingListener::SetPanelVisibility(bool takesOver) {
     ExtensionMethods::ShowCanvas(*panelAttached);
 }
 
-void UiEnabler::HideAllTheUI() { EventsManager::SwitchTheCamera(true); }
-void UiEnabler::EnableAllTheUI() { EventsManager::SwitchTheCamera(false); }
+void UiEnabler::HideAllTheUI() { EventsManager::SwitchTheCameraEvent(true); }
+void UiEnabler::EnableAllTheUI() { EventsManager::SwitchTheCameraEvent(false); }
 
 }  // namespace Scripts::Systems

@@ -176,7 +176,7 @@ void RewardPanel::CloseThePanel(bool toHideTheReward) {
   if (!toHideTheReward) return;
   if (platform::Node* c = _curRewardCase.get()) c->SetActive(false);
   if (platform::Collider* col = _curCollider.get()) col->SetEnabled(false);
-  EventsManager::CloseRewardPanelFromButtonEvent(kDeclineCash);
+  EventsManager::CloseRewardPanelEvent(kDeclineCash);
 }
 
 }  // namespace Scripts::Systems::Rewards

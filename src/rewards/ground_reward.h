@@ -6,7 +6,7 @@
 // The spot cycles: hidden (created, used or declined) -> shown (Reappear: every mode switch and the end of
 // its countdown, from level 3) -> panel open (the player on the spot) -> hidden for reappearingDelay after an
 // investment reward or a decline, or shown again when he walks off. Declining by the close button pays
-// 100 cash (CloseRewardPanelFromButtonEvent); walking off only closes the panel. Every spot hides on every
+// 100 cash (CloseRewardPanelEvent); walking off only closes the panel. Every spot hides on every
 // investment reward, whichever offer earned it.
 #pragma once
 

@@ -134,7 +134,7 @@ void RewardedSystem::StartBoost(const BoostSlot& boost) {
   boost.running = true;
   boost.left = boost.full;
   boost.shownSecond = -1;
-  EventsManager::TimeBasedReward(boost.type, true);
+  EventsManager::TimedBaseRewardEvent(boost.type, true);
   PlayerPrefs::SetInt(FlagKey(boost.type), 1);
   StoredCountdown::Write(TimerKey(boost.type), boost.left);
   _showAds = false;
@@ -163,7 +163,7 @@ void RewardedSystem::CountDown(const BoostSlot& boost, bool storeFrame) {
     _showAds = true;
     boost.left = boost.full;
     PlayerPrefs::SetInt(FlagKey(boost.type), 0);
-    EventsManager::TimeBasedReward(boost.type, false);
+    EventsManager::TimedBaseRewardEvent(boost.type, false);
     if (boost.button) {
       boost.button->NormalizeTheButton(boost.label);
       boost.button->ShowPanel(false);

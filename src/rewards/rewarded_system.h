@@ -10,8 +10,8 @@
 //                    level 3 start the rotation
 //   every frame      the rotation: every delayBwShowingBtn seconds at most one offer replaces the previous
 //                    one (r in [0, 4): profit, speed, investment from level 5, nothing); each running boost
-//                    counts down, shows its time, and ends below 0.1 s (TimeBasedReward(type, false))
-//   OnReward         Profit / Speed start that boost (TimeBasedReward(type, true)) and stop the rotation;
+//                    counts down, shows its time, and ends below 0.1 s (TimedBaseRewardEvent(type, false))
+//   OnReward         Profit / Speed start that boost (TimedBaseRewardEvent(type, true)) and stop the rotation;
 //                    Customers hides the more-visitors button
 //   a shop action    hides the bar and its offers; its end brings back the running boosts
 //   mode switch      driving hides the bar and the more-visitors button; the park shows the bar and, from

@@ -28,7 +28,7 @@ void VipPanel::CloseThePanel(bool fromBtn) {
   if (panel) ExtensionMethods::SmoothHideCanvas(*panel);
   _open = false;
   // A decline pays once, for a panel that was open.
-  if (fromBtn && wasOpen) Scripts::Managers::EventsManager::CloseRewardPanelFromButtonEvent(kDeclineCash);
+  if (fromBtn && wasOpen) Scripts::Managers::EventsManager::CloseRewardPanelEvent(kDeclineCash);
 }
 
 void VipPanel::ClickedWatchAd() {

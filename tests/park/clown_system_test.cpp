@@ -105,15 +105,15 @@ TEST_F(ClownTest, AStrollInterruptsTheNotesUntilHeArrives) {
 
 TEST_F(ClownTest, HeFreezesWhileDrivingAndIsNotAboutBelowHisLevel) {
   Build();
-  EventsManager::ChangeGameState(GameState::DrivingState);
+  EventsManager::ChangeGameStateEvent(GameState::DrivingState);
   StepSeconds(3.0f * kDelay);
   EXPECT_EQ(Notes(), 0);
-  EventsManager::ChangeGameState(GameState::ParkState);
+  EventsManager::ChangeGameStateEvent(GameState::ParkState);
   StepSeconds(kDelay + 0.2f);
   EXPECT_EQ(Notes(), 1);
 
   platform::PlayerPrefs::SetInt(Scripts::PrefKeys::CurLevelCount, 2);
-  EventsManager::ChangeGameState(GameState::ParkState);
+  EventsManager::ChangeGameStateEvent(GameState::ParkState);
   EXPECT_FALSE(clown->enableSystem);
   EXPECT_FALSE(body->activeSelf());
   StepSeconds(3.0f * kDelay);

@@ -241,10 +241,10 @@ TEST_F(RewardedSystemTest, TheRotationOffersTheInvestmentOnlyFromLevelFive) {
 TEST_F(RewardedSystemTest, AtLevelThreeTheRotationStartsOnlyOnComingBackToThePark) {
   RewardedSystem& bar = Build(3);
   EXPECT_FALSE(bar.showAds());
-  EventsManager::ChangeGameState(GameState::DrivingState);
+  EventsManager::ChangeGameStateEvent(GameState::DrivingState);
   EXPECT_FALSE(bar.showAds());
   EXPECT_EQ(bar.rewardPanel->alpha(), 0.0f);
-  EventsManager::ChangeGameState(GameState::ParkState);
+  EventsManager::ChangeGameStateEvent(GameState::ParkState);
   EXPECT_TRUE(bar.showAds());
   EXPECT_EQ(bar.rewardPanel->alpha(), 1.0f);
 }
@@ -258,7 +258,7 @@ TEST_F(RewardedSystemTest, MoreVisitorsAreOfferedFromLevelFourWhileNineOrFewerAr
     FreshWorld();
     persons.total = c.total;
     RewardedSystem& bar = Build(c.level);
-    EventsManager::CustomerTookRide();
+    EventsManager::CustomerTookARideEvent();
     EXPECT_EQ(bar.addPassengerButton->shown(), c.shown) << "level " << c.level << ", " << c.total << " about";
   }
   // Hidden by the grant and by a drive; a visitor count above nine does not hide it.
@@ -269,21 +269,21 @@ TEST_F(RewardedSystemTest, MoreVisitorsAreOfferedFromLevelFourWhileNineOrFewerAr
   EventsManager::RewardEvent(RewardedType::Customers);
   EXPECT_FALSE(bar.addPassengerButton->shown());
   persons.total = 0;
-  EventsManager::CustomerInitiated(true);
+  EventsManager::CustomerInitiatedEvent(true);
   EXPECT_TRUE(bar.addPassengerButton->shown());
-  EventsManager::ChangeGameState(GameState::DrivingState);
+  EventsManager::ChangeGameStateEvent(GameState::DrivingState);
   EXPECT_FALSE(bar.addPassengerButton->shown());
 }
 
 TEST_F(RewardedSystemTest, AShopActionHidesTheBarAndItsEndBringsBackTheRunningBoost) {
   RewardedSystem& bar = Build(5);
   EventsManager::RewardEvent(RewardedType::Speed);
-  EventsManager::StartNewAction(ActionType::BalloonFilling);
+  EventsManager::StartNewActionEvent(ActionType::BalloonFilling);
   EXPECT_EQ(bar.rewardPanel->alpha(), 0.0f);
   EXPECT_FALSE(bar.sButton->shown());
   Step(60);
   EXPECT_TRUE(bar.speedRunning()) << "the boost runs on behind the hidden bar";
-  EventsManager::ReturnToNormal();
+  EventsManager::ReturnToNormalEvent();
   EXPECT_EQ(bar.rewardPanel->alpha(), 1.0f);
   EXPECT_TRUE(bar.sButton->shown());
   EXPECT_FALSE(bar.sButton->adBtn->activeSelf());

@@ -100,7 +100,7 @@ TEST_F(WorldOffersTest, TheSpotAppearsOnAModeSwitchFromLevelThree) {
     OnGroundReward& spot = Spot("Spot");
     Step();
     EXPECT_FALSE(spot.shown()) << "hidden when created";
-    EventsManager::ChangeGameState(GameState::DrivingState);
+    EventsManager::ChangeGameStateEvent(GameState::DrivingState);
     EXPECT_EQ(spot.shown(), c.shown) << "level " << c.level;
     EXPECT_EQ(spot.gfx->activeSelf(), c.shown) << "level " << c.level;
     world().Destroy(spot.node());
@@ -156,7 +156,7 @@ TEST_F(WorldOffersTest, EverySpotHidesOnOneInvestmentReward) {
   OnGroundReward& a = Spot("SpotA");
   OnGroundReward& b = Spot("SpotB");
   Step();
-  EventsManager::ChangeGameState(GameState::ParkState);
+  EventsManager::ChangeGameStateEvent(GameState::ParkState);
   ASSERT_TRUE(a.shown() && b.shown());
   EventsManager::RewardEvent(RewardedType::Profit);
   EXPECT_TRUE(a.shown() && b.shown()) << "only the investment hides them";
