@@ -10,6 +10,7 @@
 #include "rewards/ground_reward.h"
 #include "rewards/reward_button.h"
 #include "rewards/rewarded_system.h"
+#include "rewards/ride_reward.h"
 #include "rewards/vip_panel.h"
 #include "simulator.h"
 
@@ -61,6 +62,25 @@ void RegisterRewardsDumpFields(Simulator& sim) {
         spots[spot->node().name()] = {{"shown", spot->shown()},
                                       {"reappearIn", spot->startTimer() ? Seconds(spot->curTimer()) : 0.0}};
     v["investmentSpots"] = std::move(spots);
+  });
+  sim.AddDumpField("vehicleOffer", [](Simulator& s, Json& v) {
+    auto* r = Rewards(s);
+    auto* spot = r ? r->vehicleOffer.get() : nullptr;
+    if (!spot) {
+      v = nullptr;
+      return;
+    }
+    static constexpr const char* kStates[] = {"ByFoot", "RidingChopper", "RidingSkateboard",
+                                              "RidingOneWheelCycle", "RidingHoverboard"};
+    const auto& rides = spot->ridesData;
+    const int index = spot->shownIndex();
+    const int shown = index >= 0 && index < static_cast<int>(rides.size())
+                          ? static_cast<int>(rides[static_cast<size_t>(index)].stateToGive)
+                          : 0;
+    auto* panel = r->vehiclePanel.get();
+    v = {{"offered", spot->canShow()},  {"near", spot->isTriggering()},
+         {"shown", kStates[shown % 5]}, {"panel", panel && panel->open()},
+         {"riding", spot->isUsing()},   {"left", spot->isUsing() ? Seconds(spot->timeLeft()) : 0.0}};
   });
   sim.AddDumpField("clown", [](Simulator& s, Json& v) {
     auto* r = Rewards(s);

@@ -18,7 +18,9 @@
 #include "rewards/ground_reward.h"
 #include "rewards/reward_button.h"
 #include "rewards/rewarded_system.h"
+#include "rewards/ride_reward.h"
 #include "rewards/vip_panel.h"
+#include "rides/swing_system_base.h"
 #include "visitors/persons_manager.h"
 
 namespace content {
@@ -221,6 +223,106 @@ void BuildClown(World& w, Node& root, ParkContent& c, RewardsContent& out) {
   out.clown = &clown;
 }
 
+// A small model of each vehicle, standing on the spot in turn.
+Node& BuildVehicleModel(World& w, Node& parent, int state) {
+  Node& n = w.CreateNode("Vehicle" + std::to_string(state), &parent);
+  const Color body[] = {Color(0.9f, 0.3f, 0.2f, 1.0f), Color(0.2f, 0.5f, 0.9f, 1.0f),
+                        Color(0.95f, 0.75f, 0.1f, 1.0f), Color(0.3f, 0.85f, 0.8f, 1.0f)};
+  const Color dark(0.15f, 0.15f, 0.18f, 1.0f);
+  const Color c = body[(state - 1) % 4];
+  switch (state) {
+    case 1:  // chopper: a long frame on two wheels
+      AddMesh(w, n, "Frame", platform::Shape::Box, Vec3(0.0f, 0.55f, 0.0f), Vec3(0.3f, 0.25f, 1.2f), c);
+      AddMesh(w, n, "WheelF", platform::Shape::Cylinder, Vec3(0.0f, 0.3f, 0.6f), Vec3(0.6f, 0.12f, 0.6f),
+              dark)
+          .SetLocalEulerAngles(Vec3(0.0f, 0.0f, 90.0f));
+      AddMesh(w, n, "WheelB", platform::Shape::Cylinder, Vec3(0.0f, 0.3f, -0.6f), Vec3(0.6f, 0.12f, 0.6f),
+              dark)
+          .SetLocalEulerAngles(Vec3(0.0f, 0.0f, 90.0f));
+      break;
+    case 2:  // skateboard
+      AddMesh(w, n, "Deck", platform::Shape::Box, Vec3(0.0f, 0.2f, 0.0f), Vec3(0.35f, 0.05f, 1.0f), c);
+      AddMesh(w, n, "Wheels", platform::Shape::Box, Vec3(0.0f, 0.1f, 0.0f), Vec3(0.4f, 0.1f, 0.7f), dark);
+      break;
+    case 3:  // one-wheel cycle
+      AddMesh(w, n, "Wheel", platform::Shape::Cylinder, Vec3(0.0f, 0.4f, 0.0f), Vec3(0.8f, 0.14f, 0.8f), dark)
+          .SetLocalEulerAngles(Vec3(0.0f, 0.0f, 90.0f));
+      AddMesh(w, n, "Seat", platform::Shape::Box, Vec3(0.0f, 0.95f, 0.0f), Vec3(0.2f, 0.1f, 0.35f), c);
+      break;
+    default:  // hoverboard
+      AddMesh(w, n, "Board", platform::Shape::Cylinder, Vec3(0.0f, 0.3f, 0.0f), Vec3(1.1f, 0.08f, 0.5f), c);
+      AddMesh(w, n, "Glow", platform::Shape::Cylinder, Vec3(0.0f, 0.22f, 0.0f), Vec3(0.9f, 0.04f, 0.4f),
+              Color(0.6f, 1.0f, 1.0f, 0.8f));
+      break;
+  }
+  return n;
+}
+
+const char* VehicleName(int state) {
+  static constexpr const char* kNames[] = {"CHOPPER", "SKATEBOARD", "ONE-WHEEL CYCLE", "HOVERBOARD"};
+  return kNames[(state - 1) % 4];
+}
+
+// The vehicle-offer spot with its models, fill and trigger; its panel; the countdown on screen.
+void BuildVehicleOffer(World& w, Node& root, Node& layer, ParkContent& c, RewardsContent& out) {
+  const VehicleOfferDef& d = c.def.rewards.vehicleOffer;
+  if (!d.present) return;
+  OfferPanel offer = BuildOfferPanel(w, layer, "VehiclePanel", "RIDE FOR FREE", "", "Vehicle");
+  auto& panel = offer.group->node().AddComponent<Rewards::RewardRidePanel>();
+  panel.panelCanvas = offer.group;
+  panel.rideImage = offer.text;
+  // The countdown on screen while a vehicle is in use: under the cash bar.
+  Node& timerPanel = platform::CreateUiNode(w, "RideTimer", layer, Vec2(0.0f, -230.0f), Vec2(320.0f, 90.0f),
+                                            Vec2(0.5f, 1.0f));
+  timerPanel.SetLocalScale(Vec3(0.0f));
+  Node& bar = platform::CreateUiNode(w, "TimerBar", timerPanel, Vec2(0.0f), Vec2(320.0f, 90.0f));
+  AddImage(bar, kShade, false);
+  panel.timerBar = &bar;
+  panel.timerText = &AddLabel(w, bar, "RideTimeText", "00:00", Vec2(0.0f), Vec2(300.0f, 80.0f), 60.0f);
+  platform::Ref<Rewards::RewardRidePanel> panelRef = &panel;
+  offer.watch->AddListener([panelRef] {
+    if (auto* p = panelRef.get()) p->ClickedWatchAd();
+  });
+  offer.close->AddListener([panelRef] {
+    if (auto* p = panelRef.get()) p->HideThePanel();
+  });
+
+  Node& n = w.CreateNode("VehicleOffer", &root);
+  n.SetLocalPosition(OnGround(d.home));
+  Node& ring = AddMesh(w, n, "Ring", platform::Shape::Cylinder, Vec3(0.0f, 0.02f, 0.0f),
+                       Vec3(kSpotDiameter, 0.04f, kSpotDiameter), kRingColor);
+  PriceDisplay fill = BuildPriceDisplay(w, n, kSpotDiameter * 0.9f);
+  fill.price->SetText("");
+  Node& items = w.CreateNode("Vehicles", &n);
+  auto& trigger = n.AddComponent<platform::BoxCollider>(
+      Vec3(kSpotDiameter, kSpotTriggerHeight, kSpotDiameter), Vec3(0.0f, kSpotTriggerHeight * 0.5f, 0.0f));
+  auto& spot = n.AddComponent<Rewards::RideReward>();
+  for (int state : d.vehicles) {
+    Rewards::PlayerRideData data;
+    data.stateToGive = static_cast<Scripts::PlayerState>(state);
+    data.renderToShow = VehicleName(state);
+    data.objectToShow = &BuildVehicleModel(w, items, state);
+    spot.ridesData.push_back(data);
+  }
+  spot.timerPanel = &timerPanel;
+  spot.targetTransform = &ring;
+  spot.defaultPosForRewarded = OnGround(d.home);
+  spot.itemChangingTime = d.itemChangingTime;
+  spot.timeForRideToRemainActive = d.timeForRideToRemainActive;
+  spot.rewardRidePanel = &panel;
+  spot.itemsParent = &items;
+  spot.timerFiller = fill.fill;
+  spot.levelToShowAfter = d.fromLevel;
+  spot.changeInSize = d.changeInSize;
+  spot.triggerDuration = d.triggerDuration;
+  spot.normalColor = fill.fill->color();
+  spot.collisionColor = kRingTouched;
+  spot.myCollider = &trigger;
+  spot.rewardPositionOf = [](Scripts::Systems::SwingSystemBase& s) { return s.RWPos(); };
+  out.vehicleOffer = &spot;
+  out.vehiclePanel = &panel;
+}
+
 }  // namespace
 
 void BuildRewards(World& w, Node& root, ParkContent& c, const ParkInterface& ui) {
@@ -230,6 +332,7 @@ void BuildRewards(World& w, Node& root, ParkContent& c, const ParkInterface& ui)
   BuildWorldPanels(w, layer, out);
   BuildInvestmentSpots(w, root, c, out);
   BuildClown(w, root, c, out);
+  BuildVehicleOffer(w, root, layer, c, out);
 }
 
 }  // namespace content

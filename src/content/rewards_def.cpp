@@ -42,6 +42,24 @@ void ParseClown(const Reader& r, ParkDef& park) {
   r.Done();
 }
 
+void ParseVehicleOffer(const Reader& r, ParkDef& park) {
+  VehicleOfferDef& d = park.rewards.vehicleOffer;
+  d.present = true;
+  d.home = r.Vec2("home");
+  if (!OnGround(park, d.home)) r.At("home").Fail("expected a place on the park's ground");
+  d.fromLevel = r.Int("fromLevel", 1, 1000);
+  d.itemChangingTime = r.Float("itemChangingTime", 0.5f, 60.0f);
+  d.timeForRideToRemainActive = r.Float("timeForRideToRemainActive", 1.0f, 3600.0f);
+  d.triggerDuration = r.Float("triggerDuration", 0.1f, 30.0f);
+  d.changeInSize = r.Float("changeInSize", 1.25f, 1.0f, 3.0f);
+  Reader list = r.At("vehicles");
+  if (list.Size() == 0) list.Fail("expected at least one vehicle");
+  for (size_t i = 0; i < list.Size(); ++i)
+    d.vehicles.push_back(
+        static_cast<int>(list.At(i).AsChoice({"Chopper", "Skateboard", "OneWheelCycle", "Hoverboard"})) + 1);
+  r.Done();
+}
+
 }  // namespace
 
 void ParseRewards(const Reader& doc, ParkDef& park) {
@@ -69,6 +87,7 @@ void ParseRewards(const Reader& doc, ParkDef& park) {
     }
   }
   if (auto clown = section->Find("clown")) ParseClown(*clown, park);
+  if (auto offer = section->Find("vehicleOffer")) ParseVehicleOffer(*offer, park);
   section->Done();
 }
 

@@ -7,7 +7,10 @@
 //                          "changeInSize": 1.25}],
 //     "clown": {"at": [x, z], "fromLevel": 3, "pileId": 40, "cashLimit": 10, "normalSpeed": 2, "runningSpeed": 5,
 //               "accuracy": 0.8, "cashGenerationDelay": 2, "randomMovementDelay": 8,
-//               "area": {"at": [x, z], "size": [w, d]}}
+//               "area": {"at": [x, z], "size": [w, d]}},
+//     "vehicleOffer": {"home": [x, z], "fromLevel": 4, "itemChangingTime": 3, "timeForRideToRemainActive": 60,
+//                      "triggerDuration": 2, "changeInSize": 1.25,
+//                      "vehicles": ["Chopper", "Skateboard", "OneWheelCycle", "Hoverboard"]}
 //   }
 //
 // Who calls it: ParsePark (one line), the rewards builder. The section may be left out: no offers then.
@@ -49,10 +52,23 @@ struct ClownDef {
   platform::Vec2 areaAt{0.0f}, areaSize{10.0f};  ///< the strolls' box on the ground
 };
 
+// The vehicle-offer spot.
+struct VehicleOfferDef {
+  bool present = false;
+  platform::Vec2 home{0.0f};                ///< [units] where it stands on coming back to the park
+  int fromLevel = 4;                        ///< [route number, 1..1000]
+  float itemChangingTime = 3.0f;            ///< [s, 0.5..60] each vehicle shown
+  float timeForRideToRemainActive = 60.0f;  ///< [s, 1..3600] the ride
+  float triggerDuration = 2.0f;             ///< [s, 0.1..30] the fill
+  float changeInSize = 1.25f;               ///< [x rest scale, 1..3]
+  std::vector<int> vehicles;                ///< PlayerState values 1..4, in display order
+};
+
 struct RewardsDef {
   OfferBarDef offerBar;
   std::vector<InvestmentSpotDef> investmentSpots;
   ClownDef clown;
+  VehicleOfferDef vehicleOffer;
 };
 
 class Reader;
