@@ -293,7 +293,7 @@ TEST_F(KillTest, AKillAtARandomMomentFindsTheEndOfAFrame) {
   }
 }
 
-// Each offer's video watched at level 5, two boosts running: killed before each write, the restarted game
+// Each offer's video watched at level 5, two boosts and a vehicle running: killed before each write, the restarted game
 // finds a frame's end (so a reward is granted whole or not at all, never twice) and the boosts it resumes
 // are what that frame stored; and what every frame stores is never more than the true time left and at
 // most a second (and a frame) less, so a kill never extends a boost and costs at most a second of it.
@@ -324,6 +324,12 @@ step 20
 press InvestWatchBtn
 step 1
 ads complete
+step 60
+move-player-to VehicleOffer
+step 200
+press VehicleWatchBtn
+step 1
+ads complete
 step 120
 )";
 
@@ -332,7 +338,7 @@ json RewardsStored(const json& dump) {
   json s = json::object();
   for (auto& [key, value] : dump["prefs"].items())
     if (key == "TotalCash" || key == "ProfitIncreased" || key == "SpeedIncreased" || key == "timerProfit" ||
-        key == "timerSpeed")
+        key == "timerSpeed" || key == "IsShowingRide" || key == "timerRideReward" || key == "RideType")
       s["prefs"][key] = value;
   s["saves"] = dump["saves"];
   return s;
@@ -342,7 +348,8 @@ TEST(BoostKillTest, AKillCostsAtMostASecondOfABoostAndNeverGrantsTwice) {
   test_support::TempDir temp{"parkline-boost-kill"};
   const fs::path root{temp.path};
   std::ofstream(root / "script.txt") << Expanded(kOffersScript);
-  std::ofstream(root / "restart.txt") << "dump\n";
+  std::ofstream(root / "restart.txt")
+      << "step 1\ndump\n";  // a frame: the ride reads its time when it first runs
   int status = 0;
   waitpid(Spawn(root / "reference", root / "script.txt", root / "reference.out", root / "reference.err", "0"),
           &status, 0);
@@ -354,13 +361,19 @@ TEST(BoostKillTest, AKillCostsAtMostASecondOfABoostAndNeverGrantsTwice) {
   std::vector<json> frames;
   for (const json& d : Dumps(root / "reference.out")) {
     frames.push_back(RewardsStored(d));
-    for (const char* boost : {"Profit", "Speed"}) {
+    struct Timer {
+      const char* flag;
+      const char* key;
+      double left;
+    } timers[] = {{"ProfitIncreased", "timerProfit", d["boosts"]["profit"].get<double>()},
+                  {"SpeedIncreased", "timerSpeed", d["boosts"]["speed"].get<double>()},
+                  {"IsShowingRide", "timerRideReward", d["vehicleOffer"]["left"].get<double>()}};
+    for (const Timer& t : timers) {
       const json& p = d["prefs"];
-      if (p.value(std::string(boost) == "Profit" ? "ProfitIncreased" : "SpeedIncreased", 0) != 1) continue;
-      const double stored = p[std::string("timer") + boost].get<double>();
-      const double left = d["boosts"][std::string(boost) == "Profit" ? "profit" : "speed"].get<double>();
-      ASSERT_LE(stored, left + 0.01) << boost << " at frame " << d["frame"];
-      ASSERT_LE(left - stored, 1.0 + 1.0 / 60.0 + 0.01) << boost << " at frame " << d["frame"];
+      if (p.value(t.flag, 0) != 1) continue;
+      const double stored = p[t.key].get<double>();
+      ASSERT_LE(stored, t.left + 0.01) << t.key << " at frame " << d["frame"];
+      ASSERT_LE(t.left - stored, 1.0 + 1.0 / 60.0 + 0.01) << t.key << " at frame " << d["frame"];
     }
   }
   ASSERT_EQ(frames.back()["prefs"]["TotalCash"], 1300) << "the investment of level 5, once";
@@ -394,6 +407,13 @@ TEST(BoostKillTest, AKillCostsAtMostASecondOfABoostAndNeverGrantsTwice) {
     if (prefs.value("ProfitIncreased", 0) == 1) {
       EXPECT_NEAR(dumps.front()["boosts"]["profit"].get<double>(), prefs["timerProfit"].get<double>(), 0.03)
           << "write " << n;
+    }
+    if (prefs.value("IsShowingRide", 0) == 1) {
+      EXPECT_NEAR(dumps.front()["vehicleOffer"]["left"].get<double>(), prefs["timerRideReward"].get<double>(),
+                  0.03)
+          << "write " << n;
+      const int vehicle = prefs.value("RideType", 0);
+      EXPECT_TRUE(vehicle >= 1 && vehicle <= 4) << "write " << n << ": the ride and its vehicle go together";
     }
     fs::remove_all(dir);
   }

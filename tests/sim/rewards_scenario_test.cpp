@@ -1,5 +1,6 @@
 // The offers on the real content, played in-process: each offer's video grants exactly its reward, a boost
-// ends on time also across a restart, and a declined world offer pays 100 once.
+// and a vehicle ride end on time also across a restart, a declined world offer pays 100 once, and the
+// clown's notes reach the wallet through his pile.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -133,6 +134,46 @@ TEST_F(RewardsScenario, TheClownsNotesReachTheWalletThroughHisPile) {
   d = Dump();
   EXPECT_EQ(d["wallet"].get<int>(), wallet + 5 * units);
   EXPECT_NE(d["clown"]["state"], "MovingToPlayer") << "he strolls off again";
+}
+
+TEST_F(RewardsScenario, TheVehicleShownWhenTheFillEndsIsRiddenForItsTimeAcrossARestart) {
+  StartAtLevelFive();
+  json d = Dump();
+  ASSERT_EQ(d["vehicleOffer"]["offered"], true);
+  Run("move-player-to VehicleOffer");
+  Run("wait 0.9");
+  EXPECT_EQ(Dump()["vehicleOffer"]["panel"], false) << "nothing opens within the first second";
+  const std::string shown = Dump()["vehicleOffer"]["shown"];
+  Run("wait 5");  // longer than a model's turn: the turn pauses while he stands there
+  d = Dump();
+  ASSERT_EQ(d["vehicleOffer"]["panel"], true);
+  EXPECT_EQ(d["vehicleOffer"]["shown"], shown);
+  Run("press VehicleWatchBtn");
+  Run("step 1");
+  Run("ads complete");
+  Run("step 2");
+  d = Dump();
+  EXPECT_EQ(d["player"]["state"], shown);
+  EXPECT_EQ(d["vehicleOffer"]["riding"], true);
+  EXPECT_EQ(d["vehicleOffer"]["panel"], false);
+  EXPECT_GT(d["vehicleOffer"]["left"].get<double>(), 59.9);
+
+  Run("wait 20");
+  const double before = Dump()["vehicleOffer"]["left"].get<double>();
+  Run("restart");
+  Run("step 1");
+  d = Dump();
+  EXPECT_EQ(d["player"]["state"], shown) << "still riding after the restart";
+  const double after = d["vehicleOffer"]["left"].get<double>();
+  EXPECT_LE(after, before);
+  EXPECT_GE(after, before - 1.05);
+  Run("wait " + std::to_string(after - 0.5));
+  EXPECT_EQ(Dump()["player"]["state"], shown);
+  Run("wait 1");
+  d = Dump();
+  EXPECT_EQ(d["player"]["state"], "ByFoot") << "back on foot when the time runs out";
+  EXPECT_EQ(d["vehicleOffer"]["riding"], false);
+  EXPECT_EQ(d["prefs"]["IsShowingRide"], 0);
 }
 
 }  // namespace
