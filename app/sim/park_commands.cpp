@@ -72,6 +72,9 @@ Status MovePlayerTo(Simulator& s, const Args& a) {
     return s.Fail("move-player-to", "expected a node name or X Z");
   }
   if (!player) return s.Fail("move-player-to", "expected a world with a player (the park)");
+  // A serve's turn would slide him back onto the spot.
+  if (auto* movement = player->GetComponent<Scripts::Systems::Player::PlayerMovement>())
+    movement->EndTheTurn();
   player->SetPosition(to);
   return Status::Ok;
 }

@@ -1,6 +1,8 @@
 #include "content/driving_def.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <set>
 
@@ -213,8 +215,91 @@ std::vector<BusDef> ParseBuses(const nlohmann::json& document, const std::string
   return out;
 }
 
+float LongestTrain(const std::vector<BusDef>& buses, int passengers) {
+  float longest = 0.0f;
+  for (const BusDef& b : buses) {
+    const int over = std::max(0, passengers - b.seats);
+    const int wagons = (over + b.wagonSeats - 1) / b.wagonSeats;
+    const float behind = wagons == 0 ? b.singleTailOffset
+                                     : b.firstWagonOffset + static_cast<float>(wagons - 1) * b.wagonsOffset +
+                                           b.multiWagonTailOffset;
+    longest = std::max(longest, b.length + behind);
+  }
+  return longest;
+}
+
+namespace {
+
+bool IsCrossing(ObstacleKind k) {
+  return k == ObstacleKind::Traffic || k == ObstacleKind::Train || k == ObstacleKind::Car;
+}
+
+float Along(const platform::SplineRoute& route, const PlaceDef& p) {
+  return p.alongRoute ? p.along : route.Project(PlaceOn(route, p));
+}
+
+float AcrossFrom(const platform::SplineRoute& route, const PlaceDef& p) {
+  return p.alongRoute ? std::abs(p.side) : route.DistanceFrom(PlaceOn(route, p));
+}
+
+std::string Units(float v) { return std::to_string(static_cast<int>(std::lround(v))); }
+
+// A bus boarding at a stop has its body somewhere in the stop's volume and its train behind it; a crossing
+// there wrecks it while it stands. Stops are taken in route order, each with the passengers boarded so far.
+void CheckStopsClearOfCrossings(const Reader& mode, const ModeDef& md, const platform::SplineRoute& route,
+                                const std::vector<BusDef>& buses) {
+  if (buses.empty()) return;
+  float body = 0.0f;
+  for (const BusDef& b : buses) body = std::max(body, b.length);
+  std::vector<size_t> order(md.stops.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return Along(route, md.stops[a].at) < Along(route, md.stops[b].at);
+  });
+  int passengers = 0;
+  for (size_t i : order) {
+    const StopDef& s = md.stops[i];
+    passengers += s.customers;
+    const float at = Along(route, s.at);
+    const float behind = kStopLength / 2.0f + LongestTrain(buses, passengers) + kCrossingHalfWidth;
+    const float ahead = kStopLength / 2.0f + body + kCrossingHalfWidth;
+    for (size_t k = 0; k < md.obstacles.size(); ++k) {
+      const ObstacleDef& o = md.obstacles[k];
+      if (!IsCrossing(o.kind)) continue;
+      const float c = Along(route, o.from);
+      if (c < at - behind || c > at + ahead) continue;
+      mode.At("stops").At(i).At("at").Fail(
+          "expected a stop clear of the crossing at " + Units(c) + " (obstacles[" + std::to_string(k) +
+          "]) by the train a bus has after boarding " + std::to_string(passengers) + " passengers: from " +
+          Units(at - behind) + " to " + Units(at + ahead) + " along the route");
+    }
+  }
+}
+
+// What comes to rest in the lane cannot be passed by holding and letting go.
+void CheckNothingRestsInTheLane(const Reader& mode, const ModeDef& md, const platform::SplineRoute& route) {
+  for (size_t k = 0; k < md.obstacles.size(); ++k) {
+    const ObstacleDef& o = md.obstacles[k];
+    if (o.kind != ObstacleKind::Looping && o.kind != ObstacleKind::Static) continue;
+    const float off = AcrossFrom(route, o.at);
+    if (off >= kLaneHalfWidth) continue;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(off));
+    mode.At("obstacles")
+        .At(k)
+        .At("at")
+        .Fail(
+            "expected it to rest off the lane (at least 3.5 units from the "
+            "route), where hold and let go can pass it; it rests " +
+            std::string(text) + " from it");
+  }
+}
+
+}  // namespace
+
 LevelDef ParseLevel(const nlohmann::json& document, const std::string& file,
-                    const std::map<std::string, FigureDef, std::less<>>& figures) {
+                    const std::map<std::string, FigureDef, std::less<>>& figures,
+                    const std::vector<BusDef>& buses) {
   Reader doc(document, file);
   LevelDef l;
   l.file = file;
@@ -274,6 +359,8 @@ LevelDef ParseLevel(const nlohmann::json& document, const std::string& file,
         md.obstacles.push_back(std::move(o));
       }
     if (auto s = mode.Find("scenery")) md.scenery = ReadScenery(*s, figures);
+    CheckNothingRestsInTheLane(mode, md, *check.route);
+    CheckStopsClearOfCrossings(mode, md, *check.route, buses);
     mode.Done();
     l.modes.push_back(std::move(md));
   }
