@@ -5,7 +5,7 @@
 //     "offerBar": {"profitTimer": 120, "speedTimer": 120, "delayBwShowingBtn": 20},
 //     "investmentSpots": [{"name": "InvestmentSpot", "at": [x, z], "reappearingDelay": 90,
 //                          "changeInSize": 1.25}],
-//     "clown": {"at": [x, z], "fromLevel": 3, "pileId": 40, "cashLimit": 10, "normalSpeed": 2, "runningSpeed": 5,
+//     "clown": {"at": [x, z], "fromLevel": 5, "pileId": 40, "cashLimit": 10, "normalSpeed": 2, "runningSpeed": 5,
 //               "accuracy": 0.8, "cashGenerationDelay": 2, "randomMovementDelay": 8,
 //               "area": {"at": [x, z], "size": [w, d]}},
 //     "vehicleOffer": {"home": [x, z], "fromLevel": 4, "itemChangingTime": 3, "timeForRideToRemainActive": 60,
