@@ -176,4 +176,21 @@ TEST_F(RewardsScenario, TheVehicleShownWhenTheFillEndsIsRiddenForItsTimeAcrossAR
   EXPECT_EQ(d["prefs"]["IsShowingRide"], 0);
 }
 
+// The carousel pays 4 a visitor, 5 while the profit boost runs: also when it is bought after the boost began
+// (it was not listening when the boost started).
+TEST_F(RewardsScenario, TheProfitBoostRaisesWhatACarouselBoughtMeanwhilePays) {
+  StartAtLevelFive();
+  Run("raise OnReward Profit");
+  for (const char* line : {"step 1", "move-player-to Spot_Carousel", "wait 1.5",
+                           "move-player-to Spot_TicketBooth", "wait 1.5", "visitors add 10", "wait 10",
+                           "move-player-to EntryBooth", "wait 15", "move-player-to MerryGoRoundBooth"})
+    Run(line);
+  // The first visitor served pays into the pile alone.
+  ASSERT_TRUE(Until([](const json& d) { return d["rides"]["Carousel"]["pile"].get<int>() > 0; }, 40.0f));
+  const json d = Dump();
+  ASSERT_GT(d["boosts"]["profit"].get<double>(), 0.0);
+  EXPECT_EQ(d["rides"]["Carousel"]["price"], 4);
+  EXPECT_EQ(d["rides"]["Carousel"]["pile"], 5) << "the integer 130 % of 4";
+}
+
 }  // namespace
