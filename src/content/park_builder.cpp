@@ -62,6 +62,7 @@ constexpr float kSpotSize = 2.6f;  // [units] pad and trigger of an unlock or he
 constexpr float kSpotTriggerHeight = 1.0f;
 constexpr float kPileTrigger = 1.6f;     // [units] side of a pile's trigger box
 constexpr float kForecourtDepth = 6.0f;  // [units] fenced ground outside the gate
+constexpr float kSurroundings = 320.0f;  // [units] side of the land round the park (past the fog's end)
 constexpr float kDoorwayDepth = 2.0f;    // [units] a doorway as visitors meet it, the leaf in its middle
 constexpr int kMaxNotesShown = 250;      // a pile shows at most this many notes for one payment
 
@@ -183,6 +184,10 @@ void AddWall(World& w, Node& parent, const WallsDef& d, std::string name, Vec2 f
 void BuildGround(World& w, Node& root, const ParkDef& park) {
   Node& ground = w.CreateNode("Ground", &root);
   Vec2 half = park.ground.size * 0.5f;
+  // The land round the park, a little below its grass and a shade darker, so that no view of the park,
+  // its forecourt or the bus pad ever looks past the edge of the world.
+  AddMesh(w, ground, "Surroundings", platform::Shape::Plane, Vec3(0.0f, -0.04f, -half.y),
+          Vec3(kSurroundings, 1.0f, kSurroundings), Color(0.47f, 0.70f, 0.37f, 1.0f));
   AddMesh(w, ground, "Grass", platform::Shape::Plane, Vec3(0.0f),
           Vec3(park.ground.size.x, 1.0f, park.ground.size.y), park.ground.color);
   // Walkways lie a hair above the grass so the two never fight for the same pixels.
@@ -212,6 +217,10 @@ void BuildGround(World& w, Node& root, const ParkDef& park) {
   AddWall(w, ground, d, "FenceWest", {-court - t, back}, {-court - t, -half.y - t});
   AddWall(w, ground, d, "FenceEast", {court + t, back}, {court + t, -half.y - t});
   AddWall(w, ground, d, "FenceSouth", {-court - t, back - t}, {court + t, back - t});
+  // The road the bus comes by runs on from behind the forecourt to the horizon.
+  const float roadEnd = -half.y - kSurroundings * 0.5f;
+  AddMesh(w, ground, "Road", platform::Shape::Plane, Vec3(0.0f, -0.03f, (back + roadEnd) * 0.5f),
+          Vec3(6.0f, 1.0f, back - roadEnd), Color(0.28f, 0.29f, 0.32f, 1.0f));
 }
 
 // What never moves once built: the ground, its walkways and walls, the scenery. The renderer bakes it into

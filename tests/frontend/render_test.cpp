@@ -13,6 +13,7 @@
 #include "frontend/primitives.h"
 #include "frontend/renderer3d.h"
 #include "platform/mesh.h"
+#include "platform/particles.h"
 
 namespace {
 
@@ -239,6 +240,40 @@ TEST(SceneBatcher, AShadowInViewIsDrawnWhateverItsCaster) {
   high.node().SetLocalPosition({0, 9.0f, -20});  // behind the eye: neither it nor its shadow
   s.Collect();
   EXPECT_EQ(s.list.movingShadows.vertices.size(), 0u);
+}
+
+// Live particles are drawn where they are, in their colour (faded ones with the see-through triangles);
+// those of a switched-off emitter, those off screen and dead ones are not.
+TEST(SceneBatcher, DrawsTheLiveParticlesOfRunningEmittersWhereTheyAre) {
+  Scene s;
+  platform::EmitterSettings burst;
+  burst.maxParticles = 8;
+  burst.speedMin = burst.speedMax = 0.0f;
+  burst.gravity = Vec3(0.0f);
+  burst.startColor = burst.endColor = platform::Color(0.2f, 0.6f, 0.3f, 1.0f);
+  auto& shown = s.world.CreateNode("Shown").AddComponent<platform::ParticleEmitter>(burst);
+  auto& hidden = s.world.CreateNode("Hidden").AddComponent<platform::ParticleEmitter>(burst);
+  s.world.Step(1.0f / 60.0f);
+  ASSERT_EQ(shown.Emit(3), 3);
+  ASSERT_EQ(hidden.Emit(3), 3);
+  hidden.node().SetActive(false);
+  const Vec3 places[] = {{0, 0, 20}, {1, 1, 25}, {0, 0, -20}};  // the last one behind the eye
+  for (int i = 0; i < 3; ++i) shown.particles()[size_t(i)].position = places[i];
+  shown.particles()[1].color.w = 0.5f;
+
+  const frontend::DrawList& list = s.Collect();
+  EXPECT_EQ(list.primitives, 2u);
+  EXPECT_EQ(list.culled, 1u);
+  EXPECT_EQ(list.moving.opaque.size(), 36u);  // one note each, as a box
+  EXPECT_EQ(list.moving.translucent.size(), 36u);
+  for (uint32_t i : list.moving.opaque) {
+    const auto& v = list.moving.vertices[i];
+    EXPECT_LT(glm::distance(Vec3(v.position[0], v.position[1], v.position[2]), places[0]), 0.3f);
+    EXPECT_EQ(v.color[1], 153);
+  }
+
+  s.world.Step(2.0f);  // past their lifetime
+  EXPECT_EQ(s.Collect().primitives, 0u);
 }
 
 // Far and small shapes get few segments, near and large ones many; the same sphere never gets finer as it
