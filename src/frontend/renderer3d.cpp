@@ -641,8 +641,13 @@ void Renderer3D::Draw(const platform::World& world, const ViewPose& view, int wi
   glUseProgram(shadowProgram_);
   glUniformMatrix4fv(uShadowViewProj_, 1, GL_FALSE, &frame.viewProj[0][0]);
   glUniform1f(uShadowStrength_, light_.shadowStrength);
+  // Pulled toward the eye in depth: a road's asphalt lies at the shadows' own height, and the two would
+  // fight in stripes.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-2.0f, -4.0f);
   for (const CellDraw& d : list_.cells) DrawRange(cellShadows_[size_t(d.cell)], false);
   DrawRange(movingShadows_, false);
+  glDisable(GL_POLYGON_OFFSET_FILL);
   glEnable(GL_CULL_FACE);
 
   glUseProgram(meshProgram_);
