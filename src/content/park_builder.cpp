@@ -329,6 +329,7 @@ void BuildSpots(World& w, Node& root, ParkContent& c) {
     Node& display = w.CreateNode("Display", &n);
     BuildFigure(w, display, park.Figure("SpotPad"));
     PriceDisplay price = BuildPriceDisplay(w, display, kSpotSize * 0.85f);
+    price.canvas->GetComponent<platform::Canvas>()->keepOnScreen = true;  // a price is read at the edge too
     Node& lock = BuildFigure(w, n, park.Figure("Lock"), Vec3(0.0f, 0.0f, kSpotSize * 0.5f + 0.2f));
     auto& trigger = n.AddComponent<platform::BoxCollider>(Vec3(kSpotSize, kSpotTriggerHeight, kSpotSize),
                                                           Vec3(0.0f, kSpotTriggerHeight * 0.5f, 0.0f));

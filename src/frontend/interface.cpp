@@ -12,6 +12,8 @@ using platform::Vec2;
 
 namespace {
 
+constexpr float kScreenMargin = 6.0f;  // [pixels] a world panel kept on screen stays this far inside it
+
 Color WithAlpha(Color c, float alpha) { return {c.x, c.y, c.z, c.w * alpha}; }
 Color Darker(Color c, float f) { return {c.x * f, c.y * f, c.z * f, c.w}; }
 
@@ -183,6 +185,37 @@ SpriteLook InterfaceDrawer::LookOf(const platform::Sprite& sprite) {
   return id < looks_.size() ? looks_[id] : SpriteLook::Rect;
 }
 
+bool KeepInsideScreen(LocalToClip& m, Rect bounds, int width, int height, float marginPx) {
+  if (width <= 0 || height <= 0) return false;
+  Vec2 lo(1e30f), hi(-1e30f);
+  for (Vec2 corner : {Vec2(bounds.x, bounds.y), Vec2(bounds.x + bounds.w, bounds.y),
+                      Vec2(bounds.x, bounds.y + bounds.h), Vec2(bounds.x + bounds.w, bounds.y + bounds.h)}) {
+    glm::vec4 c = m * glm::vec3(corner, 1.0f);
+    if (c.w <= 1e-4f) return false;
+    Vec2 ndc(c.x / c.w, c.y / c.w);
+    lo = glm::min(lo, ndc);
+    hi = glm::max(hi, ndc);
+  }
+  const Vec2 margin(2.0f * marginPx / float(width), 2.0f * marginPx / float(height));
+  Vec2 shift(0.0f);
+  for (int axis = 0; axis < 2; ++axis) {
+    const float low = -1.0f + margin[axis], high = 1.0f - margin[axis];
+    if (hi[axis] <= -1.0f || lo[axis] >= 1.0f) return false;  // none of it shows
+    if (hi[axis] - lo[axis] > high - low) continue;           // wider than the screen: nothing to slide
+    if (lo[axis] < low)
+      shift[axis] = low - lo[axis];
+    else if (hi[axis] > high)
+      shift[axis] = high - hi[axis];
+  }
+  if (shift == Vec2(0.0f)) return false;
+  // A shift in normalised device coordinates, applied in clip space (scaled by each column's w).
+  for (int c = 0; c < 3; ++c) {
+    m[c].x += shift.x * m[c].w;
+    m[c].y += shift.y * m[c].w;
+  }
+  return true;
+}
+
 void InterfaceDrawer::Draw(const platform::World& world, Renderer2D& r2d, const glm::mat4& viewProjection,
                            int width, int height) {
   auto* ui = world.TryGet<platform::Ui>();
@@ -207,6 +240,21 @@ void InterfaceDrawer::Draw(const platform::World& world, Renderer2D& r2d, const 
       canvasToClip[1] = m * glm::vec4(0.0f, -u, 0.0f, 0.0f);
       canvasToClip[2] = m * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
       visible = canvasToClip[2].w > 1e-4f;
+      if (visible && current->keepOnScreen) {
+        // The canvas's elements follow one another in the list: their union is what must show.
+        Rect bounds{1e30f, 1e30f, -1e30f, -1e30f};
+        for (size_t j = size_t(&el - list_.elements.data());
+             j < list_.elements.size() && list_.elements[j].element.canvas == current; ++j) {
+          const platform::Rect& r = list_.elements[j].element.rect;
+          bounds.x = std::min(bounds.x, r.x);
+          bounds.y = std::min(bounds.y, -(r.y + r.height));
+          bounds.w = std::max(bounds.w, r.x + r.width);
+          bounds.h = std::max(bounds.h, -r.y);
+        }
+        bounds.w -= bounds.x;
+        bounds.h -= bounds.y;
+        KeepInsideScreen(canvasToClip, bounds, width, height, kScreenMargin);
+      }
       pixelsPerUnit = visible ? PixelsPerUnit(canvasToClip, Vec2(0.0f), width, height) : 0.0f;
       if (visible) r2d.SetTransform(canvasToClip, true);
     }

@@ -122,6 +122,10 @@ float RoundRadius(Shape shape, const glm::mat4& m) {
   return 0.5f * r;
 }
 
+// Shadows lie this far above the ground: clear of a road's asphalt (0.02, they fought it in stripes) and
+// under its paint and the spot pads (0.03 and more).
+constexpr float kShadowLift = 0.025f;
+
 // The soft disc under a caster: on the ground below it, sized by its horizontal extent, fainter and smaller
 // the higher it is.
 struct Disc {
@@ -132,7 +136,7 @@ Disc ShadowDisc(const glm::mat4& m, float groundHeight) {
   float extent = std::max(glm::length(glm::vec2(m[0].x, m[0].z)), glm::length(glm::vec2(m[2].x, m[2].z)));
   float height = std::max(0.0f, m[3].y - groundHeight);
   float fade = glm::clamp(1.0f - height / 10.0f, 0.25f, 1.0f);
-  return {{m[3].x, groundHeight + 0.02f, m[3].z}, 0.75f * extent * (0.6f + 0.4f * fade), fade};
+  return {{m[3].x, groundHeight + kShadowLift, m[3].z}, 0.75f * extent * (0.6f + 0.4f * fade), fade};
 }
 
 void AppendShadow(const Disc& d, ShadowBatch& out) {
@@ -641,13 +645,8 @@ void Renderer3D::Draw(const platform::World& world, const ViewPose& view, int wi
   glUseProgram(shadowProgram_);
   glUniformMatrix4fv(uShadowViewProj_, 1, GL_FALSE, &frame.viewProj[0][0]);
   glUniform1f(uShadowStrength_, light_.shadowStrength);
-  // Pulled toward the eye in depth: a road's asphalt lies at the shadows' own height, and the two would
-  // fight in stripes.
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(-2.0f, -4.0f);
   for (const CellDraw& d : list_.cells) DrawRange(cellShadows_[size_t(d.cell)], false);
   DrawRange(movingShadows_, false);
-  glDisable(GL_POLYGON_OFFSET_FILL);
   glEnable(GL_CULL_FACE);
 
   glUseProgram(meshProgram_);

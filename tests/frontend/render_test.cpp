@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "frontend/font.h"
+#include "frontend/interface.h"
 #include "frontend/primitives.h"
 #include "frontend/renderer3d.h"
 #include "platform/mesh.h"
@@ -181,7 +182,7 @@ TEST(SceneBatcher, GathersWhatIsVisibleWithWorldTransforms) {
 
   ASSERT_EQ(list.movingShadows.vertices.size(), 4u);
   for (const auto& v : list.movingShadows.vertices) {
-    EXPECT_NEAR(v.position[1], 0.02f, 1e-4f);  // just above the ground, whatever the caster's height
+    EXPECT_NEAR(v.position[1], 0.025f, 1e-4f);  // just above the ground, whatever the caster's height
     EXPECT_NEAR(std::abs(v.position[0] - 5.0f), std::abs(v.position[2] - 40.0f), 1e-3f);  // a square round it
   }
 }
@@ -402,6 +403,44 @@ TEST(Text, MeasuresWithTheRealFont) {
   size_t i = 0;
   EXPECT_EQ(frontend::NextCodepoint("\xE2\x82", i), U'\uFFFD');
   EXPECT_EQ(i, 2u);
+}
+
+// A price plate partly past an edge slides in to the margin; one wholly off screen, behind the eye or
+// wider than the screen stays where its object is. Local units are pixels here (a plate 100 x 50 at
+// `at`, y down, on a 540 x 960 screen seen straight on).
+TEST(Interface, KeepsAWorldPanelThatPartlyShowsInsideTheScreen) {
+  struct Case {
+    const char* why;
+    glm::vec2 at;  // the plate's top-left corner, pixels from the screen's top-left
+    float w;       // the plate's width, pixels
+    float depth;   // clip w; <= 0 is behind the eye
+    bool moves;
+    glm::vec2 expectAt;
+  };
+  const Case cases[] = {
+      {"inside", {200, 400}, 100, 1, false, {200, 400}},
+      {"cut at the right edge", {480, 400}, 100, 1, true, {434, 400}},
+      {"cut at the left and top edges", {-30, -20}, 100, 1, true, {6, 6}},
+      {"cut, seen from further away", {480, 400}, 100, 3, true, {434, 400}},
+      {"wholly past the right edge", {560, 400}, 100, 1, false, {560, 400}},
+      {"behind the eye", {480, 400}, 100, -1, false, {480, 400}},
+      {"wider than the screen", {-20, 400}, 600, 1, false, {-20, 400}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    // Pixels (y down) to clip space, scaled by the depth as a perspective projection would.
+    frontend::LocalToClip m(0.0f);
+    m[0] = glm::vec4(2.0f / 540.0f, 0, 0, 0) * c.depth;
+    m[1] = glm::vec4(0, -2.0f / 960.0f, 0, 0) * c.depth;
+    m[2] = glm::vec4(-1.0f, 1.0f, 0.5f, 1.0f) * c.depth;
+    const frontend::Rect plate{c.at.x, c.at.y, c.w, 50};
+    EXPECT_EQ(frontend::KeepInsideScreen(m, plate, 540, 960, 6.0f), c.moves);
+    if (c.depth <= 0) continue;
+    glm::vec4 corner = m * glm::vec3(c.at, 1.0f);
+    glm::vec2 px((corner.x / corner.w + 1.0f) * 270.0f, (1.0f - corner.y / corner.w) * 480.0f);
+    EXPECT_NEAR(px.x, c.expectAt.x, 0.01f);
+    EXPECT_NEAR(px.y, c.expectAt.y, 0.01f);
+  }
 }
 
 }  // namespace
