@@ -43,7 +43,7 @@ void BM_RaiseThirtyPlainListeners(benchmark::State& state) {
   platform::World world;
   std::vector<PlainListener> listeners(kListeners);
   for (auto& l : listeners) EventsManager::OnChangeGameState.Add(&l, &PlainListener::Mode);
-  RaiseLoop(state, [] { EventsManager::ChangeGameState(GameState::ParkState); });
+  RaiseLoop(state, [] { EventsManager::ChangeGameStateEvent(GameState::ParkState); });
   for (auto& l : listeners) EventsManager::OnChangeGameState.Remove(&l, &PlainListener::Mode);
   benchmark::DoNotOptimize(listeners.front().heard);
 }
@@ -52,7 +52,7 @@ BENCHMARK(BM_RaiseThirtyPlainListeners);
 void BM_RaiseThirtyComponentListeners(benchmark::State& state) {
   platform::World world;
   for (int i = 0; i < kListeners; ++i) world.CreateNode("listener").AddComponent<ComponentListener>();
-  RaiseLoop(state, [] { EventsManager::ChangeGameState(GameState::ParkState); });
+  RaiseLoop(state, [] { EventsManager::ChangeGameStateEvent(GameState::ParkState); });
 }
 BENCHMARK(BM_RaiseThirtyComponentListeners);
 

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <map>
 
+#include "content/driving_ui.h"
 #include "content/figures.h"
 #include "content/park_content.h"
 #include "content/park_ui.h"
 #include "content/reader.h"
 #include "content/tuning.h"
+#include "content/ui_kit.h"
 #include "core/events_manager.h"
-#include "core/extension_methods.h"
-#include "core/game_state_handler.h"
 #include "driving/bus_controller.h"
 #include "driving/bus_detection.h"
 #include "driving/bus_selection.h"
@@ -43,11 +43,35 @@ using Figures = std::map<std::string, FigureDef, std::less<>>;
 
 namespace {
 
-constexpr float kRoadWidth = 7.0f;   // [units] the volumes across the road (stops, enablers, markers)
-constexpr float kStopLength = 9.0f;  // [units] of road a stop's volume covers
+// Sizes in metres.
+constexpr float kRoadWidth = 7.0f;     // the volumes across the road (stops, enablers, markers)
+constexpr float kStopLength = 9.0f;    // of road a stop's volume covers
+constexpr float kMarkerHeight = 2.0f;  // stops, checkpoints and the end marker
+constexpr float kMarkerDepth = 1.0f;   // checkpoints and the end marker, along the road
+constexpr float kEnablerHeight = 3.0f;
+constexpr float kEnablerDepth = 1.5f;
+constexpr float kEndBack = 3.0f;        // the end marker stands this far before the route's end
+constexpr float kGroundMargin = 70.0f;  // grass beyond the route's bounds on every side
 constexpr float kBusWidth = 2.6f;
 constexpr float kBusHeight = 2.6f;
-constexpr float kEndBack = 3.0f;  // [units] the end marker stands this far before the route's end
+constexpr float kTailLength = 2.0f;  // the bus's tail volume, the part that wagons hook onto
+constexpr float kDoorOut = 0.3f;     // the door stands this far out of the bus's side
+constexpr float kSeatSide = 0.55f;   // each seat row's distance from the middle
+constexpr float kSeatHeight = 0.45f;
+constexpr float kBusEntrySide = 2.4f;  // the bus trigger in the park, square
+constexpr float kBusEntryPad = 2.2f;   // its painted pad
+constexpr float kBridgeWidth = 6.0f;   // the road shown from the park to the first level
+const Vec3 kCarSize(2.0f, 1.6f, 4.0f);
+const Vec3 kAnimalSize(1.2f, 1.4f, 2.0f);
+const Vec3 kHumanSize(0.8f, 1.8f, 0.8f);     // what the bus hits while the person walks
+const Vec3 kLimpBodySize(0.5f, 1.6f, 0.4f);  // the same person gone limp
+constexpr float kTrainCarLength = 5.0f;
+constexpr float kTrainWidth = 2.6f;
+constexpr float kTrainHeight = 3.0f;
+const Vec3 kLoopingSize(1.4f);
+const Vec3 kStaticSize(1.2f);
+const Vec3 kShelterArea(2.6f, 1.0f, 1.2f);  // where a stop's visitors wait, in front of the shelter
+constexpr float kShelterAreaAhead = 0.8f;
 
 Node& Inactive(World& w, std::string name, Node* parent) {
   Node& n = w.CreateNode(std::move(name), parent);
@@ -81,158 +105,200 @@ Node& Marker(World& w, std::string name, Node& parent, const platform::RoutePoin
   return n;
 }
 
-Obs::ObstacleBase& BuildObstacle(World& w, Node& parent, const ObstacleDef& d,
-                                 const platform::SplineRoute& route, const Figures& figures, size_t index) {
-  const std::string name = "Obstacle" + std::to_string(index);
-  auto point = [&](const std::string& suffix, Vec3 at) -> Node& {
+// What an obstacle kind's builder needs: the mode it stands in, its route and the figures.
+struct ObstacleSite {
+  World& w;
+  Node& parent;
+  const platform::SplineRoute& route;
+  const Figures& figures;
+  std::string name;  ///< "Obstacle<index>"; its points take it as a prefix
+
+  Node& Point(const std::string& suffix, Vec3 at) const {
     Node& n = w.CreateNode(name + suffix, &parent);
     n.SetPosition(at);
     return n;
-  };
-  auto body = [](Node& n, Vec3 size) {
-    n.AddComponent<platform::BoxCollider>(size, Vec3(0.0f, size.y * 0.5f, 0.0f));
-    n.AddComponent<platform::Rigidbody>().SetKinematic(true);
-  };
-  // A run from `from` to `to`: its two end points and the obstacle's node at the start, facing the end.
-  struct Run {
-    Node& start;
-    Node& end;
-    Node& node;
-  };
-  auto run = [&]() -> Run {
-    Vec3 from = PlaceOn(route, d.from), to = PlaceOn(route, d.to);
-    Node& start = point("Start", from);
-    Node& end = point("End", to);
-    FaceTo(start, to);
-    Node& n = w.CreateNode(name, &parent);
-    n.SetPosition(from);
-    n.SetRotation(start.rotation());
-    return {start, end, n};
-  };
-  const Vec3 carSize(2.0f, 1.6f, 4.0f);
-  Obs::ObstacleBase* made = nullptr;
-  switch (d.kind) {
-    case ObstacleKind::Traffic:
-    case ObstacleKind::Parked: {
-      const Run r = run();
-      Node &start = r.start, &end = r.end, &n = r.node;
-      body(n, carSize);
-      std::vector<platform::Ref<Node>> models;
-      for (const std::string& m : d.models) models.push_back(&BuildFigure(w, n, figures.find(m)->second));
-      auto drive = [&](auto& car) {
-        car.startPoint = &start, car.endPoint = &end, car.randomCars = models;
-        car.moveSpeed = d.speed, car.destructionPower = d.power;
-        made = &car;
-      };
-      if (d.kind == ObstacleKind::Traffic) {
-        n.SetActive(false);  // appears when its enabler fires
-        drive(n.AddComponent<Obs::TrafficCar>());
-      } else {
-        drive(n.AddComponent<Obs::ParkedObstacle>());
-      }
-      break;
-    }
-    case ObstacleKind::Car: {
-      Vec3 from = PlaceOn(route, d.from), to = PlaceOn(route, d.to);
-      Node& start = point("Start", from);
-      Node& end = point("End", to);
-      Node& n = w.CreateNode(name, &parent);
-      n.SetPosition(from);
-      FaceTo(n, to);
-      body(n, carSize);
-      BuildFigure(w, n, figures.find(d.figure)->second);
-      auto& car = n.AddComponent<Obs::CarObstacle>();
-      car.startPoint = &start, car.endPoint = &end, car.moveSpeed = d.speed;
-      made = &car;
-      break;
-    }
-    case ObstacleKind::Animal:
-    case ObstacleKind::Human: {
-      Vec3 at = PlaceOn(route, d.at), to = PlaceOn(route, d.to);
-      Node& end = point("End", to);
-      Node& n = w.CreateNode(name, &parent);
-      n.SetPosition(at);
-      FaceTo(n, to);
-      auto& anim = n.AddComponent<platform::Animator>();
-      if (d.kind == ObstacleKind::Animal) {
-        body(n, Vec3(1.2f, 1.4f, 2.0f));
-        BuildFigure(w, n, figures.find(d.figure)->second);
-        auto& a = n.AddComponent<Obs::AnimalObstacle>();
-        a.endPoint = &end, a.moveSpeed = d.speed, a.animator = &anim;
-        made = &a;
-      } else {
-        n.AddComponent<platform::BoxCollider>(Vec3(0.8f, 1.8f, 0.8f), Vec3(0.0f, 0.9f, 0.0f));
-        Node& limbs = w.CreateNode("Body", &n);
-        limbs.AddComponent<platform::BoxCollider>(Vec3(0.5f, 1.6f, 0.4f), Vec3(0.0f, 0.8f, 0.0f))
-            .SetEnabled(false);
-        limbs.AddComponent<platform::Rigidbody>().SetKinematic(true);
-        BuildFigure(w, limbs, figures.find(d.figure)->second);
-        auto& rag = n.AddComponent<Obs::RagdollProfile>();
-        rag.anim = &anim;
-        auto& h = n.AddComponent<Obs::HumanObstacle>();
-        h.endPoint = &end, h.moveSpeed = d.speed, h.animator = &anim, h.ragdollProfile = &rag;
-        made = &h;
-      }
-      break;
-    }
-    case ObstacleKind::Train: {
-      const Run r = run();
-      Node &start = r.start, &end = r.end, &n = r.node;
-      const float carLength = 5.0f;
-      const int cars = 1 + d.wagons;
-      n.AddComponent<platform::BoxCollider>(Vec3(2.6f, 3.0f, carLength * cars),
-                                            Vec3(0.0f, 1.5f, -carLength * (cars - 1) * 0.5f));
-      Node& train = w.CreateNode("Train", &n);
-      auto& t = n.AddComponent<Obs::TrainObstacle>();
-      for (int i = 0; i < cars; ++i) {
-        Node& car = w.CreateNode("Car" + std::to_string(i), &train);
-        car.SetLocalPosition(Vec3(0.0f, 0.0f, -carLength * static_cast<float>(i)));
-        car.AddComponent<platform::Rigidbody>().SetKinematic(true);
-        const std::string& fig = i == 0 ? d.figure : d.models.size() > 1 ? d.models[1] : d.figure;
-        BuildFigure(
-            w, car,
-            figures
-                .find(i == 0 ? d.figure : (figures.contains("TrainWagon") ? std::string("TrainWagon") : fig))
-                ->second);
-        t.wagonBodies.push_back(car.GetComponent<platform::Rigidbody>());
-      }
-      t.startPoint = &start, t.endPoint = &end, t.train = &train, t.moveSpeed = d.speed;
-      made = &t;
-      break;
-    }
-    case ObstacleKind::Looping: {
-      Node& anchor = w.CreateNode(name + "Anchor", &parent);
-      anchor.SetPosition(PlaceOn(route, d.at));
-      anchor.SetRotation(Facing(d.facing));
-      Node& n = w.CreateNode(name, &anchor);
-      n.SetLocalPosition(d.offset);
-      body(n, Vec3(1.4f, 1.4f, 1.4f));
-      BuildFigure(w, n, figures.find(d.figure)->second);
-      auto& l = n.AddComponent<Obs::LoopingObstacle>();
-      l.reachingPos = Vec3(0.0f), l.loopingTime = d.loopingTime, l.reachingDelay = d.reachingDelay;
-      made = &l;
-      break;
-    }
-    case ObstacleKind::Static: {
-      Node& n = w.CreateNode(name, &parent);
-      n.SetPosition(PlaceOn(route, d.at));
-      n.SetRotation(Facing(d.facing));
-      body(n, Vec3(1.2f, 1.2f, 1.2f));
-      BuildFigure(w, n, figures.find(d.figure)->second);
-      made = &n.AddComponent<Obs::IdleObstacle>();
-      break;
-    }
   }
-  made->type = d.whole ? Scripts::ObstacleType::WholeDamage : Scripts::ObstacleType::SingleDamage;
-  made->needUpdateLoop = d.kind != ObstacleKind::Static;
-  return *made;
+  const FigureDef& Figure(const std::string& figure) const { return figures.find(figure)->second; }
+};
+
+// A solid that the bus hits: a volume standing on the ground, moved by its script rather than by physics.
+void Solid(Node& n, Vec3 size) {
+  n.AddComponent<platform::BoxCollider>(size, Vec3(0.0f, size.y * 0.5f, 0.0f));
+  n.AddComponent<platform::Rigidbody>().SetKinematic(true);
+}
+
+// A run from `from` to `to`: its two end points and the obstacle's node at the start, facing the end.
+struct Run {
+  Node& start;
+  Node& end;
+  Node& node;
+};
+Run StartRun(const ObstacleSite& at, const ObstacleDef& d) {
+  Vec3 from = PlaceOn(at.route, d.from), to = PlaceOn(at.route, d.to);
+  Node& start = at.Point("Start", from);
+  Node& end = at.Point("End", to);
+  FaceTo(start, to);
+  Node& n = at.w.CreateNode(at.name, &at.parent);
+  n.SetPosition(from);
+  n.SetRotation(start.rotation());
+  return {start, end, n};
+}
+
+// Traffic and parked cars move the same way and wear one of their models at random.
+template <class Car>
+Car& DriveRun(Car& car, const Run& r, const ObstacleDef& d, std::vector<platform::Ref<Node>> models) {
+  car.startPoint = &r.start, car.endPoint = &r.end, car.randomCars = std::move(models);
+  car.moveSpeed = d.speed, car.destructionPower = d.power;
+  return car;
+}
+
+// Traffic crossing the road once its enabler fires, or a parked car pulling out.
+Obs::ObstacleBase& BuildRandomCar(const ObstacleSite& at, const ObstacleDef& d) {
+  const Run r = StartRun(at, d);
+  Solid(r.node, kCarSize);
+  std::vector<platform::Ref<Node>> models;
+  for (const std::string& m : d.models) models.push_back(&BuildFigure(at.w, r.node, at.Figure(m)));
+  if (d.kind == ObstacleKind::Parked)
+    return DriveRun(r.node.AddComponent<Obs::ParkedObstacle>(), r, d, models);
+  r.node.SetActive(false);  // appears when its enabler fires
+  return DriveRun(r.node.AddComponent<Obs::TrafficCar>(), r, d, models);
+}
+
+Obs::ObstacleBase& BuildCar(const ObstacleSite& at, const ObstacleDef& d) {
+  Vec3 from = PlaceOn(at.route, d.from), to = PlaceOn(at.route, d.to);
+  Node& start = at.Point("Start", from);
+  Node& end = at.Point("End", to);
+  Node& n = at.w.CreateNode(at.name, &at.parent);
+  n.SetPosition(from);
+  FaceTo(n, to);
+  Solid(n, kCarSize);
+  BuildFigure(at.w, n, at.Figure(d.figure));
+  auto& car = n.AddComponent<Obs::CarObstacle>();
+  car.startPoint = &start, car.endPoint = &end, car.moveSpeed = d.speed;
+  return car;
+}
+
+// A walker's node: at its place, facing where it walks to, with its end point and its animator.
+struct Walker {
+  Node& end;
+  Node& node;
+  platform::Animator& anim;
+};
+Walker StartWalker(const ObstacleSite& at, const ObstacleDef& d) {
+  Vec3 from = PlaceOn(at.route, d.at), to = PlaceOn(at.route, d.to);
+  Node& end = at.Point("End", to);
+  Node& n = at.w.CreateNode(at.name, &at.parent);
+  n.SetPosition(from);
+  FaceTo(n, to);
+  return {end, n, n.AddComponent<platform::Animator>()};
+}
+
+Obs::ObstacleBase& BuildAnimal(const ObstacleSite& at, const ObstacleDef& d) {
+  const Walker walker = StartWalker(at, d);
+  Solid(walker.node, kAnimalSize);
+  BuildFigure(at.w, walker.node, at.Figure(d.figure));
+  auto& a = walker.node.AddComponent<Obs::AnimalObstacle>();
+  a.endPoint = &walker.end, a.moveSpeed = d.speed, a.animator = &walker.anim;
+  return a;
+}
+
+// A person crossing: hit, it goes limp on its body (which has no volume until then).
+Obs::ObstacleBase& BuildHuman(const ObstacleSite& at, const ObstacleDef& d) {
+  const Walker walker = StartWalker(at, d);
+  Node& n = walker.node;
+  n.AddComponent<platform::BoxCollider>(kHumanSize, Vec3(0.0f, kHumanSize.y * 0.5f, 0.0f));
+  Node& limbs = at.w.CreateNode("Body", &n);
+  limbs.AddComponent<platform::BoxCollider>(kLimpBodySize, Vec3(0.0f, kLimpBodySize.y * 0.5f, 0.0f))
+      .SetEnabled(false);
+  limbs.AddComponent<platform::Rigidbody>().SetKinematic(true);
+  BuildFigure(at.w, limbs, at.Figure(d.figure));
+  auto& rag = n.AddComponent<Obs::RagdollProfile>();
+  rag.anim = &walker.anim;
+  auto& h = n.AddComponent<Obs::HumanObstacle>();
+  h.endPoint = &walker.end, h.moveSpeed = d.speed, h.animator = &walker.anim, h.ragdollProfile = &rag;
+  return h;
+}
+
+// An engine and its wagons, one volume over the whole train, the wagons trailing behind the engine.
+Obs::ObstacleBase& BuildTrain(const ObstacleSite& at, const ObstacleDef& d) {
+  const Run r = StartRun(at, d);
+  const int cars = 1 + d.wagons;
+  const float length = kTrainCarLength * static_cast<float>(cars);
+  r.node.AddComponent<platform::BoxCollider>(
+      Vec3(kTrainWidth, kTrainHeight, length),
+      Vec3(0.0f, kTrainHeight * 0.5f, -kTrainCarLength * static_cast<float>(cars - 1) * 0.5f));
+  Node& train = at.w.CreateNode("Train", &r.node);
+  auto& t = r.node.AddComponent<Obs::TrainObstacle>();
+  // The shared wagon figure when the content has one, else the second model, else the engine's own.
+  const std::string wagonFigure = at.figures.contains("TrainWagon") ? std::string("TrainWagon")
+                                  : d.models.size() > 1             ? d.models[1]
+                                                                    : d.figure;
+  for (int i = 0; i < cars; ++i) {
+    Node& car = at.w.CreateNode("Car" + std::to_string(i), &train);
+    car.SetLocalPosition(Vec3(0.0f, 0.0f, -kTrainCarLength * static_cast<float>(i)));
+    car.AddComponent<platform::Rigidbody>().SetKinematic(true);
+    BuildFigure(at.w, car, at.Figure(i == 0 ? d.figure : wagonFigure));
+    t.wagonBodies.push_back(car.GetComponent<platform::Rigidbody>());
+  }
+  t.startPoint = &r.start, t.endPoint = &r.end, t.train = &train, t.moveSpeed = d.speed;
+  return t;
+}
+
+// Something that swings in from its offset beside an anchor (a falling crate, a swinging sign).
+Obs::ObstacleBase& BuildLooping(const ObstacleSite& at, const ObstacleDef& d) {
+  Node& anchor = at.w.CreateNode(at.name + "Anchor", &at.parent);
+  anchor.SetPosition(PlaceOn(at.route, d.at));
+  anchor.SetRotation(Facing(d.facing));
+  Node& n = at.w.CreateNode(at.name, &anchor);
+  n.SetLocalPosition(d.offset);
+  Solid(n, kLoopingSize);
+  BuildFigure(at.w, n, at.Figure(d.figure));
+  auto& l = n.AddComponent<Obs::LoopingObstacle>();
+  l.reachingPos = Vec3(0.0f), l.loopingTime = d.loopingTime, l.reachingDelay = d.reachingDelay;
+  return l;
+}
+
+Obs::ObstacleBase& BuildStatic(const ObstacleSite& at, const ObstacleDef& d) {
+  Node& n = at.w.CreateNode(at.name, &at.parent);
+  n.SetPosition(PlaceOn(at.route, d.at));
+  n.SetRotation(Facing(d.facing));
+  Solid(n, kStaticSize);
+  BuildFigure(at.w, n, at.Figure(d.figure));
+  return n.AddComponent<Obs::IdleObstacle>();
+}
+
+// One builder per kind, in the order of ObstacleKind.
+struct ObstacleBuilder {
+  ObstacleKind kind;
+  Obs::ObstacleBase& (*build)(const ObstacleSite&, const ObstacleDef&);
+};
+constexpr ObstacleBuilder kObstacleBuilders[] = {
+    {ObstacleKind::Traffic, BuildRandomCar}, {ObstacleKind::Parked, BuildRandomCar},
+    {ObstacleKind::Car, BuildCar},           {ObstacleKind::Animal, BuildAnimal},
+    {ObstacleKind::Human, BuildHuman},       {ObstacleKind::Train, BuildTrain},
+    {ObstacleKind::Looping, BuildLooping},   {ObstacleKind::Static, BuildStatic},
+};
+constexpr bool InKindOrder() {
+  for (size_t i = 0; i < std::size(kObstacleBuilders); ++i)
+    if (static_cast<size_t>(kObstacleBuilders[i].kind) != i) return false;
+  return std::size(kObstacleBuilders) == static_cast<size_t>(ObstacleKind::Static) + 1;
+}
+static_assert(InKindOrder(), "kObstacleBuilders has one row per ObstacleKind, in its order");
+
+Obs::ObstacleBase& BuildObstacle(World& w, Node& parent, const ObstacleDef& d,
+                                 const platform::SplineRoute& route, const Figures& figures, size_t index) {
+  const ObstacleSite site{w, parent, route, figures, "Obstacle" + std::to_string(index)};
+  Obs::ObstacleBase& made = kObstacleBuilders[static_cast<size_t>(d.kind)].build(site, d);
+  made.type = d.whole ? Scripts::ObstacleType::WholeDamage : Scripts::ObstacleType::SingleDamage;
+  made.needUpdateLoop = d.kind != ObstacleKind::Static;
+  return made;
 }
 
 void BuildStop(World& w, Node& mode, const StopDef& s, const platform::SplineRoute& route,
                const Figures& figures, const Scripts::Scriptables::Utility* utility) {
   const Vec3 shelterAt = PlaceOn(route, s.at);
   platform::RoutePoint on = route.Evaluate(route.Project(shelterAt));
-  Node& stop = Marker(w, s.name, mode, on, Vec3(kRoadWidth, 2.0f, kStopLength));
+  Node& stop = Marker(w, s.name, mode, on, Vec3(kRoadWidth, kMarkerHeight, kStopLength));
   Node& marking = w.CreateNode("Marking", &stop);
   marking.SetLocalPosition(Vec3(0.0f, 0.03f, 0.0f));
   marking.SetLocalScale(Vec3(kRoadWidth * 0.9f, 1.0f, kStopLength));
@@ -244,8 +310,8 @@ void BuildStop(World& w, Node& mode, const StopDef& s, const platform::SplineRou
   if (figures.contains("Shelter"))
     BuildFigure(w, shelter, figures.find("Shelter")->second, Vec3(0.0f), 180.0f);
   Node& area = w.CreateNode("Positioner", &shelter);
-  area.SetLocalPosition(Vec3(0.0f, 0.0f, 0.8f));
-  auto& box = area.AddComponent<platform::BoxCollider>(Vec3(2.6f, 1.0f, 1.2f));
+  area.SetLocalPosition(Vec3(0.0f, 0.0f, kShelterAreaAhead));
+  auto& box = area.AddComponent<platform::BoxCollider>(kShelterArea);
   box.SetEnabled(false);  // only its bounds are used
 
   auto& system = stop.AddComponent<Bus::BusStopSystem>();
@@ -271,9 +337,8 @@ Scripts::Managers::Level& BuildLevel(World& w, const LevelDef& def, const Figure
   // The level's ground: grass round the whole route, a hair below the park's.
   Vec3 lo(1e9f), hi(-1e9f);
   for (const Vec3& p : def.route) lo = glm::min(lo, p), hi = glm::max(hi, p);
-  const float margin = 70.0f;
   AddMesh(w, area, "Ground", platform::Shape::Plane, Vec3((lo.x + hi.x) * 0.5f, -0.02f, (lo.z + hi.z) * 0.5f),
-          Vec3(hi.x - lo.x + margin * 2.0f, 1.0f, hi.z - lo.z + margin * 2.0f),
+          Vec3(hi.x - lo.x + kGroundMargin * 2.0f, 1.0f, hi.z - lo.z + kGroundMargin * 2.0f),
           Color(0.55f, 0.78f, 0.42f, 1.0f));
   for (const LevelSceneryDef& s : def.scenery)
     BuildFigure(w, area, figures.find(s.figure)->second, PlaceOn(route, s.at), s.facing);
@@ -284,11 +349,11 @@ Scripts::Managers::Level& BuildLevel(World& w, const LevelDef& def, const Figure
   Node& checkpoints = w.CreateNode("Checkpoints", &root);
   for (size_t i = 0; i < def.checkpoints.size(); ++i) {
     Node& cp = Marker(w, "CheckPoint" + std::to_string(i), checkpoints, route.Evaluate(def.checkpoints[i]),
-                      Vec3(kRoadWidth, 2.0f, 1.0f));
+                      Vec3(kRoadWidth, kMarkerHeight, kMarkerDepth));
     cp.SetTag("CheckPoint");
   }
   Node& end = Marker(w, "End", root, route.Evaluate(std::max(0.0f, route.length() - kEndBack)),
-                     Vec3(kRoadWidth, 2.0f, 1.0f));
+                     Vec3(kRoadWidth, kMarkerHeight, kMarkerDepth));
   end.AddComponent<Bus::EndProfile>();
 
   Node& modes = w.CreateNode("Modes", &root);
@@ -305,8 +370,8 @@ Scripts::Managers::Level& BuildLevel(World& w, const LevelDef& def, const Figure
     }
     int e = 0;
     for (auto& [at, list] : byTrigger) {
-      Node& enabler =
-          Marker(w, "Enabler" + std::to_string(e++), mode, route.Evaluate(at), Vec3(kRoadWidth, 3.0f, 1.5f));
+      Node& enabler = Marker(w, "Enabler" + std::to_string(e++), mode, route.Evaluate(at),
+                             Vec3(kRoadWidth, kEnablerHeight, kEnablerDepth));
       enabler.AddComponent<Obs::ObstacleEnabler>().obstaclesToEnable = list;
     }
     for (const LevelSceneryDef& s : md.scenery)
@@ -339,7 +404,7 @@ std::vector<platform::Ref<Node>> Seats(World& w, Node& parent, int count, float 
     float z = rows > 1
                   ? length * 0.35f - (length * 0.7f) * static_cast<float>(row) / static_cast<float>(rows - 1)
                   : 0.0f;
-    s.SetLocalPosition(Vec3(i % 2 == 0 ? 0.55f : -0.55f, 0.45f, z));
+    s.SetLocalPosition(Vec3(i % 2 == 0 ? kSeatSide : -kSeatSide, kSeatHeight, z));
     out.push_back(&s);
   }
   return out;
@@ -388,12 +453,12 @@ Bus::BusController& BuildBus(World& w, Node& parent, const BusDef& b, size_t ind
   }
   auto seats = Seats(w, bus, b.seats, b.length);
   Node& door = w.CreateNode("Door", &bus);
-  door.SetLocalPosition(Vec3(kBusWidth * 0.5f + 0.3f, 0.0f, b.length * 0.3f));
+  door.SetLocalPosition(Vec3(kBusWidth * 0.5f + kDoorOut, 0.0f, b.length * 0.3f));
 
   Node& tail = w.CreateNode("Tail", &bus);
   tail.AddComponent<platform::SplinePositioner>();
   auto& tailWagon = tail.AddComponent<Bus::Wagon>();
-  tail.AddComponent<platform::BoxCollider>(Vec3(kBusWidth, kBusHeight, 2.0f),
+  tail.AddComponent<platform::BoxCollider>(Vec3(kBusWidth, kBusHeight, kTailLength),
                                            Vec3(0.0f, kBusHeight * 0.5f, 0.0f));
   tail.AddComponent<Bus::BusPartDetection>().bodyPivot = &pivot;
   BuildFigure(w, tail, d.figures.find(b.tailFigure)->second);
@@ -431,201 +496,6 @@ Bus::BusController& BuildBus(World& w, Node& parent, const BusDef& b, size_t ind
   return controller;
 }
 
-// ---------------------------------------------------------------------------------------------------------
-// Interface
-// ---------------------------------------------------------------------------------------------------------
-
-const Color kPanel{0.12f, 0.14f, 0.2f, 0.92f};
-const Color kShade{0.0f, 0.0f, 0.0f, 0.45f};
-const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const Color kButton{0.98f, 0.72f, 0.16f, 1.0f};
-const Color kGreen{0.3f, 0.75f, 0.35f, 1.0f};
-
-platform::Image& Img(Node& n, Color c, bool catches = true) {
-  auto& img = n.AddComponent<platform::Image>();
-  img.SetColor(c);
-  img.raycastTarget = catches;
-  return img;
-}
-
-platform::Label& Text(World& w, Node& parent, std::string name, std::string text, Vec2 at, Vec2 size,
-                      float font) {
-  Node& n = platform::CreateUiNode(w, std::move(name), parent, at, size);
-  auto& l = n.AddComponent<platform::Label>();
-  l.SetText(std::move(text));
-  l.fontSize = font;
-  l.SetColor(kWhite);
-  l.raycastTarget = false;
-  return l;
-}
-
-platform::Button& Btn(World& w, Node& parent, std::string name, std::string text, Vec2 at, Vec2 size,
-                      Vec2 anchor = Vec2(0.5f)) {
-  Node& n = platform::CreateUiNode(w, std::move(name), parent, at, size, anchor);
-  Img(n, kButton);
-  auto& b = n.AddComponent<platform::Button>();
-  Text(w, n, "Text", std::move(text), Vec2(0.0f), size, 48.0f).SetColor(Color(0.2f, 0.15f, 0.05f, 1.0f));
-  return b;
-}
-
-Node& Stretch(World& w, std::string name, Node& parent) {
-  Node& n = w.CreateNode(std::move(name), &parent);
-  n.AddComponent<platform::RectTransform>().Stretch();
-  return n;
-}
-
-struct DrivingUi {
-  platform::CanvasGroup* busArea = nullptr;
-  platform::CanvasGroup* tap = nullptr;
-  platform::CanvasGroup* transition = nullptr;
-  std::vector<platform::Ref<Node>> emojis;
-  Node* reload = nullptr;
-  platform::Button* transitionButton = nullptr;
-  Scripts::Managers::ProgressBar* progress = nullptr;
-  Bus::ReviveSystem* revive = nullptr;
-  platform::Button* busesButton = nullptr;
-  Bus::BusSelectionPanel* panel = nullptr;
-  platform::Button *prev = nullptr, *next = nullptr, *buy = nullptr, *close = nullptr;
-};
-
-DrivingUi BuildDrivingInterface(World& w, Node& parent) {
-  DrivingUi out;
-  Node& canvasNode = w.CreateNode("DrivingCanvas", &parent);
-  auto& canvas = canvasNode.AddComponent<platform::Canvas>();
-  canvas.referenceResolution = Vec2(1080.0f, 1920.0f);
-  canvas.matchWidthOrHeight = 0.5f;
-  canvas.sortOrder = -1;  // the park canvas's video panel and no-video pop-up draw above a drive
-
-  Node& area = Stretch(w, "BusAreaUI", canvasNode);
-  out.busArea = &area.AddComponent<platform::CanvasGroup>();
-
-  // Progress: the route's number and how far the bus has come.
-  Node& bar = platform::CreateUiNode(w, "ProgressBar", area, Vec2(0.0f, -120.0f), Vec2(700.0f, 60.0f),
-                                     Vec2(0.5f, 1.0f));
-  Img(bar, kShade, false);
-  Node& fillNode = platform::CreateUiNode(w, "ProgressFill", bar, Vec2(0.0f), Vec2(680.0f, 44.0f));
-  auto& fill = Img(fillNode, kGreen, false);
-  fill.type = platform::Image::Type::Filled;
-  fill.fillMethod = platform::Image::FillMethod::Horizontal;
-  fill.SetFillAmount(0.0f);
-  Text(w, bar, "RouteLabel", "ROUTE", Vec2(-30.0f, -78.0f), Vec2(200.0f, 60.0f), 40.0f);
-  auto& number = Text(w, bar, "RouteNumber", "1", Vec2(70.0f, -78.0f), Vec2(100.0f, 60.0f), 48.0f);
-  auto& progress = bar.AddComponent<Scripts::Managers::ProgressBar>();
-  progress.progressBar = &fill;
-  progress.levelNumberText = &number;
-  out.progress = &progress;
-
-  // The reload button, top left; the bus choice, top right.
-  out.reload =
-      &Btn(w, area, "ReloadButton", "RESTART", Vec2(170.0f, -240.0f), Vec2(280.0f, 110.0f), Vec2(0.0f, 1.0f))
-           .node();
-  out.busesButton =
-      &Btn(w, area, "BusesButton", "BUSES", Vec2(-170.0f, -240.0f), Vec2(280.0f, 110.0f), Vec2(1.0f, 1.0f));
-
-  // The hint until the first hold: no graphic of it catches a touch.
-  Node& tap = Stretch(w, "TapToPlay", area);
-  out.tap = &tap.AddComponent<platform::CanvasGroup>();
-  out.tap->blocksRaycasts = false;
-  Node& hint =
-      platform::CreateUiNode(w, "Hint", tap, Vec2(0.0f, 420.0f), Vec2(760.0f, 150.0f), Vec2(0.5f, 0.0f));
-  Img(hint, kShade, false);
-  Text(w, hint, "HoldText", "HOLD TO DRIVE", Vec2(0.0f), Vec2(740.0f, 140.0f), 72.0f);
-
-  // The revive offer.
-  Node& revive = Stretch(w, "RevivePanel", area);
-  auto& reviveGroup = revive.AddComponent<platform::CanvasGroup>();
-  Node& box = platform::CreateUiNode(w, "Box", revive, Vec2(0.0f, 250.0f), Vec2(700.0f, 380.0f));
-  Img(box, kPanel);
-  Text(w, box, "Title", "BRING THEM BACK?", Vec2(0.0f, 110.0f), Vec2(660.0f, 90.0f), 56.0f);
-  auto& reviveButton = Btn(w, box, "ReviveButton", "WATCH VIDEO", Vec2(0.0f, -60.0f), Vec2(460.0f, 130.0f));
-  auto& reviveSystem = revive.AddComponent<Bus::ReviveSystem>();
-  reviveSystem.revivePanel = &reviveGroup;
-  reviveSystem.btnAnimation = &reviveButton.node();
-  reviveSystem.reviveBtn = &reviveButton;
-  out.revive = &reviveSystem;
-
-  // The bus choice panel, opened by scaling.
-  Node& panel = platform::CreateUiNode(w, "BusPanel", area, Vec2(0.0f, 0.0f), Vec2(820.0f, 900.0f));
-  Img(panel, kPanel);
-  panel.SetLocalScale(Vec3(0.0f));
-  Text(w, panel, "Title", "CHOOSE A BUS", Vec2(0.0f, 370.0f), Vec2(760.0f, 90.0f), 60.0f);
-  Node& picture = platform::CreateUiNode(w, "BusPicture", panel, Vec2(0.0f, 120.0f), Vec2(520.0f, 300.0f));
-  auto& pictureImg = Img(picture, kWhite, false);
-  auto& busName = Text(w, panel, "BusName", "", Vec2(0.0f, -80.0f), Vec2(700.0f, 80.0f), 52.0f);
-  out.prev = &Btn(w, panel, "BusPrev", "<", Vec2(-300.0f, 120.0f), Vec2(120.0f, 160.0f));
-  out.next = &Btn(w, panel, "BusNext", ">", Vec2(300.0f, 120.0f), Vec2(120.0f, 160.0f));
-  out.buy = &Btn(w, panel, "BusBuy", "Equip", Vec2(0.0f, -220.0f), Vec2(420.0f, 130.0f));
-  Node& adIcon =
-      platform::CreateUiNode(w, "AdIcon", out.buy->node(), Vec2(-170.0f, 0.0f), Vec2(70.0f, 70.0f));
-  Img(adIcon, Color(0.9f, 0.2f, 0.2f, 1.0f), false).sprite = "video";
-  out.close = &Btn(w, panel, "BusClose", "CLOSE", Vec2(0.0f, -370.0f), Vec2(320.0f, 110.0f));
-  auto& selection = panel.AddComponent<Bus::BusSelectionPanel>();
-  selection.selectionPanel = &panel;
-  selection.busShowingImage = &pictureImg;
-  selection.adIcon = &adIcon;
-  selection.buyText = out.buy->node().FindChild("Text")->GetComponent<platform::Label>();
-  selection.busNameText = &busName;
-  out.panel = &selection;
-
-  // The transition screen, outside the driving interface (which hides when the drive ends).
-  Node& transition = Stretch(w, "TransitionPanel", canvasNode);
-  out.transition = &transition.AddComponent<platform::CanvasGroup>();
-  Img(transition, Color(0.1f, 0.3f, 0.45f, 0.94f));
-  Text(w, transition, "Title", "ARRIVED AT THE PARK", Vec2(0.0f, 300.0f), Vec2(900.0f, 120.0f), 72.0f);
-  const char* faces[] = {":)", ":D", "^_^"};
-  for (int i = 0; i < 3; ++i) {
-    auto& e = Text(w, transition, "Emoji" + std::to_string(i), faces[i], Vec2(0.0f, 80.0f),
-                   Vec2(400.0f, 200.0f), 150.0f);
-    out.emojis.push_back(&e.node());
-  }
-  out.transitionButton =
-      &Btn(w, transition, "TransitionButton", "TO THE PARK", Vec2(0.0f, -200.0f), Vec2(520.0f, 140.0f));
-  return out;
-}
-
-// The depart menu, offered from the third route on when the park is empty.
-class DepartMenu : public Scripts::Interfaces::IPanel {
- public:
-  explicit DepartMenu(platform::CanvasGroup& g) : group_(&g) {}
-  void Show() override {
-    if (group_) Scripts::Helpers::ExtensionMethods::ShowCanvas(*group_);
-  }
-  void Hide() override {
-    if (group_) Scripts::Helpers::ExtensionMethods::HideCanvas(*group_);
-  }
-
- private:
-  platform::Ref<platform::CanvasGroup> group_;
-};
-
-std::shared_ptr<DepartMenu> BuildDepartMenu(World& w, Node& parkCanvas) {
-  Node& panel = Stretch(w, "DepartMenu", parkCanvas);
-  auto& group = panel.AddComponent<platform::CanvasGroup>();
-  Img(panel, kShade);
-  Node& box = platform::CreateUiNode(w, "Box", panel, Vec2(0.0f, 0.0f), Vec2(760.0f, 520.0f));
-  Img(box, kPanel);
-  Text(w, box, "Title", "THE PARK IS EMPTY", Vec2(0.0f, 170.0f), Vec2(700.0f, 90.0f), 58.0f);
-  Text(w, box, "Hint", "Bring visitors with the bus", Vec2(0.0f, 70.0f), Vec2(700.0f, 70.0f), 42.0f);
-  auto& depart = Btn(w, box, "DepartButton", "DRIVE", Vec2(0.0f, -60.0f), Vec2(420.0f, 130.0f));
-  auto& close = Btn(w, box, "DepartClose", "LATER", Vec2(0.0f, -200.0f), Vec2(300.0f, 100.0f));
-  depart.AddListener([] {
-    if (auto* mode = Scripts::Managers::GameStateHandler::Instance.get()) mode->Depart();
-  });
-  close.AddListener([] {
-    if (auto* mode = Scripts::Managers::GameStateHandler::Instance.get()) {
-      mode->ShowPopup(false);
-      mode->ClosedThePanel();
-    }
-  });
-  auto menu = std::make_shared<DepartMenu>(group);
-  menu->Hide();
-  return menu;
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Reading
-// ---------------------------------------------------------------------------------------------------------
-
 }  // namespace
 
 void ReadDriving(World& w, const ParkContent& park) {
@@ -654,17 +524,17 @@ void BuildDriving(World& w, Node& root, ParkContent& park, const ParkInterface& 
   DrivingContent& d = w.Get<DrivingContent>();
 
   // The interface, first in the tree: the progress bar is published before a level shows.
-  DrivingUi dui = BuildDrivingInterface(w, *ui.canvas->parent());
+  DrivingInterface dui = BuildDrivingInterface(w, *ui.canvas->parent());
   d.departMenu = BuildDepartMenu(w, *ui.canvas);
 
   Node& area = w.CreateNode("BusArea", &root);
   // The park's side of the trip: the bus trigger, where arrivals walk and wait, the routes' end.
   Node& entry = w.CreateNode("BusEntry", &area);
   entry.SetPosition(OnGround(d.def.busEntryAt));
-  entry.AddComponent<platform::BoxCollider>(Vec3(2.4f, 1.0f, 2.4f), Vec3(0.0f, 0.5f, 0.0f));
+  entry.AddComponent<platform::BoxCollider>(Vec3(kBusEntrySide, 1.0f, kBusEntrySide), Vec3(0.0f, 0.5f, 0.0f));
   Node& marker = w.CreateNode("Marker", &entry);
-  AddMesh(w, marker, "Pad", platform::Shape::Cylinder, Vec3(0.0f, 0.02f, 0.0f), Vec3(2.2f, 0.04f, 2.2f),
-          Color(0.25f, 0.55f, 0.95f, 1.0f));
+  AddMesh(w, marker, "Pad", platform::Shape::Cylinder, Vec3(0.0f, 0.02f, 0.0f),
+          Vec3(kBusEntryPad, 0.04f, kBusEntryPad), Color(0.25f, 0.55f, 0.95f, 1.0f));
   if (d.figures.contains("BusSign")) BuildFigure(w, marker, d.figures.find("BusSign")->second);
   Node& ring = w.CreateNode("Ring", &entry);
   ring.SetLocalPosition(Vec3(0.0f, 0.06f, 0.0f));
@@ -674,7 +544,7 @@ void BuildDriving(World& w, Node& root, ParkContent& park, const ParkInterface& 
   ringCanvas.worldUnitsPerUnit = 0.01f;
   ring.AddComponent<platform::RectTransform>().sizeDelta = Vec2(220.0f);
   Node& fillNode = w.CreateNode("Fill", &ring);
-  auto& ringFill = Img(fillNode, Color(1.0f), false);
+  auto& ringFill = AddImage(fillNode, kWhite, false);
   ringFill.type = platform::Image::Type::Filled;
   ringFill.fillMethod = platform::Image::FillMethod::Radial360;
   ringFill.sprite = "circle";
@@ -700,7 +570,7 @@ void BuildDriving(World& w, Node& root, ParkContent& park, const ParkInterface& 
     bridge.SetPosition((a + b) * 0.5f);
     FaceTo(bridge, b);
     AddMesh(w, bridge, "Road", platform::Shape::Box, Vec3(0.0f, 0.01f, 0.0f),
-            Vec3(6.0f, 0.02f, glm::distance(a, b)), Color(0.28f, 0.29f, 0.32f, 1.0f));
+            Vec3(kBridgeWidth, 0.02f, glm::distance(a, b)), Color(0.28f, 0.29f, 0.32f, 1.0f));
     bridge.SetActive(false);
   }
 

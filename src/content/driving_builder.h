@@ -1,5 +1,6 @@
 // driving_builder.h — builds the driving side of the game: the buses, the bus area's pieces in front of the
-// park, the driving interface and the transition screen, the level loader, and each level when it loads.
+// park, the level loader and each level when it loads (one builder per obstacle kind), and links them to
+// the driving interface and the transition screen (content/driving_ui.h).
 //
 // Who calls it: content::BuildPark (one line), the tests. Everything is read and checked first (the park's
 // "driving" section, the buses, the driving figures and every level file), so a broken level stops

@@ -1,6 +1,7 @@
 #include "content/park_ui.h"
 
 #include "content/park_panels.h"
+#include "content/ui_kit.h"
 #include "platform/ads.h"
 #include "platform/animation.h"
 #include "platform/input.h"
@@ -15,45 +16,6 @@ using platform::Vec2;
 
 namespace {
 
-constexpr Vec2 kReference{1080.0f, 1920.0f};
-const Color kPanel{0.12f, 0.14f, 0.2f, 0.92f};
-const Color kShade{0.0f, 0.0f, 0.0f, 0.45f};
-const Color kGreen{0.25f, 0.61f, 0.29f, 1.0f};
-const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const Color kButton{0.98f, 0.72f, 0.16f, 1.0f};
-
-platform::Image& AddImage(Node& n, Color c, bool catches = true) {
-  auto& img = n.AddComponent<platform::Image>();
-  img.SetColor(c);
-  img.raycastTarget = catches;
-  return img;
-}
-
-platform::Label& AddLabel(platform::World& w, Node& parent, std::string name, std::string text, Vec2 at,
-                          Vec2 size, float fontSize) {
-  Node& n = platform::CreateUiNode(w, std::move(name), parent, at, size);
-  auto& l = n.AddComponent<platform::Label>();
-  l.SetText(std::move(text));
-  l.fontSize = fontSize;
-  l.SetColor(kWhite);
-  return l;
-}
-
-platform::Button& AddButton(platform::World& w, Node& parent, std::string name, std::string text, Vec2 at,
-                            Vec2 size) {
-  Node& n = platform::CreateUiNode(w, std::move(name), parent, at, size);
-  AddImage(n, kButton);
-  auto& b = n.AddComponent<platform::Button>();
-  AddLabel(w, n, "Text", std::move(text), Vec2(0.0f), size, 52.0f).SetColor(Color(0.2f, 0.15f, 0.05f, 1.0f));
-  return b;
-}
-
-Node& Stretched(platform::World& w, std::string name, Node& parent) {
-  Node& n = w.CreateNode(std::move(name), &parent);
-  n.AddComponent<platform::RectTransform>().Stretch();
-  return n;
-}
-
 void BuildCashBar(platform::World& w, Node& canvas, ParkInterface& out) {
   Node& bar = platform::CreateUiNode(w, "CashBar", canvas, Vec2(0.0f, -110.0f), Vec2(440.0f, 110.0f),
                                      Vec2(0.5f, 1.0f));
@@ -64,12 +26,12 @@ void BuildCashBar(platform::World& w, Node& canvas, ParkInterface& out) {
 }
 
 void BuildHiringPanel(platform::World& w, Node& canvas) {
-  Node& overlayNode = Stretched(w, "TutorialFade", canvas);
+  Node& overlayNode = AddStretched(w, "TutorialFade", canvas);
   auto& overlay = overlayNode.AddComponent<platform::DimOverlay>();
   overlay.raycastTarget = false;
   overlayNode.SetActive(false);
 
-  Node& panel = Stretched(w, "HiringPanel", canvas);
+  Node& panel = AddStretched(w, "HiringPanel", canvas);
   auto& group = panel.AddComponent<platform::CanvasGroup>();
   Node& box = platform::CreateUiNode(w, "Box", panel, Vec2(0.0f, -200.0f), Vec2(760.0f, 520.0f));
   AddImage(box, kPanel);
@@ -105,7 +67,7 @@ void BuildNoVideoPopup(platform::World& w, Node& canvas, ParkInterface& out) {
 }
 
 void BuildVideoPanel(platform::World& w, Node& canvas, platform::LocalVideoProvider& videos) {
-  Node& panel = Stretched(w, "VideoPanel", canvas);
+  Node& panel = AddStretched(w, "VideoPanel", canvas);
   auto& group = panel.AddComponent<platform::CanvasGroup>();
   AddImage(panel, Color(0.02f, 0.02f, 0.04f, 1.0f));
   AddLabel(w, panel, "Title", "VIDEO", Vec2(0.0f, 200.0f), Vec2(800.0f, 120.0f), 80.0f);
@@ -124,14 +86,12 @@ void BuildVideoPanel(platform::World& w, Node& canvas, platform::LocalVideoProvi
 
 ParkInterface BuildParkInterface(platform::World& w, Node& parent, platform::LocalVideoProvider* videos) {
   ParkInterface out;
-  Node& canvasNode = w.CreateNode("ParkCanvas", &parent);
-  auto& canvas = canvasNode.AddComponent<platform::Canvas>();
-  canvas.referenceResolution = kReference;
-  canvas.matchWidthOrHeight = 0.5f;
+  auto& canvas = AddScreenCanvas(w, "ParkCanvas", parent);
+  Node& canvasNode = canvas.node();
   out.canvas = &canvasNode;
 
   // The joystick takes a finger that lands outside every widget; it draws below the interface.
-  Node& joystickNode = Stretched(w, "Joystick", canvasNode);
+  Node& joystickNode = AddStretched(w, "Joystick", canvasNode);
   out.joystick = &joystickNode.AddComponent<platform::Joystick>();
 
   BuildCashBar(w, canvasNode, out);
@@ -154,7 +114,9 @@ PriceDisplay BuildPriceDisplay(platform::World& w, Node& spot, float diameter) {
   rt.sizeDelta = Vec2(diameter / canvas.worldUnitsPerUnit);
 
   Node& fillNode = w.CreateNode("Fill", &n);
-  auto& fill = AddImage(fillNode, Color(0.25f, 0.61f, 0.29f, 0.85f), false);
+  Color paid = kGreen;
+  paid.w = 0.85f;  // alpha: the ground shows through
+  auto& fill = AddImage(fillNode, paid, false);
   fill.type = platform::Image::Type::Filled;
   fill.fillMethod = platform::Image::FillMethod::Radial360;
   fill.fillOrigin = 2;

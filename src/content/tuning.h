@@ -25,7 +25,7 @@
 
 namespace content {
 
-// The editor values of the carried tower and of the pick-up volume.
+// The tunables of the carried tower and of the pick-up volume, as the content sets them.
 struct PlayerStackTuning {
   int stackLimit = 500;            ///< [notes, >= 1] capacity of the tower
   float yOffset = 0.06f;           ///< [units, > 0] height of one note in the tower

@@ -47,6 +47,7 @@ constexpr float kPileTrigger = 1.6f;  // [m] side of a pile's trigger
 // [m] a visitor's separation radius. The crowd pushes apart people within four radii (at least 1 m), so a
 // line's points stand a little further apart (the lines' spacing in park.json) and a queue moves up freely.
 constexpr float kPersonRadius = 0.22f;
+constexpr float kVfxHeight = 2.1f;  // [m] a visitor's effects play above the head
 constexpr const char* kHappyVfx = "HappyVfx";
 constexpr const char* kAngryVfx = "AngryVfx";
 // A service spot's mark: the yellow it lights up in, paler, so it never reads as a spot's blank plate.
@@ -224,45 +225,21 @@ void DefineEffects(World& w) {
   pool.Define(kAngryVfx, angry);
 }
 
-// A person: the figure (recoloured) on its body, the agent and its destination, the passenger part (its
-// limp body and PassengerAI), the animator, the visitor part (requirement, state machine) and the switch
-// between the two parts. The bus spawns its passengers from these templates too.
+// A template of the park's persons: the document's figure recoloured, the wiring every person shares.
 platform::Template PersonTemplate(FigureDef figure, const VisitorTemplateDef& t, AttractionsContent& a,
                                   ParkContent& c, bool vip, float passengerSpeed) {
   for (PartDef& p : figure.parts)
     for (auto& [prefix, color] : t.colors)
       if (p.name.rfind(prefix, 0) == 0) p.color = color;
-  float threshold = c.def.attractions.visitors.waitingTimeThreshold;
-  auto* agent = &a.agent;
-  auto* utility = &c.utility;
-  return [figure, agent, utility, threshold, vip, passengerSpeed](World& w, Node& parent) -> Node& {
-    Node& person = w.CreateNode(vip ? "Vip" : "Visitor", &parent);
-    Node& limbs = w.CreateNode("Body", &person);
-    Node& body = BuildFigure(w, limbs, figure);
-    Node& vfx = w.CreateNode("VfxPos", &person);
-    vfx.SetLocalPosition(Vec3(0.0f, 2.1f, 0.0f));
-    person.AddComponent<platform::Animator>();
-    // One walker for both parts: each sets its speed and destination while it is on.
-    auto& nav = person.AddComponent<platform::NavAgent>(agent->moveSpeed, kPersonRadius);
-    auto& dest = person.AddComponent<platform::NavDestination>();
-    auto& passenger = AddPassengerPart(w, person, limbs, passengerSpeed);
-    auto& anim = person.AddComponent<Customers::PersonAnimator>();
-    anim.figure = &body;
-    auto& req = person.AddComponent<Customers::CustomerRequirement>();
-    req.isVip = vip;
-    req.agentDataScriptable = agent;
-    req.personAnimator = &anim;
-    req.agentSettings = &nav;
-    req.destinationSetter = &dest;
-    req.waitingParticles = {kAngryVfx};
-    req.vfxPos = &vfx;
-    req.utility = utility;
-    auto& machine = person.AddComponent<Customers::CustomerStateManager>();
-    machine.waitingTimeThreshold = threshold;
-    auto& setter = person.AddComponent<Customers::CustomerSetter>();
-    setter.passengerAI = &passenger;
-    return person;
-  };
+  PersonWiring wiring;
+  wiring.figure = std::move(figure);
+  wiring.agent = &a.agent;
+  wiring.utility = &c.utility;
+  wiring.waitingTimeThreshold = c.def.attractions.visitors.waitingTimeThreshold;
+  wiring.passengerSpeed = passengerSpeed;
+  wiring.vip = vip;
+  wiring.waitingEffects = {kAngryVfx};
+  return [wiring](World& w, Node& parent) -> Node& { return BuildPerson(w, parent, wiring); };
 }
 
 void BuildPopulation(World& w, Node& root, ParkContent& c, AttractionsContent& a) {
@@ -330,6 +307,33 @@ void BuildPopulation(World& w, Node& root, ParkContent& c, AttractionsContent& a
 }
 
 }  // namespace
+
+Node& BuildPerson(World& w, Node& parent, const PersonWiring& p) {
+  Node& person = w.CreateNode(p.vip ? "Vip" : "Visitor", &parent);
+  Node& limbs = w.CreateNode("Body", &person);
+  Node& body = BuildFigure(w, limbs, p.figure);
+  Node& vfx = w.CreateNode("VfxPos", &person);
+  vfx.SetLocalPosition(Vec3(0.0f, kVfxHeight, 0.0f));
+  person.AddComponent<platform::Animator>();
+  // One walker for both parts: each sets its speed and destination while it is on.
+  auto& nav = person.AddComponent<platform::NavAgent>(p.agent->moveSpeed, kPersonRadius);
+  auto& dest = person.AddComponent<platform::NavDestination>();
+  auto& passenger = AddPassengerPart(w, person, limbs, p.passengerSpeed);
+  auto& anim = person.AddComponent<Customers::PersonAnimator>();
+  anim.figure = &body;
+  auto& req = person.AddComponent<Customers::CustomerRequirement>();
+  req.isVip = p.vip;
+  req.agentDataScriptable = p.agent;
+  req.personAnimator = &anim;
+  req.agentSettings = &nav;
+  req.destinationSetter = &dest;
+  req.waitingParticles = p.waitingEffects;
+  req.vfxPos = &vfx;
+  req.utility = p.utility;
+  person.AddComponent<Customers::CustomerStateManager>().waitingTimeThreshold = p.waitingTimeThreshold;
+  person.AddComponent<Customers::CustomerSetter>().passengerAI = &passenger;
+  return person;
+}
 
 void BuildAttractions(World& w, Node& root, ParkContent& c) {
   if (!c.def.attractions.present) return;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/park_def.h"
 #include "core/save_data.h"
 #include "platform/scene.h"
 #include "visitors/agent_data.h"
@@ -19,6 +20,9 @@ namespace Scripts::Managers {
 class PersonsManager;
 class RidesManager;
 }  // namespace Scripts::Managers
+namespace Scripts::Scriptables {
+class Utility;
+}  // namespace Scripts::Scriptables
 namespace Scripts::Systems {
 class CashGenerationSystem;
 class EntryBoothReception;
@@ -56,6 +60,25 @@ class AttractionsContent {
   Scripts::Scriptables::Data::AgentData agent;  ///< shared by every visitor template
   std::shared_ptr<Scripts::Scriptables::Data::PersonsData> personsData;
 };
+
+// How one person is made: the park's templates fill it from the document, the visitor tests from their
+// fixture, so both run the same wiring.
+struct PersonWiring {
+  FigureDef figure;  ///< built on the person's "Body", already recoloured
+  Scripts::Scriptables::Data::AgentData* agent = nullptr;  ///< the visitor's walk; lives as long as the world
+  const Scripts::Scriptables::Utility* utility = nullptr;  ///< the templates, the happy effects
+  float waitingTimeThreshold = 0.0f;  ///< [s] in a line before the visitor grows impatient
+  float passengerSpeed = 3.0f;        ///< [m/s] walking to and from the bus
+  bool vip = false;
+  std::vector<std::string>
+      waitingEffects;  ///< particle effects played now and then over an impatient visitor
+};
+
+// A person under `parent`: the figure on its body, one walker (NavAgent and NavDestination) shared by its two
+// parts, the passenger part (its limp body and PassengerAI), the animator, the visitor part (requirement,
+// state machine) and the switch between the two parts (CustomerSetter). The bus spawns its passengers from
+// the same templates.
+platform::Node& BuildPerson(platform::World& world, platform::Node& parent, const PersonWiring& person);
 
 // Does nothing when the document has no attractions.
 void BuildAttractions(platform::World& world, platform::Node& root, ParkContent& park);

@@ -31,10 +31,10 @@ void GameStateHandler::OnDestroy() {
 
 void GameStateHandler::Start() {
   _curTimer = timeToShowDepartAfterClosing;
-  EventsManager::ChangeGameState(curState);
+  EventsManager::ChangeGameStateEvent(curState);
 }
 
-void GameStateHandler::Depart() { EventsManager::ChangeGameState(GameState::DrivingState); }
+void GameStateHandler::Depart() { EventsManager::ChangeGameStateEvent(GameState::DrivingState); }
 
 void GameStateHandler::SaveTheState(GameState state) {
   curState = state;
@@ -55,7 +55,7 @@ void GameStateHandler::ShowPopup(bool val) {
     if (departMenu) departMenu->Hide();
     return;
   }
-  EventsManager::ReturnToNormal();
+  EventsManager::ReturnToNormalEvent();
   if (departMenu) departMenu->Show();
 }
 

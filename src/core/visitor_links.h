@@ -2,7 +2,7 @@
 // and park visitor, and the population's side of a bus trip.
 //
 // The bus (driving) hands its passengers over at the park: a passenger who reached its waiting point in
-// front of the park raises PassengerUnloadedEvent and switches its person to the visitor part through the
+// front of the park raises PassengerUnLoadedEvent and switches its person to the visitor part through the
 // person's ICustomerSetter (the visitors subsystem's CustomerSetter, found on the person's node with
 // GetComponent<ICustomerSetter>()). On the first two routes the bus tells the population how many visitors
 // it still owes (IPersonsManager::Instance; skipped while none is published).

@@ -48,7 +48,7 @@ void BusCollisionDetection::OnTriggerEnter(platform::Collider& other) {
     Helpers::HapticPulse();
   }
   if (auto* obstacle = hit.GetComponent<ObstacleBase>()) {
-    EventsManager::BusTakeDamage(obstacle->GetObstacleType());
+    EventsManager::TakeDamageEvent(obstacle->GetObstacleType());
     Helpers::HapticPulse();
   }
   if (hit.GetComponent<EndProfile>()) {
@@ -57,7 +57,7 @@ void BusCollisionDetection::OnTriggerEnter(platform::Collider& other) {
     Helpers::HapticPulse();
     EventsManager::BusReachedEndEvent();
   }
-  if (hit.CompareTag(kCheckPoint)) EventsManager::PassedBusPoint();
+  if (hit.CompareTag(kCheckPoint)) EventsManager::PassedABusPointEvent();
 }
 
 void BusCollisionDetection::OnTriggerExit(platform::Collider& other) {
@@ -80,7 +80,7 @@ void BusPartDetection::OnTriggerEnter(platform::Collider& other) {
   }
   if (auto* obstacle = hit.GetComponent<ObstacleBase>()) {
     platform::Log::Line("collided with part " + hit.name());
-    EventsManager::BusTakeDamage(obstacle->GetObstacleType());
+    EventsManager::TakeDamageEvent(obstacle->GetObstacleType());
   }
 }
 

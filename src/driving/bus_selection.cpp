@@ -77,7 +77,7 @@ platform::Routine BusEntry::FillRoutine() {
   }
   if (timerFiller) timerFiller->SetFillAmount(0.0f);
   _fills.clear();
-  EventsManager::ChangeGameState(GameState::DrivingState);
+  EventsManager::ChangeGameStateEvent(GameState::DrivingState);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -90,7 +90,7 @@ void BusSelector::Awake() {
   if (_curBus < 0 || _curBus >= static_cast<int>(buses.size())) _curBus = 0;  // a bus the content lost
   for (auto& b : buses)
     if (b) b->node().SetActive(false);
-  EventsManager::BusChangedAt(_curBus);
+  EventsManager::ChangeBusEvent(_curBus);
 }
 
 void BusSelector::OnDestroy() {
@@ -227,7 +227,7 @@ void BusSelectionPanel::Equip() {
   PlayerPrefs::SetInt(PrefKeys::BusBought(_curBusIndex), 1);
   PlayerPrefs::SetInt(PrefKeys::CurBusIndex, _curBusIndex);
   if (buyText) buyText->SetText("Equip");
-  EventsManager::BusChangedAt(_curBusIndex);
+  EventsManager::ChangeBusEvent(_curBusIndex);
   if (adIcon) adIcon->SetActive(false);
   OpenPanel(false);
 }

@@ -233,7 +233,7 @@ void BusSystem::StartUnloadingThePassengers() {
   }
 
   const int onBoard = static_cast<int>(ridingPassengers.size());
-  EventsManager::CountTotalPassengers(onBoard);
+  EventsManager::CountTotalPassengersEvent(onBoard);
   if (onBoard == 0 && adjuster) adjuster->UpdateToNextLevel();
 
   auto* pile = dynamic_cast<Interfaces::ICashPile*>(cashSystem.get());
@@ -290,7 +290,7 @@ void BusSystem::GiveDamageToTheBus(ObstacleType type) {
   _previousCartsCount = static_cast<int>(addedCarts.size());
   DestroyTheItem();
   platform::DelayedCalls::After(*this, kResetAfterDeath, [this] {
-    EventsManager::RestartBusEvent();
+    EventsManager::ResetBusAfterDeathEvent();
     if (tailPart) {
       tailPart->offset = singleTailOffset;
       if (auto* p = tailPart->positioner(); p && frontWagon) p->SetRoute(frontWagon->route());
@@ -335,7 +335,7 @@ void BusSystem::ReviveThePlayer() {
     ++_curLoadingPointIndex;
   }
   _previousCustomersCount = 0;
-  platform::DelayedCalls::After(*this, kRespawnEffectDelay, [] { EventsManager::RespawnWithRevive(); });
+  platform::DelayedCalls::After(*this, kRespawnEffectDelay, [] { EventsManager::RespawnWithReviveEvent(); });
 }
 
 }  // namespace Scripts::Systems::Bus

@@ -193,7 +193,7 @@ void PassengerAI::LateUpdate() {
       Agent(false);
       Walking(false);
       curState_ = PassengerState::ReachedPark;
-      EventsManager::PassengerUnloadedEvent();
+      EventsManager::PassengerUnLoadedEvent();
       break;
     case PassengerState::ReachedPark: {
       Vec3 p = node().position();

@@ -5,7 +5,7 @@
 // seats, throws off and unloads its passengers; the hub's OnReplayBus restocks stops and removes passengers
 // who had not boarded; OnResetBusAfterDeath and OnTakeDamage reach stops and passengers.
 //
-// A passenger who reached its waiting point at the park raises PassengerUnloadedEvent once and switches its
+// A passenger who reached its waiting point at the park raises PassengerUnLoadedEvent once and switches its
 // person to the visitor part (ICustomerSetter on the same node); a person without one simply stays there.
 #pragma once
 

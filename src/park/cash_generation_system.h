@@ -35,7 +35,7 @@ class CashGenerationSystem : public platform::Component, public Scripts::Interfa
   static constexpr float kPayDelay = 0.75f;        ///< [s] from the pick-up to the money
   static constexpr int kMostNotesRestored = 1000;  ///< [notes] a restored pile shows at most this many
 
-  // Editor-set.
+  // Set by the content builder.
   std::string cashPrefab = "CashNote";
   int prefsId = 0;       ///< the pile's number in the preference keys (unique per saved pile)
   int amountToGive = 0;  ///< notes shown for a payment above 250 units (0 = 250)

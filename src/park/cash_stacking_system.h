@@ -40,7 +40,7 @@ class CashStackingSystem : public platform::Component, public Scripts::Interface
   static constexpr int kCashPerNote = 5;
   static constexpr int kOneByOneLimit = 60;  ///< [notes] a bigger pile fills the tower to its capacity
 
-  // Editor-set.
+  // Set by the content builder.
   const Scripts::Scriptables::Data::PlayerStackData* stackData = nullptr;  ///< configured extra notes
   PlayerMovement* mover = nullptr;
   CollisionForCash* col = nullptr;

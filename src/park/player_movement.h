@@ -34,7 +34,7 @@ class PlayerMovement : public platform::Component, public Scripts::Interfaces::I
  public:
   using PlayerState = Scripts::PlayerState;  // shared in core/enums.h, so users need not include this file
 
-  // Editor-set references.
+  // Set by the content builder: references.
   const Scripts::Scriptables::Data::PlayerSpeedData* playerSpeedData = nullptr;  ///< none: built-in speeds
   platform::CharacterController* controller = nullptr;  ///< its enabled flag is also the "may move" switch
   RideEnabler* rideEnabler = nullptr;
@@ -42,7 +42,7 @@ class PlayerMovement : public platform::Component, public Scripts::Interfaces::I
   platform::Joystick* joystick = nullptr;  ///< none: the character stays still
   CashStackingSystem* cashStackingSystem = nullptr;
 
-  // Editor-set values.
+  // Set by the content builder: values.
   PlayerState defaultStateOfPlayer = PlayerState::ByFoot;
   float speedIncrementPercent = 10.0f;  ///< [%, >= 0] added per speed upgrade
   float maxSpeedOnFoot = 9.0f;          ///< [units/s] cap of the upgraded walking speed

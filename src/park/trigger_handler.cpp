@@ -50,7 +50,7 @@ void TriggerHandler::OnTriggerEnter(platform::Collider& other) {
   }
   if (targetSprite) targetSprite->color = collisionColor;
   if (_receptionProfile) _receptionProfile->StartServing();
-  EventsManager::PlayerInTrigger(true);
+  EventsManager::PlayerTriggerEvent(true);
   platform::StopRoutine(_driftRoutine);
   _driftRoutine = platform::StartRoutine(*this, DriftRoutine());
 }
@@ -84,7 +84,7 @@ void TriggerHandler::OnTriggerExit(platform::Collider& other) {
 void TriggerHandler::ReleasePlayer(PlayerMovement& player) {
   ResetMarker();
   player.isInATrigger = false;
-  EventsManager::PlayerInTrigger(false);
+  EventsManager::PlayerTriggerEvent(false);
   player.curTriggerTarget = nullptr;
 }
 
@@ -109,7 +109,7 @@ void TriggerHandler::StopCollision(RewardedType reward) {
   if (!_player) return;
   PlayerMovement& player = *_player;
   player.isInATrigger = false;
-  EventsManager::PlayerInTrigger(false);
+  EventsManager::PlayerTriggerEvent(false);
   player.curTriggerTarget = nullptr;
   if (moveOutPos) {
     player.SetEnabled(false);

@@ -31,7 +31,7 @@ class TriggerHandler : public platform::Component {
   static constexpr float kPulseSeconds = 0.25f;   ///< [s] one half of the marker's pulse
   static constexpr float kReleaseSeconds = 0.1f;  ///< [s] the marker back to its size
 
-  // Editor-set.
+  // Set by the content builder.
   bool resetAfterUse = false;                      ///< a shop action's end resets the spot
   platform::MeshRenderer* targetSprite = nullptr;  ///< the floor marker's picture
   platform::Node* targetTransform = nullptr;       ///< the marker node

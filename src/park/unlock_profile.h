@@ -10,7 +10,7 @@
 // paying routine ends and at unlock, so it survives leaving the spot and restarting the game.
 //
 // Who calls it: the player's contact volume (StartPurchasing/StopPurchasing), the tutorial (HideThePedalLock,
-// IsPurchased, GetRemainingPrice) and the content builders (the editor-set fields, before activation).
+// IsPurchased, GetRemainingPrice) and the content builders (the fields they set, before activation).
 #pragma once
 
 #include <memory>
@@ -47,7 +47,7 @@ class UnlockProfile : public PurchaseBase, public Scripts::Interfaces::IPurchase
   static constexpr int kInstallments = 40;  ///< an installment is price / 40, so a price is at least 40
   static constexpr int kMinimumPrice = kInstallments;
 
-  // Editor-set.
+  // Set by the content builder.
   bool useForAreaUnlocking = false;    ///< the spot opens a park area (reported as such)
   std::string fileName;                ///< the spot's save file: "GameData/" + fileName + ".json"
   platform::Node* slidePos = nullptr;  ///< where the player is put after unlocking; none = he stays

@@ -33,7 +33,7 @@ class UpgradeProfile : public PurchaseBase, public Scripts::Interfaces::IPurchas
  public:
   static constexpr int kMostVideos = 1000;  ///< a stored adsCount above this is damage
 
-  // Editor-set.
+  // Set by the content builder.
   std::string filename;  ///< the spot's save file: "GameData/" + filename + ".json"
   std::shared_ptr<Scripts::Scriptables::Data::UpgradeData> upgradeData;  ///< the record; its name is the key
   bool useForReward = false;                  ///< the panel's button grants the count directly, no video

@@ -25,7 +25,7 @@ class HiringPanel : public platform::Component, public IHiringPanel {
   static constexpr float kFadeSeconds = 0.25f;         ///< [s] panel fade and overlay sharpening
   static constexpr float kOverlaySmoothness = 0.015f;  ///< [0, 1] the hole's edge once sharpened
 
-  // Editor-set.
+  // Set by the content builder.
   platform::CanvasGroup* canvasGroup = nullptr;
   platform::Node* hireBar = nullptr;
   platform::Node* rewardBar = nullptr;

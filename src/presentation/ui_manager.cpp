@@ -98,8 +98,8 @@ void UIManager::CloseTransition() {
   if (transitionPanel) ExtensionMethods::HideCanvas(*transitionPanel);
   for (auto& e : randomEmojis)
     if (e) e->SetActive(false);
-  EventsManager::ChangeGameState(GameState::ParkState);
-  EventsManager::CheckPersonsCount();
+  EventsManager::ChangeGameStateEvent(GameState::ParkState);
+  EventsManager::CheckCountOfPersonsEvent();
   if (auto* persons = IPersonsManager::Instance.get()) persons->SavePersonsData();
 }
 

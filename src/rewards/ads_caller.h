@@ -24,7 +24,8 @@ class AdsCaller : public platform::Component, public IAdsCaller {
  public:
   static constexpr float kDoubleTapGuard = 0.5f;  ///< [s] requests inside this window are dropped
 
-  // Editor-set: the no-video pop-up, a small panel scaled to 0 at start that plays its "Show" animation.
+  // Set by the content builder: the no-video pop-up, a small panel scaled to 0 at start that plays its
+  // "Show" animation.
   platform::Node* noVideoPopup = nullptr;
   platform::Animator* noVideoAnimator = nullptr;
 

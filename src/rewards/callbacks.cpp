@@ -77,7 +77,7 @@ void Callbacks::RewardedAdWatched() {
     case Grant::None:
       return;
     case Grant::Vip:
-      EventsManager::AddedVipCustomerEvent();
+      EventsManager::VipAddedEvent();
       break;
     case Grant::Reward:
       EventsManager::RewardEvent(row.payload);
@@ -89,7 +89,7 @@ void Callbacks::RewardedAdWatched() {
         platform::Log::Error("Callbacks::RewardedAdWatched: RewardHelper with no helper spot");
         return;
       }
-      EventsManager::RewardAHelper(*helper);
+      EventsManager::RewardHelperEvent(*helper);
       break;
     }
     case Grant::Revive:

@@ -20,7 +20,7 @@ class RewardButton : public platform::Component {
  public:
   static constexpr float kScaleSeconds = 0.15f;  ///< [s] pop in / out
 
-  // Editor-set.
+  // Set by the content builder.
   platform::Node* buttonPivot = nullptr;  ///< shown at x scale 1, hidden at 0
   platform::Node* adBtn = nullptr;        ///< the small video icon
   bool useTimer = false;                  ///< the label shows a countdown

@@ -140,8 +140,8 @@ void EntryBoothReception::ServingMethod() {
   waitingLine->RearrangeCustomersInLine();
   visitor.AddRides();
   visitor.AllowToEnterThePark();
-  EventsManager::CustomerEnteredPark(visitor.GetRequirement());
-  EventsManager::CustomerInitiated(true);
+  EventsManager::CustomerEnteredTheParkEvent(visitor.GetRequirement());
+  EventsManager::CustomerInitiatedEvent(true);
   ++_served;
   if (hasHelper) {
     FireHelperServe();
@@ -198,7 +198,7 @@ void SwingReception::ServeFront(bool byPlayer) {
   ++_served;
   if (!byPlayer) return;
   EventsManager::PlayerWaveEvent();
-  if (swingBase) EventsManager::PlayerServedAt(*swingBase);
+  if (swingBase) EventsManager::PlayerServedAtEvent(*swingBase);
   PlaySound("Serve");
 }
 

@@ -33,7 +33,7 @@ class ReceptionBase : public platform::Component,
   static constexpr float kHelperShowDelay = 0.1f;
   static constexpr float kHelperGrowSeconds = 0.25f;
 
-  // Editor-set.
+  // Set by the content builder.
   Scripts::Systems::Customers::IWaitingLine* waitingLine = nullptr;
   float workingDelayForHelper = 3.0f;  ///< [s, > 0.1]
   platform::Node* helperModel = nullptr;

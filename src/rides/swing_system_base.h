@@ -28,7 +28,7 @@ class SwingSystemBase : public platform::Component,
   static constexpr int PercentImproved = 130;  ///< [%] the profit boost
   static constexpr int kVipFactor = 20;        ///< a VIP pays this many times the price
 
-  // Editor-set.
+  // Set by the content builder.
   SwingType typeOfSwing = SwingType::Swinging;
   SwingStyle swingStyle = SwingStyle::MerryGoRound;
   int priority = 1;

@@ -100,7 +100,7 @@ void CustomerRequirement::AdjustRidesIndices(int replacingIndex) {
 void CustomerRequirement::AnnounceDeparture() {
   if (_isGone) return;
   _isGone = true;
-  if (!isVip) EventsManager::CustomerInitiated(false);
+  if (!isVip) EventsManager::CustomerInitiatedEvent(false);
   EventsManager::PersonLeftTheParkEvent(*this);
 }
 
@@ -212,9 +212,9 @@ void CustomerRequirement::RideTheSwing() {
 void CustomerRequirement::StepOutOfTheSwing() {
   if (!rideExitTarget) return;
   PlayStandAnim();
-  if (curSwingToRide) EventsManager::EnjoyedTheRideOf(curSwingToRide->Swing());
+  if (curSwingToRide) EventsManager::EnjoyedTheRideEvent(curSwingToRide->Swing());
   node().SetParent(nullptr, true);
-  EventsManager::CustomerTookRide();
+  EventsManager::CustomerTookARideEvent();
   Vec3 exit = rideExitTarget->position();
   platform::DelayedCalls::After(*this, kStepOffDelay, [this, exit] {
     node().SetPosition(Vec3(exit.x, 0.0f, exit.z));

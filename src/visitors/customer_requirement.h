@@ -46,7 +46,7 @@ class CustomerRequirement : public platform::Component {
   static constexpr int kAngryParticleRoll = 13;     ///< a roll in [0, 13) above 5 shows the particles
   static constexpr int kAngryParticleAbove = 5;
 
-  // Editor-set.
+  // Set by the content builder.
   bool isVip = false;
   Scripts::Scriptables::Data::AgentData* agentDataScriptable = nullptr;
   PersonAnimator* personAnimator = nullptr;

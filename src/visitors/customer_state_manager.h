@@ -53,7 +53,7 @@ class CustomerStateManager : public platform::Component, public IRideVisitor {
   States::EnteringTheRide EnteringTheRide;
   States::MovingToRide MovingToRide;
 
-  float waitingTimeThreshold = 6.0f;  ///< [s, > 0] editor: the angry reaction's interval
+  float waitingTimeThreshold = 6.0f;  ///< [s, > 0] the angry reaction's interval
 
   void SwitchToNewState(Scripts::Interfaces::IState& newState);
   Scripts::Interfaces::IState* currentState() const { return _curState; }

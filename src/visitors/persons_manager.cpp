@@ -358,7 +358,7 @@ void PersonsManager::AddTheVipCustomer() {
   CustomerRequirement& req = vip->GetRequirement();
   if (auto* setter = vip->node().GetComponent<Scripts::Systems::Customers::ICustomerSetter>())
     setter->EnableCustomerPart();
-  EventsManager::CustomerEnteredPark(req);
+  EventsManager::CustomerEnteredTheParkEvent(req);
   req.PlayStandAnim();
   req.AddRides();
   vip->AllowToEnterThePark();

@@ -47,7 +47,7 @@ class PersonsManager : public platform::Component, public IPersonsManager, publi
 
   inline static platform::WorldStatic<PersonsManager*> Instance;
 
-  // Editor-set.
+  // Set by the content builder.
   platform::Label* personsCount = nullptr;
   platform::Node* vipCustomerSpawnPos = nullptr;
   platform::Node* vipCustomerMovePos = nullptr;

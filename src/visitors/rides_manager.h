@@ -30,7 +30,7 @@ class RidesManager : public platform::Component, public IRidesRegistry {
 
   inline static platform::WorldStatic<RidesManager*> Instance;
 
-  // Editor-set.
+  // Set by the content builder.
   Scripts::Interfaces::ICashPile* tipCash = nullptr;
   platform::Collider* waitingAreaOutsidePark = nullptr;
   std::vector<platform::Collider*> randomWaitingAreasInPark;

@@ -26,7 +26,7 @@ class WaitingLine : public platform::Component,
   static constexpr float kStartingVal = 1.25f;  ///< local z of the front point
   static constexpr float kSpacing = 0.25f;      ///< local z between two points
 
-  // Editor-set.
+  // Set by the content builder.
   std::optional<SwingStyle> myBaseStyle;       ///< the attraction the line belongs to, if any
   std::vector<platform::Node*> waitingPoints;  ///< front first; their number is the capacity
   bool isUnlocked = false;

@@ -64,7 +64,7 @@ TEST_F(EventsTest, ListenersRunInOrderOfRegistrationWithThePayload) {
   AddListener("a");
   AddListener("b");
   AddListener("c");
-  EventsManager::ChangeGameState(GameState::ParkState);
+  EventsManager::ChangeGameStateEvent(GameState::ParkState);
   EXPECT_EQ(log, (Log{"a:ParkState", "b:ParkState", "c:ParkState"}));
 }
 
@@ -72,7 +72,7 @@ TEST_F(EventsTest, TwoPayloadsAndObjectPayloadsArriveIntact) {
   std::vector<std::pair<RewardedType, bool>> got;
   EventsManager::OnTimedBaseReward.Add(&ownerA, &handlerKey,
                                        [&](RewardedType t, bool b) { got.emplace_back(t, b); });
-  EventsManager::TimeBasedReward(RewardedType::Speed, false);
+  EventsManager::TimedBaseRewardEvent(RewardedType::Speed, false);
   EXPECT_EQ(got, (std::vector<std::pair<RewardedType, bool>>{{RewardedType::Speed, false}}));
   EventsManager::OnTimedBaseReward.Remove(&ownerA, &handlerKey);
 

@@ -144,7 +144,7 @@ TEST_F(GameModeTest, StartUpRestoresTheStoredModeAndWritesItBack) {
 TEST_F(GameModeTest, ASwitchIsStoredSoTheNextStartResumesIt) {
   auto& h = Build();
   Step();
-  EventsManager::ChangeGameState(GameState::ParkState);
+  EventsManager::ChangeGameStateEvent(GameState::ParkState);
   EXPECT_EQ(h.curState, GameState::ParkState);
   int stored = PlayerPrefs::GetInt("CurState", -99);
   EXPECT_EQ(stored, 1);

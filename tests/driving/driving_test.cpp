@@ -124,9 +124,9 @@ TEST_F(Driving, TheEndMarkerIgnoresTheBusForTheFirstFourSecondsOfEachDrive) {
   Step(60);
   EXPECT_TRUE(end->armed());
   // The park and back: a level built during the switch arms itself as well.
-  EventsManager::ChangeGameState(GameState::ParkState);
+  EventsManager::ChangeGameStateEvent(GameState::ParkState);
   Step(60);
-  EventsManager::ChangeGameState(GameState::DrivingState);
+  EventsManager::ChangeGameStateEvent(GameState::DrivingState);
   Step(1);
   end = adjuster().curLevelUsing->node().GetComponentInChildren<Bus::EndProfile>();
   Step(60 * 3 + 50);
@@ -237,7 +237,7 @@ TEST_F(Driving, ARevivedBusGetsAWagonForEveryLostPassengerWithoutASeat) {
   Build();
   Seat(7);  // four seats and a wagon of four
   ASSERT_EQ(system().addedCarts.size(), 1u);
-  EventsManager::BusTakeDamage(ObstacleType::WholeDamage);
+  EventsManager::TakeDamageEvent(ObstacleType::WholeDamage);
   EXPECT_EQ(system().previousCustomersCount(), 7);
   EXPECT_EQ(system().previousCartsCount(), 1);
   Step(160);  // rebuilt at the saved point
@@ -256,7 +256,7 @@ TEST_F(Driving, ARevivedBusGetsAWagonForEveryLostPassengerWithoutASeat) {
 TEST_F(Driving, AnOfferWithoutAVideoShowsThePopUpAndKeepsRunningUntilItsTime) {
   Build();
   park->scriptedAds->SetAvailable(false);
-  EventsManager::BusTakeDamage(ObstacleType::WholeDamage);
+  EventsManager::TakeDamageEvent(ObstacleType::WholeDamage);
   Step(160);
   ASSERT_TRUE(d->revive->showing());
   ASSERT_EQ(platform::Ui::Get().PressByName("ReviveButton").result, platform::PressResult::Pressed);
@@ -436,7 +436,7 @@ TEST_F(Driving, ReloadDuringTheOfferClosesItAndStartsTheRouteAgainWithFullStops)
   bus().follower->SetDistance(adjuster().GetActiveSpline()->Project(stop->node().position()));
   Step(10);  // the stop sends its passengers
   ASSERT_TRUE(stop->waitingPassengers.empty());
-  EventsManager::BusTakeDamage(ObstacleType::WholeDamage);
+  EventsManager::TakeDamageEvent(ObstacleType::WholeDamage);
   EXPECT_FALSE(world().Find("ReloadButton"));  // hidden while the bus is in pieces
   Step(160);
   ASSERT_TRUE(d->revive->showing());

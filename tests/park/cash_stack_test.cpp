@@ -194,7 +194,7 @@ TEST_F(CashStackTest, ClosingARewardPanelPaysAtOnceAndShowsTheNotesHalfASecondLa
     SCOPED_TRACE(c.amount);
     NewWorld(Config());
     Build();
-    EventsManager::CloseRewardPanelFromButtonEvent(c.amount);
+    EventsManager::CloseRewardPanelEvent(c.amount);
     EXPECT_EQ(wallet->totalCash, c.amount);
     StepSeconds(0.45f);
     EXPECT_EQ(player.stack->notesHeld(), 0);
@@ -240,7 +240,7 @@ TEST_F(CashStackTest, TheInvestmentRewardPaysByRouteAndFillsTheTowerNoteByNote) 
 
 TEST_F(CashStackTest, TheVipTipPassesThroughThePlayersOwnPile) {
   Build();
-  EventsManager::AddedVipCustomerEvent();
+  EventsManager::VipAddedEvent();
   EXPECT_EQ(player.ownPile->curCashAmount, 0);  // picked up at once
   EXPECT_TRUE(player.ownPile->cashMade.empty());
   StepSeconds(0.7f);
@@ -257,10 +257,10 @@ TEST_F(CashStackTest, PickRadiusGrowsToItsCapAndIsRestored) {
   player.pickUp->radiusIncrementPercent = 15.0f;
   player.pickUp->maxRadius = 3.0f;
   EXPECT_FLOAT_EQ(player.pickUpVolume->radius(), 2.5f);
-  EventsManager::UpgradeThePlayer(XpUpgradeType::SwingReward);
+  EventsManager::UpgradeThePlayerEvent(XpUpgradeType::SwingReward);
   EXPECT_FLOAT_EQ(player.pickUpVolume->radius(), 2.5f);
   for (float expected : {2.875f, 3.0f, 3.0f}) {
-    EventsManager::UpgradeThePlayer(XpUpgradeType::PickingRadius);
+    EventsManager::UpgradeThePlayerEvent(XpUpgradeType::PickingRadius);
     EXPECT_FLOAT_EQ(player.pickUpVolume->radius(), expected);
     EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(PrefKeys::PickRadius, 0.0f), expected);
   }

@@ -144,7 +144,7 @@ TEST_F(PlayerMovementTest, WhileStoppedInputChangesNothing) {
   Step(5);
   const float blend = MoveBlend();
   // A shop action that keeps the joystick on screen still stops the character.
-  EventsManager::StartNewAction(ActionType::BringingBottle);
+  EventsManager::StartNewActionEvent(ActionType::BringingBottle);
   EXPECT_TRUE(player.joystick->isShown());
   const Vec3 pos = player.root->position();
   const float yaw = Yaw();
@@ -154,16 +154,16 @@ TEST_F(PlayerMovementTest, WhileStoppedInputChangesNothing) {
   EXPECT_FLOAT_EQ(Yaw(), yaw);
   EXPECT_FLOAT_EQ(MoveBlend(), blend);
 
-  EventsManager::ReturnToNormal();
+  EventsManager::ReturnToNormalEvent();
   Step(5);
   EXPECT_NE(player.root->position(), pos);
 
   // The mini-games that need the screen also take the joystick away.
   for (ActionType a : {ActionType::BalloonFilling, ActionType::GiftOpening}) {
-    EventsManager::StartNewAction(a);
+    EventsManager::StartNewActionEvent(a);
     EXPECT_FALSE(player.joystick->isShown());
     EXPECT_FALSE(player.controller->enabled());
-    EventsManager::ReturnToNormal();
+    EventsManager::ReturnToNormalEvent();
     EXPECT_TRUE(player.joystick->isShown());
     EXPECT_TRUE(player.controller->enabled());
   }
@@ -172,26 +172,26 @@ TEST_F(PlayerMovementTest, WhileStoppedInputChangesNothing) {
 TEST_F(PlayerMovementTest, TakeoversStopAndResumeOnlyInTheParkMode) {
   withStateAdjusters = false;  // only the takeover switches here
   Build();
-  EventsManager::SwitchTheCamera(true);
+  EventsManager::SwitchTheCameraEvent(true);
   EXPECT_FLOAT_EQ(player.movement->currentSpeed(), 0.0f);
   EXPECT_FALSE(player.joystick->isShown());
-  EventsManager::SwitchTheCamera(false);
+  EventsManager::SwitchTheCameraEvent(false);
   EXPECT_FLOAT_EQ(player.movement->currentSpeed(), player.movement->speed);
   EXPECT_TRUE(player.joystick->isShown());
 
-  EventsManager::ChangeGameState(GameState::DrivingState);
-  EventsManager::SwitchTheCamera(true);
-  EventsManager::SwitchTheCamera(false);
+  EventsManager::ChangeGameStateEvent(GameState::DrivingState);
+  EventsManager::SwitchTheCameraEvent(true);
+  EventsManager::SwitchTheCameraEvent(false);
   EXPECT_FLOAT_EQ(player.movement->currentSpeed(), 0.0f);
   EXPECT_FALSE(player.joystick->isShown());
 }
 
 TEST_F(PlayerMovementTest, TheGameModeSwitchesMovementAndStackThroughTheirAdjusters) {
   Build();
-  EventsManager::ChangeGameState(GameState::DrivingState);
+  EventsManager::ChangeGameStateEvent(GameState::DrivingState);
   EXPECT_TRUE(player.movement->stopped());
   EXPECT_TRUE(player.stack->stopped());
-  EventsManager::ChangeGameState(GameState::ParkState);
+  EventsManager::ChangeGameStateEvent(GameState::ParkState);
   EXPECT_FALSE(player.movement->stopped());
   EXPECT_FALSE(player.stack->stopped());
   EXPECT_FLOAT_EQ(player.movement->currentSpeed(), player.movement->speed);
@@ -220,12 +220,12 @@ TEST_F(PlayerMovementTest, FacesTheServiceSpotWhenServing) {
 TEST_F(PlayerMovementTest, OnAServiceSpotTheVehicleShrinksAwayAndComesBack) {
   PlayerPrefs::SetInt(PrefKeys::RideType, 1);
   Build();
-  EventsManager::PlayerInTrigger(true);
+  EventsManager::PlayerTriggerEvent(true);
   EXPECT_FALSE(player.animator->ik());
   EXPECT_EQ(player.animator->animationSet(), "Normal");
   StepSeconds(0.3f);
   EXPECT_FLOAT_EQ(player.chopper->node().localScale().x, 0.0f);
-  EventsManager::PlayerInTrigger(false);
+  EventsManager::PlayerTriggerEvent(false);
   EXPECT_TRUE(player.animator->ik());
   EXPECT_EQ(player.animator->animationSet(), "Chopper");
   StepSeconds(0.3f);
@@ -253,16 +253,16 @@ TEST_F(PlayerMovementTest, SpeedUpgradesStopAtTheCap) {
   player.movement->maxSpeedOnFoot = 6.0f;
   const float expected[] = {5.5f, 6.0f, 6.0f};
   for (float e : expected) {
-    EventsManager::UpgradeThePlayer(XpUpgradeType::PlayerSpeed);
+    EventsManager::UpgradeThePlayerEvent(XpUpgradeType::PlayerSpeed);
     EXPECT_FLOAT_EQ(player.movement->speed, e);
     EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(PrefKeys::PlayerSpeed, 0.0f), e);
   }
   // The applied speed waits for the next resume.
   EXPECT_FLOAT_EQ(player.movement->currentSpeed(), 5.0f);
-  EventsManager::SwitchTheCamera(false);
+  EventsManager::SwitchTheCameraEvent(false);
   EXPECT_FLOAT_EQ(player.movement->currentSpeed(), 6.0f);
   // Other upgrades are not for the movement.
-  EventsManager::UpgradeThePlayer(XpUpgradeType::TouristSpeed);
+  EventsManager::UpgradeThePlayerEvent(XpUpgradeType::TouristSpeed);
   EXPECT_FLOAT_EQ(player.movement->speed, 6.0f);
 }
 
@@ -298,10 +298,10 @@ TEST_F(PlayerMovementTest, ASpeedUpgradeWhileRidingRaisesTheWalkingSpeedForLater
   player.movement->speedIncrementPercent = 10.0f;
   player.movement->maxSpeedOnFoot = 5.8f;
   EventsManager::RewardEvent(RewardedType::Skateboard);
-  EventsManager::UpgradeThePlayer(XpUpgradeType::PlayerSpeed);
+  EventsManager::UpgradeThePlayerEvent(XpUpgradeType::PlayerSpeed);
   EXPECT_FLOAT_EQ(player.movement->speed, 7.0f);  // the vehicle keeps its own speed
   EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(PrefKeys::PlayerSpeed, 0.0f), 5.5f);
-  EventsManager::UpgradeThePlayer(XpUpgradeType::PlayerSpeed);
+  EventsManager::UpgradeThePlayerEvent(XpUpgradeType::PlayerSpeed);
   EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(PrefKeys::PlayerSpeed, 0.0f), 5.8f);
   EventsManager::BackToFootEvent();
   EXPECT_FLOAT_EQ(player.movement->speed, 5.8f);

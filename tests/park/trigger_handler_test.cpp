@@ -194,12 +194,12 @@ TEST_F(TriggerHandlerTest, OnlyTheBalloonHelperRewardReleasesThePlayer) {
 TEST_F(TriggerHandlerTest, AShopActionsEndResetsTheSpotOnlyWithResetAfterUse) {
   Enter();
   Step(40);
-  EventsManager::ReturnToNormal();
+  EventsManager::ReturnToNormalEvent();
   EXPECT_EQ(booth->stops, 0);
   EXPECT_TRUE(spot->hasTriggered());
 
   spot->resetAfterUse = true;
-  EventsManager::ReturnToNormal();
+  EventsManager::ReturnToNormalEvent();
   EXPECT_EQ(booth->stops, 1);
   EXPECT_FALSE(spot->hasTriggered());
   EXPECT_EQ(spot->targetSprite->color, spot->normalColor);

@@ -190,7 +190,7 @@ TEST_F(UpgradeProfileTest, AHelperNeedsAsManyCompletedVideosAsConfigured) {
   EXPECT_EQ(saved.curAdsCount, 3);
 
   // A video still in flight when the helper was hired hires nobody twice.
-  EventsManager::RewardAHelper(spot);
+  EventsManager::RewardHelperEvent(spot);
   EXPECT_EQ(spot.curAdsWatched(), 3);
   EXPECT_EQ(booth.upgrades, 1);
   EXPECT_EQ(listener->unlocked.size(), 1u);
@@ -263,7 +263,7 @@ TEST_F(UpgradeProfileTest, AVideoCountsOnlyForTheSpotThatAskedForIt) {
   WatchOneVideo();
   EXPECT_EQ(a.curAdsWatched(), 0);
   EXPECT_EQ(b.curAdsWatched(), 1);
-  EventsManager::RewardAHelper(a);
+  EventsManager::RewardHelperEvent(a);
   EXPECT_EQ(a.curAdsWatched(), 1);
   EXPECT_EQ(b.curAdsWatched(), 1);
 }

@@ -65,30 +65,30 @@ TEST_F(AudioManagerTest, PlayOneShotDoesNotRestartButPlaySoundDoes) {
 }
 
 TEST_F(AudioManagerTest, BackgroundFollowsTheMode) {
-  EventsManager::ChangeGameState(GameState::DrivingState);
+  EventsManager::ChangeGameStateEvent(GameState::DrivingState);
   EXPECT_TRUE(audio->GetSound("BG-Train"));
   EXPECT_FALSE(audio->GetSound("BG-Park"));
   Step(30);
   // Entering driving again restarts its track from the beginning.
-  EventsManager::ChangeGameState(GameState::DrivingState);
+  EventsManager::ChangeGameStateEvent(GameState::DrivingState);
   EXPECT_EQ(Source("BG-Train").playCount(), 2);
   EXPECT_FLOAT_EQ(Source("BG-Train").time(), 0.0f);
 
-  EventsManager::ChangeGameState(GameState::ParkState);
+  EventsManager::ChangeGameStateEvent(GameState::ParkState);
   EXPECT_TRUE(audio->GetSound("BG-Park"));
   EXPECT_FALSE(audio->GetSound("BG-Train"));
   Step(30);
   // Back in the park while its track still plays: it goes on.
-  EventsManager::ChangeGameState(GameState::ParkState);
+  EventsManager::ChangeGameStateEvent(GameState::ParkState);
   EXPECT_EQ(Source("BG-Park").playCount(), 1);
   EXPECT_GT(Source("BG-Park").time(), 0.0f);
 }
 
 TEST_F(AudioManagerTest, SoundOffMutesOnlyTheBackgroundAcrossModeChanges) {
   platform::PlayerPrefs::SetInt("Sound", 1);
-  EventsManager::AudioAdjusted();
+  EventsManager::SoundAdjustedEvent();
   for (GameState s : {GameState::ParkState, GameState::DrivingState, GameState::ParkState}) {
-    EventsManager::ChangeGameState(s);
+    EventsManager::ChangeGameStateEvent(s);
     EXPECT_TRUE(Source("BG-Park").mute);
     EXPECT_TRUE(Source("BG-Train").mute);
   }
@@ -97,12 +97,12 @@ TEST_F(AudioManagerTest, SoundOffMutesOnlyTheBackgroundAcrossModeChanges) {
   EXPECT_TRUE(audio->GetSound("Btn"));
 
   platform::PlayerPrefs::SetInt("Sound", 0);
-  EventsManager::AudioAdjusted();
+  EventsManager::SoundAdjustedEvent();
   EXPECT_FALSE(Source("BG-Park").mute);
 }
 
 TEST_F(AudioManagerTest, AnEffectLowersTheBackgroundForASecond) {
-  EventsManager::ChangeGameState(GameState::ParkState);
+  EventsManager::ChangeGameStateEvent(GameState::ParkState);
   platform::AudioSource& bg = Source("BG-Park");
   ASSERT_FLOAT_EQ(bg.volume, 0.6f);
   audio->PlaySound("Btn");
@@ -114,7 +114,7 @@ TEST_F(AudioManagerTest, AnEffectLowersTheBackgroundForASecond) {
 }
 
 TEST_F(AudioManagerTest, OverlappingEffectsBringTheBackgroundBackToItsVolumeFromBefore) {
-  EventsManager::ChangeGameState(GameState::ParkState);
+  EventsManager::ChangeGameStateEvent(GameState::ParkState);
   platform::AudioSource& bg = Source("BG-Park");
   audio->PlaySound("Btn");
   Step(30);
@@ -127,7 +127,7 @@ TEST_F(AudioManagerTest, OverlappingEffectsBringTheBackgroundBackToItsVolumeFrom
 }
 
 TEST_F(AudioManagerTest, ArrivalStopsBothTracksAndPlays) {
-  EventsManager::ChangeGameState(GameState::DrivingState);
+  EventsManager::ChangeGameStateEvent(GameState::DrivingState);
   EventsManager::SceneTransitionEvent();
   EXPECT_FALSE(audio->GetSound("BG-Park"));
   EXPECT_FALSE(audio->GetSound("BG-Train"));

@@ -89,10 +89,10 @@ TEST_F(Persons, TheRewardAddsFifteenOutsideEvenAboveTheLimitAndTheBusShortfallCo
   EXPECT_EQ(persons->personsOutsidePark(), 15);
 
   persons->SetSpawnCountAfterReachingEnd(2);
-  EventsManager::CheckPersonsCount();
+  EventsManager::CheckCountOfPersonsEvent();
   EXPECT_EQ(persons->personsOutsidePark(), 17);
   EXPECT_EQ(persons->spawnCountAfterReachingEnd(), 0);
-  EventsManager::CheckPersonsCount();
+  EventsManager::CheckCountOfPersonsEvent();
   EXPECT_EQ(persons->personsOutsidePark(), 17);
 }
 
@@ -115,7 +115,7 @@ TEST_F(Persons, AVipComesOnlyWhenEveryConditionHoldsAndIsLetInByTheReward) {
     Scripts::OnBoarding::ITutorialProgress::TutorialComplete = c.tutorialDone;
     platform::PlayerPrefs::SetInt(Scripts::PrefKeys::PickCount, c.pickCount);
     persons->maxPersonsInPark = c.limit;
-    EventsManager::ChangeGameState(Scripts::GameState::ParkState);
+    EventsManager::ChangeGameStateEvent(Scripts::GameState::ParkState);
     EXPECT_EQ(persons->curVipCustomer() != nullptr, c.comes) << c.name;
   }
   // Already one waiting in the car: no second.
@@ -128,13 +128,13 @@ TEST_F(Persons, AVipComesOnlyWhenEveryConditionHoldsAndIsLetInByTheReward) {
   EXPECT_FLOAT_EQ(vipCar->node().position().x, -2.0f);
   EXPECT_TRUE(vipCar->target->activeSelf());
 
-  EventsManager::AddedVipCustomerEvent();
+  EventsManager::VipAddedEvent();
   EXPECT_EQ(persons->curVipCustomer(), nullptr);
   ASSERT_EQ(persons->vipCustomers().size(), 1u);
   EXPECT_TRUE(persons->vipCustomers()[0]->isVip);
   EXPECT_EQ(StateOf(*vip), "EnteringPark");
   EXPECT_FALSE(vipCar->node().activeSelf());
-  EventsManager::AddedVipCustomerEvent();  // nobody waiting: nothing
+  EventsManager::VipAddedEvent();  // nobody waiting: nothing
   EXPECT_EQ(persons->vipCustomers().size(), 1u);
   Scripts::OnBoarding::ITutorialProgress::TutorialComplete = false;
 }
@@ -146,7 +146,7 @@ TEST_F(Persons, TheRecordIsWrittenOncePerChangedFrameAndAKillKeepsTheCountsAndWi
   int writes = persons->recordWrites();
   persons->SpawnCustomersOutside(2);
   EventsManager::CustomerInvokeEvent();
-  EventsManager::CustomerTookRide();
+  EventsManager::CustomerTookARideEvent();
   Step();
   EXPECT_EQ(persons->recordWrites(), writes + 1);
   Step(3);

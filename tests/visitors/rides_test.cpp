@@ -71,14 +71,15 @@ TEST_F(Rides, PriceWithTheProfitBoostAndForAVip) {
   Step();
   for (const Case& c : cases) {
     rig.ride->cashPerCustomer = c.price;
-    EventsManager::TimeBasedReward(Scripts::RewardedType::Profit, c.boost);
+    EventsManager::TimedBaseRewardEvent(Scripts::RewardedType::Profit, c.boost);
     rig.pile->paid.clear();
     StandingVisitor a = Standing(), b = Standing(true);
     rig.ride->ServeTheCustomer(a);
     rig.ride->ServeTheCustomer(b);
     EXPECT_EQ(rig.pile->paid, (std::vector<int>{c.normal, c.vip})) << c.price << (c.boost ? " boosted" : "");
   }
-  EventsManager::TimeBasedReward(Scripts::RewardedType::Speed, false);  // another boost: the profit one stays
+  EventsManager::TimedBaseRewardEvent(Scripts::RewardedType::Speed,
+                                      false);  // another boost: the profit one stays
   EXPECT_TRUE(rig.ride->profitIncreased());
 }
 
@@ -91,11 +92,11 @@ TEST_F(Rides, ThePriceIsStoredPerStyleAndTheUpgradeStopsAtItsCap) {
   a.ride->maxItCanGive = 10;
   b.ride->maxItCanGive = 20;
   Step();
-  EXPECT_EQ(a.ride->cashPerCustomer, 9);  // the stored value, not the editor's
+  EXPECT_EQ(a.ride->cashPerCustomer, 9);  // the stored value, not the content's
   EXPECT_EQ(b.ride->cashPerCustomer, 9);
-  EventsManager::UpgradeThePlayer(Scripts::XpUpgradeType::SwingReward);
-  EventsManager::UpgradeThePlayer(Scripts::XpUpgradeType::SwingReward);
-  EventsManager::UpgradeThePlayer(Scripts::XpUpgradeType::PickingRadius);
+  EventsManager::UpgradeThePlayerEvent(Scripts::XpUpgradeType::SwingReward);
+  EventsManager::UpgradeThePlayerEvent(Scripts::XpUpgradeType::SwingReward);
+  EventsManager::UpgradeThePlayerEvent(Scripts::XpUpgradeType::PickingRadius);
   EXPECT_EQ(a.ride->cashPerCustomer, 10);
   EXPECT_EQ(b.ride->cashPerCustomer, 11);
   // One key for the style: the last attraction to handle the upgrade wrote it.
@@ -121,13 +122,13 @@ TEST_F(Rides, SeatsGoInTurnAndAPlaceFreesOnlyWhenARiderOfThisRideLeaves) {
   rig.ride->customerWaitingForThisRide = 2;
   EXPECT_FALSE(rig.ride->HasSpaceInTheRide());
   EXPECT_FALSE(rig.ride->HasSpaceToGoToTheRide());
-  EventsManager::EnjoyedTheRideOf(*other.ride);
+  EventsManager::EnjoyedTheRideEvent(*other.ride);
   EXPECT_EQ(rig.ride->customerWaitingForThisRide, 2);
-  EventsManager::EnjoyedTheRideOf(*rig.ride);
+  EventsManager::EnjoyedTheRideEvent(*rig.ride);
   EXPECT_EQ(rig.ride->customerWaitingForThisRide, 1);
   EXPECT_TRUE(rig.ride->HasSpaceToGoToTheRide());
-  EventsManager::EnjoyedTheRideOf(*rig.ride);
-  EventsManager::EnjoyedTheRideOf(*rig.ride);
+  EventsManager::EnjoyedTheRideEvent(*rig.ride);
+  EventsManager::EnjoyedTheRideEvent(*rig.ride);
   EXPECT_EQ(rig.ride->customerWaitingForThisRide, 0);  // never below 0
 }
 

@@ -64,25 +64,25 @@ TEST_F(Visitor, TouristSpeedUpgradesTheSharedRecordOncePerVisitorAndTheBoostDoub
   Build();
   CustomerRequirement& v = Spawn({0, 0, 0}).GetRequirement();
   Step();  // first run: the agent's speed
-  EventsManager::TimeBasedReward(Scripts::RewardedType::Speed, true);
+  EventsManager::TimedBaseRewardEvent(Scripts::RewardedType::Speed, true);
   EXPECT_FLOAT_EQ(v.agentSettings->maxSpeed(), 2.0f);
-  EventsManager::UpgradeThePlayer(Scripts::XpUpgradeType::TouristSpeed);
+  EventsManager::UpgradeThePlayerEvent(Scripts::XpUpgradeType::TouristSpeed);
   EXPECT_FLOAT_EQ(agent.moveSpeed, 1.05f);
   EXPECT_FLOAT_EQ(v.agentSettings->maxSpeed(), 2.1f);
   EXPECT_FLOAT_EQ(platform::PlayerPrefs::GetFloat(Scripts::PrefKeys::TouristsSpeed, 0.0f), 1.05f);
-  EventsManager::TimeBasedReward(Scripts::RewardedType::Speed, false);
+  EventsManager::TimedBaseRewardEvent(Scripts::RewardedType::Speed, false);
   EXPECT_FLOAT_EQ(v.agentSettings->maxSpeed(), 1.05f);
-  EventsManager::UpgradeThePlayer(Scripts::XpUpgradeType::PlayerSpeed);  // another kind: nothing
+  EventsManager::UpgradeThePlayerEvent(Scripts::XpUpgradeType::PlayerSpeed);  // another kind: nothing
   EXPECT_FLOAT_EQ(agent.moveSpeed, 1.05f);
 
   // Three visitors on one record raise it three times; above the cap it drops to 1.5.
   Spawn({0, 0, 0});
   Spawn({0, 0, 0});
   agent.moveSpeed = 1.0f;
-  EventsManager::UpgradeThePlayer(Scripts::XpUpgradeType::TouristSpeed);
+  EventsManager::UpgradeThePlayerEvent(Scripts::XpUpgradeType::TouristSpeed);
   EXPECT_NEAR(agent.moveSpeed, 1.157625f, 1e-5f);
   agent.moveSpeed = 1.6f;
-  EventsManager::UpgradeThePlayer(Scripts::XpUpgradeType::TouristSpeed);
+  EventsManager::UpgradeThePlayerEvent(Scripts::XpUpgradeType::TouristSpeed);
   EXPECT_FLOAT_EQ(agent.moveSpeed, 1.5f);
 }
 

@@ -1,7 +1,7 @@
 // visitors_fixture.h — a small hand-built park for the visitor and ride tests: the ride registry with one
 // wandering area, an outside area and an exit, the population manager, a person template as the park's,
 // and helpers to make a seated ride with its line, booth and a pile that records what it is paid, an entry
-// booth, and visitors standing in a line. There is no navigation mesh: agents walk straight at full speed.
+// booth, and visitors standing in a line. Its persons are wired as the game wires them (content::BuildPerson). There is no navigation mesh: agents walk straight at full speed.
 //
 //   class MyTest : public visitors_test::VisitorsFixture {};
 //   TEST_F(MyTest, ...) {
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "content/visitors_builder.h"
 #include "core/events_manager.h"
 #include "core/interfaces.h"
 #include "core/save_data.h"
@@ -167,22 +168,19 @@ class VisitorsFixture : public test_support::WorldFixture {
     Step();
   }
 
+  // The game's person (its passenger part included) with a one-box figure.
   Node& Person(platform::World& w, Node& parent, bool vip) {
-    Node& n = w.CreateNode(vip ? "Vip" : "Visitor", &parent);
-    n.AddComponent<platform::Animator>();
-    auto& nav = n.AddComponent<platform::NavAgent>(agent.moveSpeed, 0.3f);
-    auto& dest = n.AddComponent<platform::NavDestination>();
-    auto& anim = n.AddComponent<Scripts::Systems::Customers::PersonAnimator>();
-    auto& req = n.AddComponent<CustomerRequirement>();
-    req.isVip = vip;
-    req.agentDataScriptable = &agent;
-    req.personAnimator = &anim;
-    req.agentSettings = &nav;
-    req.destinationSetter = &dest;
-    req.utility = &utility;
-    n.AddComponent<CustomerStateManager>().waitingTimeThreshold = waitingTimeThreshold;
-    n.AddComponent<Scripts::Systems::Customers::CustomerSetter>();
-    return n;
+    content::PersonWiring wiring;
+    content::PartDef torso;
+    torso.shape = platform::Shape::Box;
+    torso.at = Vec3(0.0f, 0.9f, 0.0f);
+    torso.size = Vec3(0.5f, 1.0f, 0.3f);
+    wiring.figure.parts.push_back(torso);
+    wiring.agent = &agent;
+    wiring.utility = &utility;
+    wiring.waitingTimeThreshold = waitingTimeThreshold;
+    wiring.vip = vip;
+    return content::BuildPerson(w, parent, wiring);
   }
 
   // A visitor at `at`, its visitor part on (waiting outside).

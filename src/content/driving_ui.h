@@ -1,0 +1,53 @@
+// driving_ui.h — the driving interface and the park's depart menu (used by the driving builder).
+//
+// The screen canvas "DrivingCanvas" (reference 1080 x 1920, portrait, drawn below the park's canvas) holds
+// the bus area's interface "BusAreaUI": the progress bar, "ReloadButton" (top left), "BusesButton" (top
+// right), the hold-to-drive hint, the revive offer ("ReviveButton") and the bus choice panel ("BusPrev",
+// "BusNext", "BusBuy", "BusClose"). The transition screen ("TransitionButton") sits beside it, so it stays
+// up when the drive ends. The depart menu ("DepartButton", "DepartClose") lies on the park's canvas. Buttons
+// are found by these node names (the simulator's `press NAME`).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/interfaces.h"
+#include "platform/scene.h"
+
+namespace platform {
+class Button;
+class CanvasGroup;
+}  // namespace platform
+namespace Scripts::Managers {
+class ProgressBar;
+}  // namespace Scripts::Managers
+namespace Scripts::Systems::Bus {
+class BusSelectionPanel;
+class ReviveSystem;
+}  // namespace Scripts::Systems::Bus
+
+namespace content {
+
+// The driving interface as built; the driving builder links its parts to the buses and the level loader.
+struct DrivingInterface {
+  platform::CanvasGroup* busArea = nullptr;
+  platform::CanvasGroup* tap = nullptr;
+  platform::CanvasGroup* transition = nullptr;
+  std::vector<platform::Ref<platform::Node>> emojis;
+  platform::Node* reload = nullptr;
+  platform::Button* transitionButton = nullptr;
+  Scripts::Managers::ProgressBar* progress = nullptr;
+  Scripts::Systems::Bus::ReviveSystem* revive = nullptr;
+  platform::Button* busesButton = nullptr;
+  Scripts::Systems::Bus::BusSelectionPanel* panel = nullptr;
+  platform::Button *prev = nullptr, *next = nullptr, *buy = nullptr, *close = nullptr;
+};
+
+// The canvas "DrivingCanvas" under `parent` (the park canvas's parent) with everything above on it.
+DrivingInterface BuildDrivingInterface(platform::World& world, platform::Node& parent);
+
+// The depart menu on the park's canvas, hidden; offered from the third route on when the park is empty.
+std::shared_ptr<Scripts::Interfaces::IPanel> BuildDepartMenu(platform::World& world,
+                                                             platform::Node& parkCanvas);
+
+}  // namespace content
