@@ -645,6 +645,7 @@ void BuildDriving(World& w, Node& root, ParkContent& park, const ParkInterface& 
   manager.tapToPlayPanel = dui.tap;
   manager.transitionPanel = dui.transition;
   manager.randomEmojis = dui.emojis;
+  manager.broughtText = dui.broughtText;
   manager.cashBar = ui.canvas->FindChild("CashBar");
   manager.reloadBtn = dui.reload;
   dui.transitionButton->AddListener([m = &manager] { m->CloseTransition(); });

@@ -100,14 +100,27 @@ DrivingInterface BuildDrivingInterface(World& w, Node& parent) {
   out.transition = &transition.AddComponent<platform::CanvasGroup>();
   AddImage(transition, Color(0.1f, 0.3f, 0.45f, 0.94f));
   AddLabel(w, transition, "Title", "ARRIVED AT THE PARK", Vec2(0.0f, 300.0f), Vec2(900.0f, 120.0f), 72.0f);
-  const char* faces[] = {":)", ":D", "^_^"};
+  const char* faces[] = {"face-smile", "face-grin", "face-wink"};
   for (int i = 0; i < 3; ++i) {
-    auto& e = AddLabel(w, transition, "Emoji" + std::to_string(i), faces[i], Vec2(0.0f, 80.0f),
-                       Vec2(400.0f, 200.0f), 150.0f);
-    out.emojis.push_back(&e.node());
+    Node& e = w.CreateNode("Emoji" + std::to_string(i), &transition);
+    e.SetLocalPosition(platform::Vec3(0.0f, 110.0f, 0.0f));
+    e.AddComponent<platform::RectTransform>().sizeDelta = Vec2(220.0f);
+    AddImage(e, Color(1.0f, 0.8f, 0.2f, 1.0f), false).sprite = faces[i];
+    out.emojis.push_back(&e);
   }
+  // What the drive brought: the passengers who walk into the park now.
+  Node& brought = w.CreateNode("Brought", &transition);
+  brought.SetLocalPosition(platform::Vec3(0.0f, -110.0f, 0.0f));
+  brought.AddComponent<platform::RectTransform>().sizeDelta = Vec2(640.0f, 110.0f);
+  AddImage(brought, kShade, false).sprite = "rounded";
+  Node& person = w.CreateNode("Icon", &brought);
+  person.SetLocalPosition(platform::Vec3(-250.0f, 0.0f, 0.0f));
+  person.AddComponent<platform::RectTransform>().sizeDelta = Vec2(80.0f);
+  AddImage(person, kWhite, false).sprite = "icon-person";
+  out.broughtText =
+      &AddLabel(w, brought, "Count", "0 PASSENGERS", Vec2(40.0f, 0.0f), Vec2(520.0f, 100.0f), 56.0f);
   out.transitionButton =
-      &AddButton(w, transition, "TransitionButton", "TO THE PARK", Vec2(0.0f, -200.0f), Vec2(520.0f, 140.0f));
+      &AddButton(w, transition, "TransitionButton", "TO THE PARK", Vec2(0.0f, -280.0f), Vec2(520.0f, 140.0f));
   return out;
 }
 

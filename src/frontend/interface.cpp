@@ -102,6 +102,35 @@ float PixelsPerUnit(const LocalToClip& m, Vec2 at, int width, int height) {
 
 }  // namespace
 
+// A happy face in the square `r`: the disc in `c`, dark eyes, and a mouth cut from a dark ellipse by a
+// disc of the face's colour above it (a smile), open and wide for a grin; the wink closes the right eye.
+void DrawFace(Renderer2D& r2d, SpriteLook look, Rect r, Color c) {
+  const Color dark{0.25f, 0.15f, 0.08f, c.w};
+  float m = r.w;
+  r2d.FillCircle({r.x + 0.5f * m, r.y + 0.5f * m}, 0.5f * m, c);
+  ShapeStyle ellipse;
+  ellipse.kind = ShapeStyle::Kind::Ellipse;
+  float ew = 0.11f * m, eh = 0.17f * m, ey = r.y + 0.27f * m;
+  r2d.FillShape({r.x + 0.31f * m, ey, ew, eh}, ellipse, dark);
+  if (look == SpriteLook::Wink)
+    r2d.FillRoundedRect({r.x + 0.58f * m, ey + 0.07f * m, 0.14f * m, 0.05f * m}, 0.025f * m, dark);
+  else
+    r2d.FillShape({r.x + 0.58f * m, ey, ew, eh}, ellipse, dark);
+  bool grin = look == SpriteLook::Grin;
+  float mw = (grin ? 0.56f : 0.5f) * m, mh = (grin ? 0.34f : 0.26f) * m;
+  Rect mouth{r.x + (m - mw) * 0.5f, r.y + 0.52f * m, mw, mh};
+  r2d.FillShape(mouth, ellipse, dark);
+  if (grin) {
+    // The open mouth: a tongue at the bottom, the top cut straight.
+    r2d.FillShape({mouth.x + 0.25f * mw, mouth.y + 0.55f * mh, 0.5f * mw, 0.4f * mh}, ellipse,
+                  Color(0.9f, 0.35f, 0.35f, c.w));
+    r2d.FillRect({mouth.x - 0.02f * m, mouth.y - 0.02f * m, mw + 0.04f * m, 0.32f * mh}, c);
+  } else {
+    // A smile: the ellipse's upper part covered by the face.
+    r2d.FillShape({mouth.x - 0.02f * m, mouth.y - 0.55f * mh, mw + 0.04f * m, 1.2f * mh}, ellipse, c);
+  }
+}
+
 SpriteLook LookOfSprite(std::string_view s) {
   if (s == "rounded") return SpriteLook::Rounded;
   if (s == "circle") return SpriteLook::Circle;
@@ -110,6 +139,9 @@ SpriteLook LookOfSprite(std::string_view s) {
   if (s == "icon-coin") return SpriteLook::Coin;
   if (s == "icon-person") return SpriteLook::Person;
   if (s == "icon-close") return SpriteLook::Close;
+  if (s == "face-smile") return SpriteLook::Smile;
+  if (s == "face-grin") return SpriteLook::Grin;
+  if (s == "face-wink") return SpriteLook::Wink;
   return SpriteLook::Rect;
 }
 
@@ -171,6 +203,11 @@ void DrawSprite(Renderer2D& r2d, SpriteLook look, Rect r, Color c, const ShapeSt
     case SpriteLook::Close:
       RotatedBar(r2d, r, 0.9f * m, 0.18f * m, 45.0f, c);
       RotatedBar(r2d, r, 0.9f * m, 0.18f * m, -45.0f, c);
+      return;
+    case SpriteLook::Smile:
+    case SpriteLook::Grin:
+    case SpriteLook::Wink:
+      DrawFace(r2d, look, {r.x + (r.w - m) * 0.5f, r.y + (r.h - m) * 0.5f, m, m}, c);
       return;
   }
 }

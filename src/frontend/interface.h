@@ -29,8 +29,10 @@ namespace frontend {
 //   "circle"      a disc (ellipse)           "ring"     a ring, inner edge at 72 % of the radius
 //   "cash", "icon-cash"  a banknote          "icon-coin"  a coin with a rim
 //   "icon-person" a head and shoulders      "icon-close" a cross
+//   "face-smile", "face-grin", "face-wink"  a happy face (a disc with eyes and a mouth; the colour is
+//                 the face's, the features are dark)
 // Unknown ids draw as a plain rectangle.
-enum class SpriteLook { Rect, Rounded, Circle, Ring, Cash, Coin, Person, Close };
+enum class SpriteLook { Rect, Rounded, Circle, Ring, Cash, Coin, Person, Close, Smile, Grin, Wink };
 SpriteLook LookOfSprite(std::string_view sprite);
 
 // Draws one sprite into `r` (local units of the renderer's current transform). `fill` cuts the sprite's

@@ -29,6 +29,7 @@ void UIManager::OnEnable() {
   EventsManager::OnReplayBus.Add(this, &UIManager::ShowTapToPlayPanel);
   EventsManager::OnTakeDamage.Add(this, &UIManager::HideReloadBtn);
   EventsManager::OnResetBusAfterDeath.Add(this, &UIManager::ShowReloadBtn);
+  EventsManager::OnCountTotalPassengers.Add(this, &UIManager::CountBroughtPassengers);
 }
 
 void UIManager::OnDisable() {
@@ -37,6 +38,7 @@ void UIManager::OnDisable() {
   EventsManager::OnReplayBus.Remove(this, &UIManager::ShowTapToPlayPanel);
   EventsManager::OnTakeDamage.Remove(this, &UIManager::HideReloadBtn);
   EventsManager::OnResetBusAfterDeath.Remove(this, &UIManager::ShowReloadBtn);
+  EventsManager::OnCountTotalPassengers.Remove(this, &UIManager::CountBroughtPassengers);
 }
 
 void UIManager::EnableAppropriateUI(GameState state) {
@@ -73,6 +75,11 @@ void UIManager::Update() {
 
 void UIManager::HideReloadBtn(ObstacleType type) {
   if (type == ObstacleType::WholeDamage && reloadBtn) reloadBtn->SetActive(false);
+}
+
+void UIManager::CountBroughtPassengers(int passengers) {
+  if (!broughtText) return;
+  broughtText->SetText(std::to_string(passengers) + (passengers == 1 ? " PASSENGER" : " PASSENGERS"));
 }
 
 void UIManager::ShowReloadBtn() {

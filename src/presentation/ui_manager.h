@@ -13,7 +13,8 @@
 
 namespace platform {
 class CanvasGroup;
-}
+class Label;
+}  // namespace platform
 
 namespace Scripts::Managers {
 
@@ -26,6 +27,7 @@ class UIManager : public platform::Component {
   platform::Ref<platform::CanvasGroup> tapToPlayPanel;
   platform::Ref<platform::CanvasGroup> transitionPanel;
   std::vector<platform::Ref<platform::Node>> randomEmojis;  ///< one shown on the transition screen
+  platform::Ref<platform::Label> broughtText;               ///< the transition screen's "N PASSENGERS"
   platform::Ref<platform::Node> cashBar;
   platform::Ref<platform::Node> reloadBtn;
 
@@ -36,6 +38,7 @@ class UIManager : public platform::Component {
   void HideTapToPlayPanel();
   void HideReloadBtn(ObstacleType type);
   void ShowReloadBtn();
+  void CountBroughtPassengers(int passengers);  ///< on OnCountTotalPassengers, as the bus unloads
   bool transitionShown() const;
 
   void Start() override;
