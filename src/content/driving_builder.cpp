@@ -536,6 +536,18 @@ void BuildDriving(World& w, Node& root, ParkContent& park, const ParkInterface& 
   AddMesh(w, marker, "Pad", platform::Shape::Cylinder, Vec3(0.0f, 0.02f, 0.0f),
           Vec3(kBusEntryPad, 0.04f, kBusEntryPad), Color(0.25f, 0.55f, 0.95f, 1.0f));
   if (d.figures.contains("BusSign")) BuildFigure(w, marker, d.figures.find("BusSign")->second);
+  {
+    // The pad says what it is for: standing on it takes the player to the bus.
+    Node& label = w.CreateNode("PadLabel", &marker);
+    label.SetLocalPosition(Vec3(0.0f, 0.05f, 0.0f));
+    label.SetLocalEulerAngles(Vec3(90.0f, 0.0f, 0.0f));  // flat, its top away from the camera
+    auto& canvas = label.AddComponent<platform::Canvas>();
+    canvas.renderMode = platform::Canvas::RenderMode::WorldSpace;
+    canvas.worldUnitsPerUnit = 0.01f;
+    canvas.keepOnScreen = true;
+    label.AddComponent<platform::RectTransform>().sizeDelta = Vec2(200.0f);
+    AddLabel(w, label, "Text", "BUS", Vec2(0.0f), Vec2(200.0f, 80.0f), 56.0f);
+  }
   Node& ring = w.CreateNode("Ring", &entry);
   ring.SetLocalPosition(Vec3(0.0f, 0.06f, 0.0f));
   ring.SetLocalEulerAngles(Vec3(90.0f, 0.0f, 0.0f));

@@ -1,7 +1,9 @@
 #include "content/park_builder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string_view>
 
 #include "content/driving_builder.h"
 #include "content/figures.h"
@@ -12,6 +14,7 @@
 #include "content/player_builder.h"
 #include "content/sound_bank.h"
 #include "content/tuning.h"
+#include "content/ui_kit.h"
 #include "content/visitors_builder.h"
 #include "core/data_manager.h"
 #include "core/events_manager.h"
@@ -314,6 +317,19 @@ void BuildPiles(World& w, Node& root, ParkContent& c) {
   }
 }
 
+// An item's name as a player reads it: "FerrisWheel" -> "FERRIS WHEEL".
+std::string ItemTitle(std::string_view id) {
+  std::string out;
+  for (size_t i = 0; i < id.size(); ++i) {
+    const char ch = id[i];
+    if (i > 0 && std::isupper(static_cast<unsigned char>(ch)) &&
+        !std::isupper(static_cast<unsigned char>(id[i - 1])))
+      out += ' ';
+    out += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  }
+  return out;
+}
+
 void BuildSpots(World& w, Node& root, ParkContent& c) {
   const ParkDef& park = c.def;
   Node& items = w.CreateNode("Items", &root);
@@ -330,6 +346,11 @@ void BuildSpots(World& w, Node& root, ParkContent& c) {
     BuildFigure(w, display, park.Figure("SpotPad"));
     PriceDisplay price = BuildPriceDisplay(w, display, kSpotSize * 0.85f);
     price.canvas->GetComponent<platform::Canvas>()->keepOnScreen = true;  // a price is read at the edge too
+    // What the price buys, above it on the plate.
+    price.price->node().SetLocalPosition(Vec3(0.0f, -22.0f, 0.0f));
+    AddLabel(w, *price.canvas, "Name", ItemTitle(d.item), Vec2(0.0f, 48.0f), Vec2(kSpotSize * 100.0f, 50.0f),
+             30.0f)
+        .SetColor(Color(0.35f, 0.33f, 0.3f, 1.0f));
     Node& lock = BuildFigure(w, n, park.Figure("Lock"), Vec3(0.0f, 0.0f, kSpotSize * 0.5f + 0.2f));
     auto& trigger = n.AddComponent<platform::BoxCollider>(Vec3(kSpotSize, kSpotTriggerHeight, kSpotSize),
                                                           Vec3(0.0f, kSpotTriggerHeight * 0.5f, 0.0f));
