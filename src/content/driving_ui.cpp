@@ -1,5 +1,6 @@
 #include "content/driving_ui.h"
 
+#include "content/park_panels.h"
 #include "content/ui_kit.h"
 #include "core/extension_methods.h"
 #include "core/game_state_handler.h"
@@ -41,6 +42,15 @@ DrivingInterface BuildDrivingInterface(World& w, Node& parent) {
   progress.progressBar = &fill;
   progress.levelNumberText = &number;
   out.progress = &progress;
+
+  // The passengers riding, under the route's number.
+  Node& riding =
+      platform::CreateUiNode(w, "Riding", area, Vec2(0.0f, -330.0f), Vec2(220.0f, 90.0f), Vec2(0.5f, 1.0f));
+  AddImage(riding, kShade, false).sprite = "rounded";
+  Node& ridingIcon = platform::CreateUiNode(w, "Icon", riding, Vec2(-55.0f, 0.0f), Vec2(64.0f));
+  AddImage(ridingIcon, kWhite, false).sprite = "icon-person";
+  riding.AddComponent<PassengerCounter>().count =
+      &AddLabel(w, riding, "Count", "0", Vec2(35.0f, 0.0f), Vec2(120.0f, 80.0f), 56.0f);
 
   // The reload button, top left; the bus choice, top right.
   out.reload = &AddButton(w, area, "ReloadButton", "RESTART", Vec2(170.0f, -240.0f), Vec2(280.0f, 110.0f),

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "driving/bus_system.h"
 #include "platform/ads.h"
 #include "platform/animation.h"
 #include "platform/tween.h"
@@ -50,6 +51,23 @@ void LocalVideoPanel::LateUpdate() {
     _shownSeconds = seconds;
     countdown->SetText(std::to_string(seconds));
   }
+}
+
+void PassengerCounter::Update() {
+  auto* bus = static_cast<Scripts::Systems::Bus::BusSystem*>(_bus.get());
+  if (!bus || !bus->isActiveAndEnabled()) {
+    bus = nullptr;
+    _bus = nullptr;
+    if (--_searchIn > 0) return;
+    _searchIn = 30;
+    bus = world().FindObjectOfType<Scripts::Systems::Bus::BusSystem>();
+    if (!bus) return;
+    _bus = bus;
+  }
+  const int riding = static_cast<int>(bus->ridingPassengers.size());
+  if (riding == _shown || !count) return;
+  _shown = riding;
+  count->SetText(std::to_string(riding));
 }
 
 }  // namespace content

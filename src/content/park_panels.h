@@ -4,6 +4,7 @@
 //                       the pop-up pops in, stays a moment and shrinks back to nothing
 //   LocalVideoPanel     the built-in rewarded "video": a full-screen panel shown while the local video
 //                       provider shows, with the seconds left and a close button (closing earns nothing)
+//   PassengerCounter    the driving screen's count of the passengers riding the bus in use
 //
 // Who calls it: the park builder adds them; AdsCaller fires the pop-up's trigger; the player (or the
 // simulator's `press VideoClose`) presses the close button.
@@ -43,6 +44,21 @@ class LocalVideoPanel : public platform::Component {
  private:
   bool _shown = false;
   int _shownSeconds = -1;
+};
+
+// Reads the riding passengers of the bus in use once a frame and writes the count when it changes. The bus
+// is looked up again only when the one it had is gone or switched off (a bus change), at most twice a
+// second, so the park's frames pay nothing.
+class PassengerCounter : public platform::Component {
+ public:
+  platform::Label* count = nullptr;
+
+  void Update() override;
+
+ private:
+  platform::Ref<platform::Component> _bus;  // the BusSystem
+  int _shown = -1;
+  int _searchIn = 0;  // frames until the next look-up
 };
 
 }  // namespace content
