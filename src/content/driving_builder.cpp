@@ -28,6 +28,7 @@
 #include "platform/physics.h"
 #include "platform/ribbon.h"
 #include "platform/ui.h"
+#include "presentation/camera_manager.h"
 #include "presentation/ui_manager.h"
 
 namespace content {
@@ -664,8 +665,9 @@ void BuildDriving(World& w, Node& root, ParkContent& park, const ParkInterface& 
   d.ui = &manager;
   auto& cameras = uiNode.AddComponent<Scripts::Managers::CameraManager>();
   if (Node* playerCam = w.Find("PlayerCamera"))
-    cameras.playerCamera = playerCam->GetComponent<platform::VirtualCamera>();
+    cameras.arcadeCamera = playerCam->GetComponent<platform::VirtualCamera>();
   cameras.busCamera = &busCamera;
+  cameras.mainCamera = platform::Camera::main();
   reviveFx.follow = nullptr;
 
   selectorNode.SetActive(true);

@@ -4,7 +4,6 @@
 #include "core/extension_methods.h"
 #include "core/game_state_handler.h"
 #include "core/visitor_links.h"
-#include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/invoke.h"
 #include "platform/random.h"
@@ -108,25 +107,6 @@ void UIManager::CloseTransition() {
   EventsManager::ChangeGameStateEvent(GameState::ParkState);
   EventsManager::CheckCountOfPersonsEvent();
   if (auto* persons = IPersonsManager::Instance.get()) persons->SavePersonsData();
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// CameraManager
-// ---------------------------------------------------------------------------------------------------------
-
-void CameraManager::OnEnable() {
-  EventsManager::OnChangeGameState.Add(this, &CameraManager::EnableCameraForState);
-}
-void CameraManager::OnDisable() {
-  EventsManager::OnChangeGameState.Remove(this, &CameraManager::EnableCameraForState);
-}
-
-void CameraManager::EnableCameraForState(GameState state) {
-  auto* player = dynamic_cast<platform::VirtualCamera*>(playerCamera.get());
-  auto* bus = dynamic_cast<platform::VirtualCamera*>(busCamera.get());
-  platform::CameraBrain::Get().SetDefaultBlend(platform::BlendStyle::Cut);
-  if (player) player->SetPriority(state == GameState::ParkState ? kLive : kIdle);
-  if (bus) bus->SetPriority(state == GameState::DrivingState ? kLive : kIdle);
 }
 
 }  // namespace Scripts::Managers

@@ -51,16 +51,4 @@ class UIManager : public platform::Component {
   GameState _state = GameState::ParkState;
 };
 
-// The live camera of each mode: the player's in the park, the bus's while driving (a cut).
-class CameraManager : public platform::Component {
- public:
-  static constexpr int kLive = 20;
-  static constexpr int kIdle = 0;
-  platform::Ref<platform::Component> playerCamera;  ///< VirtualCamera
-  platform::Ref<platform::Component> busCamera;     ///< VirtualCamera
-  void EnableCameraForState(GameState state);
-  void OnEnable() override;
-  void OnDisable() override;
-};
-
 }  // namespace Scripts::Managers
