@@ -52,6 +52,14 @@ DrivingInterface BuildDrivingInterface(World& w, Node& parent) {
   riding.AddComponent<PassengerCounter>().count =
       &AddLabel(w, riding, "Count", "0", Vec2(35.0f, 0.0f), Vec2(120.0f, 80.0f), 56.0f);
 
+  // The warning of a crossing ahead, below the top bar.
+  Node& warning = platform::CreateUiNode(w, "CrossingWarning", area, Vec2(0.0f, -470.0f),
+                                         Vec2(560.0f, 110.0f), Vec2(0.5f, 1.0f));
+  AddImage(warning, Color(0.95f, 0.3f, 0.2f, 0.92f), false).sprite = "rounded";
+  AddLabel(w, warning, "Text", "WATCH OUT!", Vec2(0.0f), Vec2(540.0f, 100.0f), 64.0f);
+  warning.SetActive(false);
+  area.AddComponent<CrossingWarning>().sign = &warning;
+
   // The reload button, top left; the bus choice, top right.
   out.reload = &AddButton(w, area, "ReloadButton", "RESTART", Vec2(170.0f, -240.0f), Vec2(280.0f, 110.0f),
                           Vec2(0.0f, 1.0f))

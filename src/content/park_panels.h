@@ -5,10 +5,14 @@
 //   LocalVideoPanel     the built-in rewarded "video": a full-screen panel shown while the local video
 //                       provider shows, with the seconds left and a close button (closing earns nothing)
 //   PassengerCounter    the driving screen's count of the passengers riding the bus in use
+//   CrossingWarning     the driving screen's "WATCH OUT!" while an animal, a person or a train crosses (or
+//                       waits to cross) the road within kAhead units ahead of the bus
 //
 // Who calls it: the park builder adds them; AdsCaller fires the pop-up's trigger; the player (or the
 // simulator's `press VideoClose`) presses the close button.
 #pragma once
+
+#include <vector>
 
 #include "platform/scene.h"
 
@@ -59,6 +63,20 @@ class PassengerCounter : public platform::Component {
   platform::Ref<platform::Component> _bus;  // the BusSystem
   int _shown = -1;
   int _searchIn = 0;  // frames until the next look-up
+};
+
+class CrossingWarning : public platform::Component {
+ public:
+  static constexpr float kAhead = 40.0f;  ///< [units] how far ahead of the bus a crossing is announced
+  platform::Node* sign = nullptr;         ///< shown while a crossing is ahead, pulsing
+
+  void Update() override;
+
+ private:
+  platform::Ref<platform::Component> _bus;                     // the BusSystem
+  std::vector<platform::Ref<platform::Component>> _crossings;  // animals, people and trains of the level
+  int _searchIn = 0;    // frames until the bus and crossings are looked up
+  float _pulse = 0.0f;  // [s] time shown, for the pulse
 };
 
 }  // namespace content
