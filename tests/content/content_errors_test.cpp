@@ -61,7 +61,7 @@ TEST(ContentErrors, TheRealParkAndTuningRead) {
 TEST(ContentErrors, BadParkFilesNameFileAndField) {
   const Case cases[] = {
       {"price below 40", [](json& j) { j["spots"][0]["price"] = 12; }, "spots[0].price",
-       "expected an integer of at least 40, got 12"},
+       "expected an integer from 40 to 100000000, got 12"},
       {"price of the wrong type", [](json& j) { j["spots"][2]["price"] = "600"; }, "spots[2].price",
        "expected an integer"},
       {"prefsId used twice", [](json& j) { j["piles"][0]["prefsId"] = j["playerPile"]["prefsId"]; },
