@@ -131,6 +131,37 @@ void DrawFace(Renderer2D& r2d, SpriteLook look, Rect r, Color c) {
   }
 }
 
+// A vehicle side on, filling the width of `r` at a height of 0.45 of it: a body in `body`, windows, wheels.
+void DrawVehicle(Renderer2D& r2d, SpriteLook look, Rect r, float alpha) {
+  const bool train = look == SpriteLook::Train;
+  const Color body = look == SpriteLook::BusRed ? Color(0.86f, 0.22f, 0.2f, alpha)
+                     : train                    ? Color(0.2f, 0.55f, 0.3f, alpha)
+                                                : Color(0.98f, 0.78f, 0.16f, alpha);
+  const Color glass{0.62f, 0.84f, 0.96f, alpha}, tyre{0.15f, 0.15f, 0.17f, alpha},
+      hub{0.8f, 0.8f, 0.8f, alpha};
+  float w = r.w * 0.9f, h = std::min(r.h * 0.8f, w * 0.45f);
+  Rect b{r.x + (r.w - w) * 0.5f, r.y + (r.h - h) * 0.5f - h * 0.08f, w, h};
+  if (train) {
+    r2d.FillRoundedRect({b.x + 0.12f * w, b.y - 0.05f * h, 0.1f * w, 0.3f * h}, 0.02f * w, tyre);  // chimney
+    r2d.FillRoundedRect({b.x, b.y + 0.2f * h, 0.62f * w, 0.8f * h}, 0.06f * w, body);
+    r2d.FillRoundedRect({b.x + 0.6f * w, b.y, 0.4f * w, h}, 0.06f * w, body);
+    r2d.FillRoundedRect({b.x + 0.68f * w, b.y + 0.12f * h, 0.24f * w, 0.32f * h}, 0.03f * w, glass);
+  } else {
+    r2d.FillRoundedRect(b, 0.1f * h, body);
+    const int panes = 4;
+    float pw = 0.17f * w, gap = (0.8f * w - panes * pw) / (panes - 1);
+    for (int i = 0; i < panes; ++i)
+      r2d.FillRoundedRect({b.x + 0.06f * w + i * (pw + gap), b.y + 0.14f * h, pw, 0.32f * h}, 0.03f * w,
+                          glass);
+    if (look == SpriteLook::BusRed)  // the upper deck
+      r2d.FillRect({b.x + 0.04f * w, b.y + 0.55f * h, 0.92f * w, 0.06f * h}, Color(1, 1, 1, alpha));
+  }
+  for (float at : {0.22f, 0.78f}) {
+    r2d.FillCircle({b.x + at * w, b.y + h}, 0.13f * h * 1.4f, tyre);
+    r2d.FillCircle({b.x + at * w, b.y + h}, 0.06f * h * 1.4f, hub);
+  }
+}
+
 SpriteLook LookOfSprite(std::string_view s) {
   if (s == "rounded") return SpriteLook::Rounded;
   if (s == "circle") return SpriteLook::Circle;
@@ -142,6 +173,10 @@ SpriteLook LookOfSprite(std::string_view s) {
   if (s == "face-smile") return SpriteLook::Smile;
   if (s == "face-grin") return SpriteLook::Grin;
   if (s == "face-wink") return SpriteLook::Wink;
+  if (s == "bus-yellow") return SpriteLook::BusYellow;
+  if (s == "bus-red") return SpriteLook::BusRed;
+  if (s == "train") return SpriteLook::Train;
+  if (s == "video") return SpriteLook::Video;
   return SpriteLook::Rect;
 }
 
@@ -204,6 +239,23 @@ void DrawSprite(Renderer2D& r2d, SpriteLook look, Rect r, Color c, const ShapeSt
       RotatedBar(r2d, r, 0.9f * m, 0.18f * m, 45.0f, c);
       RotatedBar(r2d, r, 0.9f * m, 0.18f * m, -45.0f, c);
       return;
+    case SpriteLook::BusYellow:
+    case SpriteLook::BusRed:
+    case SpriteLook::Train:
+      DrawVehicle(r2d, look, r, c.w);
+      return;
+    case SpriteLook::Video: {
+      r2d.FillRoundedRect(r, 0.22f * m, Color(0.9f, 0.2f, 0.2f, c.w));
+      // The play sign, a chevron pointing right.
+      const float cx = r.x + r.w * 0.5f + 0.04f * m, cy = r.y + r.h * 0.5f, len = 0.34f * m, bar = 0.13f * m;
+      const float dy = 0.5f * len * std::sin(glm::radians(35.0f)),
+                  dx = 0.5f * len * std::cos(glm::radians(35.0f));
+      RotatedBar(r2d, {cx - dx - 0.5f * len, cy - dy - 0.5f * bar, len, bar}, len, bar, 35.0f,
+                 Color(1, 1, 1, c.w));
+      RotatedBar(r2d, {cx - dx - 0.5f * len, cy + dy - 0.5f * bar, len, bar}, len, bar, -35.0f,
+                 Color(1, 1, 1, c.w));
+      return;
+    }
     case SpriteLook::Smile:
     case SpriteLook::Grin:
     case SpriteLook::Wink:

@@ -31,8 +31,26 @@ namespace frontend {
 //   "icon-person" a head and shoulders      "icon-close" a cross
 //   "face-smile", "face-grin", "face-wink"  a happy face (a disc with eyes and a mouth; the colour is
 //                 the face's, the features are dark)
+//   "bus-yellow", "bus-red", "train"  the buses' pictures, side on, in their own colours
+//   "video"       a red screen with a play sign (what a video unlocks)
 // Unknown ids draw as a plain rectangle.
-enum class SpriteLook { Rect, Rounded, Circle, Ring, Cash, Coin, Person, Close, Smile, Grin, Wink };
+enum class SpriteLook {
+  Rect,
+  Rounded,
+  Circle,
+  Ring,
+  Cash,
+  Coin,
+  Person,
+  Close,
+  Smile,
+  Grin,
+  Wink,
+  BusYellow,
+  BusRed,
+  Train,
+  Video
+};
 SpriteLook LookOfSprite(std::string_view sprite);
 
 // Draws one sprite into `r` (local units of the renderer's current transform). `fill` cuts the sprite's
