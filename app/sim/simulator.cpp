@@ -45,6 +45,7 @@ Simulator::Simulator(Options options, std::ostream& out, std::ostream& err)
   RegisterVisitorDumpFields(*this);
   RegisterDrivingCommands(*this);
   RegisterDrivingDumpFields(*this);
+  RegisterProgressionDumpFields(*this);
   StartWorld();
 }
 

@@ -6,12 +6,14 @@
 #include <string_view>
 
 #include "content/driving_builder.h"
+#include "content/expansion_builder.h"
 #include "content/figures.h"
 #include "content/nav_sources.h"
 #include "content/park_content.h"
 #include "content/park_def.h"
 #include "content/park_ui.h"
 #include "content/player_builder.h"
+#include "content/progression_builder.h"
 #include "content/sound_bank.h"
 #include "content/tuning.h"
 #include "content/ui_kit.h"
@@ -457,12 +459,14 @@ void BuildPark(World& w, const ParkOptions& options) {
   c.root = &root;
   Node& uiRoot = w.CreateNode("Interface", &root);
   ParkInterface ui = BuildParkInterface(w, uiRoot, c.localVideos);
+  BuildXpInterface(w, *ui.canvas, c.def.progression.xp);
   BuildGround(w, root, c.def);
   BuildPlayer(w, root, c, ui);
   BuildPiles(w, root, c);
   BuildSpots(w, root, c);
   BuildHelpers(w, root, c);
   BuildDoors(w, root, c);
+  BuildExpansions(w, root, c, *ui.canvas);
   Node& scenery = w.CreateNode("Scenery", &root);
   for (const SceneryDef& d : c.def.scenery)
     BuildFigure(w, scenery, c.def.Figure(d.figure), OnGround(d.at), d.facing);
@@ -470,6 +474,10 @@ void BuildPark(World& w, const ParkOptions& options) {
   DeclareParkNavigation(w, c);
   MarkStaticScenery(*root.FindChild("Ground"), scenery);
   BuildCamera(w, root, c.def, c.player->node());
+  if (Node* cam = root.FindChild("PlayerCamera"))
+    BuildCameraSwitcher(w, root, *cam->GetComponent<platform::VirtualCamera>());
+  if (Node* cam = root.FindChild("MainCamera"))
+    BuildWaypoint(w, root, c.player->node(), cam->GetComponent<platform::Camera>());
   BuildDriving(w, root, c, ui);
   // The managers wake first: the hub, the mode and the wallet are published before anything reads them.
   Node& managers = Inactive(w, "Managers", nullptr);
