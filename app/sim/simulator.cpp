@@ -46,6 +46,8 @@ Simulator::Simulator(Options options, std::ostream& out, std::ostream& err)
   RegisterDrivingCommands(*this);
   RegisterDrivingDumpFields(*this);
   RegisterProgressionDumpFields(*this);
+  RegisterRewardsCommands(*this);
+  RegisterRewardsDumpFields(*this);
   StartWorld();
 }
 

@@ -14,6 +14,7 @@
 #include "content/park_ui.h"
 #include "content/player_builder.h"
 #include "content/progression_builder.h"
+#include "content/rewards_builder.h"
 #include "content/sound_bank.h"
 #include "content/tuning.h"
 #include "content/ui_kit.h"
@@ -471,6 +472,7 @@ void BuildPark(World& w, const ParkOptions& options) {
   for (const SceneryDef& d : c.def.scenery)
     BuildFigure(w, scenery, c.def.Figure(d.figure), OnGround(d.at), d.facing);
   BuildAttractions(w, root, c);
+  BuildRewards(w, root, c, ui);
   DeclareParkNavigation(w, c);
   MarkStaticScenery(*root.FindChild("Ground"), scenery);
   BuildCamera(w, root, c.def, c.player->node());
