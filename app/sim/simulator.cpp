@@ -48,6 +48,8 @@ Simulator::Simulator(Options options, std::ostream& out, std::ostream& err)
   RegisterServiceCommands(*this);
   RegisterServiceDumpFields(*this);
   RegisterProgressionDumpFields(*this);
+  RegisterRewardsCommands(*this);
+  RegisterRewardsDumpFields(*this);
   StartWorld();
 }
 

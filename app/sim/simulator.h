@@ -120,6 +120,10 @@ void RegisterServiceCommands(Simulator& sim);
 void RegisterServiceDumpFields(Simulator& sim);
 // Experience, ranks (app/sim/progression_*.cpp): xp.
 void RegisterProgressionDumpFields(Simulator& sim);
+// The offers, the clown, the vehicle spot (app/sim/rewards_*.cpp): `offers show`; boosts, offers,
+// vehicleOffer, clown.
+void RegisterRewardsCommands(Simulator& sim);
+void RegisterRewardsDumpFields(Simulator& sim);
 // The park built from assets/park.json with videos on command (the program's default scene).
 void BuildParkWorld(platform::World& world);
 
