@@ -45,6 +45,8 @@ Simulator::Simulator(Options options, std::ostream& out, std::ostream& err)
   RegisterVisitorDumpFields(*this);
   RegisterDrivingCommands(*this);
   RegisterDrivingDumpFields(*this);
+  RegisterServiceCommands(*this);
+  RegisterServiceDumpFields(*this);
   RegisterProgressionDumpFields(*this);
   RegisterRewardsCommands(*this);
   RegisterRewardsDumpFields(*this);

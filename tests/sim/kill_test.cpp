@@ -256,10 +256,16 @@ class KillTest : public ::testing::Test {
     const json found = Stored(restarted);
     EXPECT_EQ(MoneyInGame(restarted), Money(found)) << what << ": the game does not see what is stored";
     // Nothing was found damaged or out of range (the route's own announcement aside: a kill before the park
-    // mode was stored restarts on the bus).
+    // mode was stored restarts on the bus; and the analytics' own lines: a named event's echo, the start-up).
+    auto expected = [](const std::string& line) {
+      for (const char* prefix :
+           {"Level No: ", "True ", "False ", "Enabling data collection.", "Set user properties.",
+            "Fetching data...", "Fetch failed for unknown reason (no remote-config.json)"})
+        if (line.rfind(prefix, 0) == 0) return true;
+      return false;
+    };
     for (const json& line : restarted["log"])
-      EXPECT_EQ(line.get<std::string>().rfind("Level No: ", 0), 0u)
-          << what << ": " << restarted["log"].dump();
+      EXPECT_TRUE(expected(line.get<std::string>())) << what << ": " << restarted["log"].dump();
     for (int i = 0; i < static_cast<int>(frames.size()); ++i)
       if (frames[i] == found) return i;
     ADD_FAILURE() << what << ": found a state no frame ended with (money " << Money(found)
