@@ -29,7 +29,7 @@ class VisitorsScenario : public test_support::SimProgram {
 };
 
 TEST_F(VisitorsScenario, FifteenVisitorsAreAdmittedRideThePlayersCarouselPayAndLeave) {
-  const int fee = 2, price = 3;  // assets/park.json: the entry fee, the carousel's price per visitor
+  const int fee = 2, price = 4;  // assets/park.json: the entry fee, the carousel's price per visitor
   std::vector<json> d = Run(
       // In the park, with the money for the first two spots: the carousel and the entry booth.
       test_support::kEverySpotShown +
