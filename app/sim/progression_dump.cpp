@@ -2,13 +2,15 @@
 // next claim gives, whether a claim is due) and `expansions` (how many are open, the wall's place north
 // of where it started, whether it is moving and whether the bonus panel waits) and `tutorial` (the step, its
 // stored index, whether it is complete, the node the arrow points at with its ground position, and the
-// build order's current spot). Null in a world without them.
+// build order's current spot, the spots of the build order shown, whether the camera looks elsewhere). Null
+// in a world without them.
 #include <cmath>
 #include <string>
 
 #include "content/progression_builder.h"
 #include "core/enums.h"
 #include "park/area_expander.h"
+#include "progression/camera_switcher.h"
 #include "progression/on_boarding_manager.h"
 #include "progression/xp_system.h"
 #include "simulator.h"
@@ -50,6 +52,11 @@ void RegisterProgressionDumpFields(Simulator& sim) {
       v["targetAt"] = nullptr;
     }
     v["unlockIndex"] = t->curUnlockIndex;
+    nlohmann::ordered_json shown = nlohmann::ordered_json::array();
+    for (const auto& spot : t->allUnlockables)
+      if (spot.node && spot.node->activeSelf()) shown.push_back(spot.node->name());
+    v["shown"] = std::move(shown);
+    v["zooming"] = c->cameras && c->cameras->switching();
   });
   sim.AddDumpField("expansions", [](Simulator& s, nlohmann::ordered_json& v) {
     auto* c = s.world().TryGet<content::ProgressionContent>();
