@@ -43,6 +43,7 @@ Simulator::Simulator(Options options, std::ostream& out, std::ostream& err)
   RegisterParkDumpFields(*this);
   RegisterVisitorCommands(*this);
   RegisterVisitorDumpFields(*this);
+  RegisterShopDumpFields(*this);
   RegisterDrivingCommands(*this);
   RegisterDrivingDumpFields(*this);
   StartWorld();

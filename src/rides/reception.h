@@ -106,7 +106,10 @@ class SwingReception : public ReceptionBase {
   SwingSystemBase* swingBase = nullptr;
 
   bool HasAHelper() const { return hasHelper; }
+  int restockOffers() const { return _restockOffers; }  ///< restock offers shown so far
 
+  void StartServing() override;
+  void StopServing() override;
   void Start() override;
 
  protected:
@@ -117,6 +120,10 @@ class SwingReception : public ReceptionBase {
 
  private:
   void ServeFront(bool byPlayer);
+  bool ShopIsOut() const;
+  void ShowRestockOffer();
+
+  int _restockOffers = 0;
 };
 
 }  // namespace Scripts::Systems
