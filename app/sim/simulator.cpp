@@ -44,6 +44,7 @@ Simulator::Simulator(Options options, std::ostream& out, std::ostream& err)
   RegisterVisitorCommands(*this);
   RegisterVisitorDumpFields(*this);
   RegisterShopDumpFields(*this);
+  RegisterShopCommands(*this);
   RegisterDrivingCommands(*this);
   RegisterDrivingDumpFields(*this);
   StartWorld();

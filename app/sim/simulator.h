@@ -113,6 +113,7 @@ void RegisterParkDumpFields(Simulator& sim);
 void RegisterVisitorCommands(Simulator& sim);
 void RegisterVisitorDumpFields(Simulator& sim);
 void RegisterShopDumpFields(Simulator& sim);
+void RegisterShopCommands(Simulator& sim);
 // The driving side (app/sim/driving_*.cpp): hold; bus, level, stops.
 void RegisterDrivingCommands(Simulator& sim);
 void RegisterDrivingDumpFields(Simulator& sim);

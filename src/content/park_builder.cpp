@@ -10,6 +10,7 @@
 #include "content/park_def.h"
 #include "content/park_ui.h"
 #include "content/player_builder.h"
+#include "content/shops_builder.h"
 #include "content/sound_bank.h"
 #include "content/tuning.h"
 #include "content/visitors_builder.h"
@@ -436,6 +437,7 @@ void BuildPark(World& w, const ParkOptions& options) {
   for (const SceneryDef& d : c.def.scenery)
     BuildFigure(w, scenery, c.def.Figure(d.figure), OnGround(d.at), d.facing);
   BuildAttractions(w, root, c);
+  BuildShopActions(w, root, *ui.canvas, c);
   DeclareParkNavigation(w, c);
   MarkStaticScenery(*root.FindChild("Ground"), scenery);
   BuildCamera(w, root, c.def, c.player->node());

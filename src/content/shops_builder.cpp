@@ -2,7 +2,14 @@
 
 #include "content/figures.h"
 #include "content/park_def.h"
+#include "content/ui_kit.h"
+#include "content/visitors_builder.h"
+#include "park/cash_stacking_system.h"
+#include "park/player_movement.h"
+#include "platform/camera.h"
 #include "platform/physics.h"
+#include "platform/ui.h"
+#include "rides/mini_games.h"
 
 namespace content {
 
@@ -14,6 +21,9 @@ namespace Systems = Scripts::Systems;
 namespace {
 
 constexpr float kCounterHeight = 1.0f;  // [m] where the ready items stand
+// Where a mini-game is played, in front of its shop, and where the close-up camera stands from it.
+const Vec3 kStageAt(0.0f, 1.4f, -1.4f);
+const Vec3 kCloseUpOffset(0.0f, 0.9f, -2.6f);
 
 // Items are pooled copies of the shop's item figure, one template per style.
 std::string RegisterItem(World& w, ParkContent& c, const RideDef& d) {
@@ -75,6 +85,102 @@ Systems::ShopMachine& AddShop(World& w, ParkContent& c, Node& item, const RideDe
   counter.yOffset = 0.25f;
   shop->counter = &counter;
   return *shop;
+}
+
+namespace {
+
+using platform::Vec2;
+
+// The restock panel: a box in the lower half of the screen; the choice (play, video), the play view's
+// hint and progress bar, and after the game a video for more and a give-up button.
+Systems::ItemAdditionPanel& BuildRestockPanel(World& w, Node& canvas, Node& owner) {
+  auto& panel = owner.AddComponent<Systems::ItemAdditionPanel>();
+  Node& box = platform::CreateUiNode(w, "RestockPanel", canvas, Vec2(0.0f, -420.0f), Vec2(900.0f, 620.0f));
+  AddImage(box, kPanel);
+  panel.panelObj = &box;
+  panel.currentItemText = &AddLabel(w, box, "Title", "", Vec2(0.0f, 230.0f), Vec2(860.0f, 90.0f), 64.0f);
+  Node& choice = platform::CreateUiNode(w, "ActionBar", box, Vec2(0.0f, 0.0f), Vec2(860.0f, 300.0f));
+  panel.actionBar = &choice;
+  panel.playBtn = &AddButton(w, choice, "RestockPlay", "PLAY", Vec2(-210.0f, 0.0f), Vec2(380.0f, 150.0f));
+  panel.playText = panel.playBtn->node().FindChild("Text")->GetComponent<platform::Label>();
+  panel.adBtn = &AddButton(w, choice, "RestockVideo", "VIDEO", Vec2(210.0f, 0.0f), Vec2(380.0f, 150.0f));
+  panel.itemsAfterAdText =
+      &AddLabel(w, choice, "ItemsAfterAd", "", Vec2(210.0f, -120.0f), Vec2(380.0f, 70.0f), 48.0f);
+  Node& hint = platform::CreateUiNode(w, "HintBar", box, Vec2(0.0f, 60.0f), Vec2(860.0f, 120.0f));
+  AddLabel(w, hint, "Hint", "SWIPE!", Vec2(0.0f), Vec2(860.0f, 120.0f), 72.0f);
+  hint.SetActive(false);
+  panel.hintBar = &hint;
+  Node& bar = platform::CreateUiNode(w, "ProgressBar", box, Vec2(0.0f, -60.0f), Vec2(760.0f, 60.0f));
+  AddImage(bar, kShade, false);
+  Node& fill = AddStretched(w, "Fill", bar);
+  auto& fillImage = AddImage(fill, kGreen, false);
+  fillImage.type = platform::Image::Type::Filled;
+  fillImage.SetFillAmount(0.0f);
+  bar.SetActive(false);
+  panel.progressBar = &bar;
+  panel.progression = &fillImage;
+  panel.adBtnInPlayMode =
+      &AddButton(w, box, "RestockMore", "VIDEO: MORE", Vec2(0.0f, -200.0f), Vec2(520.0f, 130.0f));
+  panel.adBtnInPlayMode->node().SetActive(false);
+  panel.loseItBtn =
+      &AddButton(w, box, "RestockGiveUp", "NO THANKS", Vec2(0.0f, 330.0f), Vec2(420.0f, 100.0f));
+  panel.loseItBtnNode = &panel.loseItBtn->node();
+  return panel;
+}
+
+}  // namespace
+
+void BuildShopActions(World& w, Node& root, Node& canvas, ParkContent& c) {
+  AttractionsContent* a = w.TryGet<AttractionsContent>();
+  if (!a || a->shops.empty()) return;
+  Node& actions = w.CreateNode("ShopActions", &root);
+  BuildRestockPanel(w, canvas, actions);
+
+  auto& manager = actions.AddComponent<Systems::ActionsManager>();
+  if (c.stack) manager.playerCashStack = &c.stack->node();
+  Node& cam = w.CreateNode("CloseUpCamera", &actions);
+  auto& closeUp = cam.AddComponent<platform::VirtualCamera>();
+  closeUp.fieldOfView = 45.0f;
+  closeUp.SetPriority(Systems::ActionsManager::kIdlePriority);
+  manager.closeUpCamera = &closeUp;
+
+  // The gift box: a closed box the gift waits in.
+  const FigureDef box = {"GiftBox",
+                         {{platform::Shape::Box, "Box", Vec3(0.0f, 0.25f, 0.0f), Vec3(0.5f), Vec3(0.0f),
+                           platform::Color(0.9f, 0.3f, 0.35f, 1.0f)},
+                          {platform::Shape::Box, "Ribbon", Vec3(0.0f, 0.25f, 0.0f), Vec3(0.52f, 0.52f, 0.1f),
+                           Vec3(0.0f), platform::Color(1.0f, 0.84f, 0.3f, 1.0f)}}};
+  w.RegisterTemplate("GiftBox",
+                     [box](World& world, Node& parent) -> Node& { return BuildFigure(world, parent, box); });
+
+  for (auto& s : a->shops) {
+    Systems::ShopMachine* shop = s.shop.get();
+    if (!shop) continue;
+    Node& stage = w.CreateNode("Stage", &shop->node());
+    stage.SetLocalPosition(kStageAt);
+    if (shop->swingStyle == Scripts::SwingStyle::BalloonShop) {
+      Node& game = w.CreateNode("BalloonGame", &actions);
+      auto& swerve = game.AddComponent<Systems::Swerve>();
+      swerve.isHorizontal = false;
+      auto& balloons = game.AddComponent<Systems::BalloonController>();
+      balloons.swerve = &swerve;
+      balloons.balloonSpawningPoint = &stage;
+      balloons.utility = &c.utility;
+      balloons.fillMultiplier = 0.05f;
+      manager.focus.emplace_back(Scripts::ActionType::BalloonFilling, &stage);
+    } else if (shop->swingStyle == Scripts::SwingStyle::GiftShop) {
+      Node& game = w.CreateNode("GiftGame", &actions);
+      auto& swerve = game.AddComponent<Systems::Swerve>();
+      swerve.isHorizontal = true;
+      auto& gifts = game.AddComponent<Systems::GiftController>();
+      gifts.swerve = &swerve;
+      gifts.giftBoxSpawnPoint = &stage;
+      gifts.utility = &c.utility;
+      gifts.requiredAmountOfLerp = 0.25f;
+      manager.focus.emplace_back(Scripts::ActionType::GiftOpening, &stage);
+    }
+  }
+  closeUp.followOffset = kCloseUpOffset;
 }
 
 }  // namespace content

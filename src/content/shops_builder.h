@@ -1,6 +1,6 @@
 // shops_builder.h — a shop of the park: the machine (BalloonMachine, GiftMachine, BottleMachine) on its
 // item, its counter, its record and the template of its items. The ride builder (visitors_builder.h) adds
-// the line, the pile and the booth around it as for any attraction.
+// the line, the pile and the booth around it as for any attraction. BuildShopActions adds the mini-games. BuildShopActions adds the mini-games.
 #pragma once
 
 #include "content/park_content.h"
@@ -12,5 +12,10 @@ namespace content {
 
 Scripts::Systems::ShopMachine& AddShop(platform::World& w, ParkContent& c, platform::Node& item,
                                        const RideDef& d);
+
+// The restock by play, once the park has shops: the restock panel "RestockPanel" on the screen canvas (its
+// buttons "RestockPlay", "RestockVideo", "RestockMore", "RestockGiveUp" for the simulator's `press`), the balloon and
+// gift mini-games in front of their shops, the close-up camera and the ActionsManager.
+void BuildShopActions(platform::World& w, platform::Node& root, platform::Node& canvas, ParkContent& c);
 
 }  // namespace content
