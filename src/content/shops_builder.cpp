@@ -176,7 +176,7 @@ void BuildShopActions(World& w, Node& root, Node& canvas, ParkContent& c) {
       gifts.swerve = &swerve;
       gifts.giftBoxSpawnPoint = &stage;
       gifts.utility = &c.utility;
-      gifts.requiredAmountOfLerp = 0.25f;
+      gifts.requiredAmountOfLerp = 0.8f;
       manager.focus.emplace_back(Scripts::ActionType::GiftOpening, &stage);
     }
   }
