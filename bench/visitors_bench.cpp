@@ -6,8 +6,12 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "alloc_counter.h"
@@ -16,6 +20,7 @@
 #include "content/visitors_builder.h"
 #include "core/save_data.h"
 #include "park/unlock_profile.h"
+#include "platform/data_dir.h"
 #include "platform/nav.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -35,13 +40,31 @@ std::string FreshDataDir() {
   return mkdtemp(tmpl.data());
 }
 
+// A copy of the shipped content whose population limit holds `visitors` (a restart brings back no more
+// than the limit).
+std::string AssetsHolding(const std::string& dir, int visitors) {
+  const std::string to = dir + "/assets";
+  std::filesystem::copy(FindShippedDir("assets"), to, std::filesystem::copy_options::recursive);
+  std::ifstream in(to + "/park.json");
+  std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  json = std::regex_replace(json, std::regex("\"maxPersonsInPark\": [0-9]+"),
+                            "\"maxPersonsInPark\": " + std::to_string(std::min(2 * visitors + 10, 1000)));
+  std::ofstream(to + "/park.json", std::ios::trunc) << json;
+  return to;
+}
+
 struct BusyPark {
   std::string dataDir = FreshDataDir();
-  std::unique_ptr<World> owned = std::make_unique<World>(WorldConfig{.seed = 11, .dataDir = dataDir});
-  World& world = *owned;
+  std::string assetsDir;
+  std::unique_ptr<World> owned;
+  World& world;
   content::AttractionsContent* attractions = nullptr;
 
-  explicit BusyPark(int visitors) {
+  explicit BusyPark(int visitors)
+      : assetsDir(AssetsHolding(dataDir, visitors)),
+        owned(std::make_unique<World>(WorldConfig{.seed = 11, .dataDir = dataDir, .assetsDir = assetsDir})),
+        world(*owned) {
     World::Scope scope(world);
     PlayerPrefs::SetInt("CurState", 1);
     // Every spot bought, and the population a restart would bring back: wishes of the five rides.
@@ -65,7 +88,6 @@ struct BusyPark {
     SaveFile::Save(Data::PersonsKey, persons);
     content::BuildPark(world, {.ads = content::AdsProvider::Scripted});
     attractions = &world.Get<content::AttractionsContent>();
-    attractions->persons->maxPersonsInPark = 2 * visitors + 10;
     attractions->entry->AdjustData(true);
     for (auto& r : attractions->rides) r.booth->AdjustData(true);
   }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the driving content: assets/Levels/Level_<n>.json, assets/driving_figures.json and
-assets/tuning/buses.json. Each level is designed below (its route's control points, stops and obstacle
+"""Writes the levels, assets/Levels/Level_<n>.json, checked against the buses of assets/tuning/buses.json
+(no stop within reach of a crossing by the longest train, nothing resting in the lane). Each level is designed below (its route's control points, stops and obstacle
 mix); this script only lays the repetitive parts (scenery along the road, places along the route).
 
 Run from the repository root: python3 scripts/make_levels.py
@@ -75,6 +75,11 @@ class Route:
         return all(math.hypot(px - x, pz - z) >= margin for px, pz in self.poly[::2])
 
 
+LANE = 3.5  # half the road: whatever comes to rest nearer the route blocks the bus for good
+STOP_LENGTH = 9.0  # of road a stop's volume covers
+CROSSING_HALF = 2.0  # half a crossing vehicle, along the route
+
+
 def along(d, side=0.0):
     return {"along": round(d, 1), "side": round(side, 2)}
 
@@ -140,9 +145,11 @@ def slide(route, d, trigger, fig="Barrel", delay=1.4, wait=0.5):
 
 
 def drop(route, d, trigger, fig="Crate"):
-    return {"kind": "looping", "damage": "single", "trigger": trigger, "at": along(d, 0),
-            "facing": round(route.heading(d)), "offset": [0, 9, 0], "loopingTime": 0.6, "reachingDelay": 0.9,
-            "figure": fig}
+    # Falls off a load on the right, across the lane, onto the left shoulder: a bus that waits for it (or
+    # is past) is not hit, and nothing stays in the lane.
+    return {"kind": "looping", "damage": "single", "trigger": trigger, "at": along(d, -LANE - 2.5),
+            "facing": round(route.heading(d)), "offset": [2 * LANE + 5, 4, 0], "loopingTime": 0.6,
+            "reachingDelay": 0.9, "figure": fig}
 
 
 def cone(d, side):
@@ -170,7 +177,7 @@ def level(area, points, modes, checkpoints):
 
 level("Meadow", [(0, -290), (8, -230), (-8, -170), (0, -110)], [
     lambda r: ([stop("StopA", 45, 3), stop("StopB", 140, 3)], [animal(100, 80), human(190, 172)]),
-    lambda r: ([stop("StopA", 60, 3), stop("StopB", 160, 3)], [animal(120, 100, "Sheep"), cone(200, 2.4)]),
+    lambda r: ([stop("StopA", 60, 3), stop("StopB", 160, 3)], [animal(120, 100, "Sheep"), slide(r, 200, 186, "Cone")]),
 ], [110])
 
 level("Orchard", [(-40, -330), (-40, -260), (0, -215), (30, -155), (10, -105)], [
@@ -213,9 +220,9 @@ level("Suburb", [(0, -520), (0, -400), (40, -340), (40, -260), (-20, -200), (-20
 level("Farmland", [(160, -200), (120, -262), (60, -285), (0, -262), (-32, -210), (-10, -150), (18, -110)], [
     lambda r: ([stop("StopA", 40, 6), stop("StopB", 150, 6), stop("StopC", 255, 6)],
                [animal(95, 75), animal(105, 85, "Sheep", left=False), train(r, 190, 160, speed=12),
-                traffic(r, 230, 205, speed=9), human(290, 272)]),
+                traffic(r, 272, 247, speed=9), human(290, 272)]),
     lambda r: ([stop("StopA", 55, 6), stop("StopB", 170, 6), stop("StopC", 275, 5)],
-               [train(r, 120, 90, speed=12), parked(210, 192), animal(240, 220), traffic(r, 265, 240, speed=9),
+               [train(r, 120, 90, speed=12), parked(210, 192), animal(240, 220), traffic(r, 320, 295, speed=9),
                 slide(r, 300, 286, "Rock"), car(350, 330)]),
 ], [110, 220])
 
@@ -223,7 +230,7 @@ level("Harbour", [(-80, -460), (-80, -380), (-30, -350), (30, -380), (70, -330),
                   (-30, -160), (-8, -115)], [
     lambda r: ([stop("StopA", 40, 6), stop("StopB", 170, 6), stop("StopC", 300, 6), stop("StopD", 420, 6)],
                [traffic(r, 110, 85, speed=10), car(200, 180), train(r, 260, 226, speed=12), drop(r, 350, 343),
-                traffic(r, 390, 365, speed=10), human(455, 438)]),
+                traffic(r, 440, 415, speed=10), human(455, 438)]),
     lambda r: ([stop("StopA", 65, 6), stop("StopB", 195, 6), stop("StopC", 320, 6), stop("StopD", 440, 5)],
                [parked(120, 102), traffic(r, 240, 215, speed=10), slide(r, 280, 266), train(r, 370, 336, speed=12),
                 animal(470, 450, "Dog", 3)]),
@@ -232,8 +239,8 @@ level("Harbour", [(-80, -460), (-80, -380), (-30, -350), (30, -380), (70, -330),
 level("Forest", [(120, -520), (60, -500), (20, -440), (50, -380), (10, -320), (-50, -300), (-60, -230),
                  (-20, -180), (-10, -120)], [
     lambda r: ([stop("StopA", 45, 6), stop("StopB", 170, 7), stop("StopC", 290, 6), stop("StopD", 410, 7)],
-               [animal(95, 75, "Deer", 3), train(r, 140, 106, speed=13), traffic(r, 230, 205, speed=10),
-                slide(r, 260, 246, "Log"), drop(r, 340, 333), traffic(r, 370, 345, speed=11), car(450, 430)]),
+               [animal(95, 75, "Deer", 3), train(r, 130, 96, speed=13), traffic(r, 230, 205, speed=10),
+                slide(r, 260, 246, "Log"), drop(r, 340, 333), traffic(r, 428, 403, speed=11), car(450, 430)]),
     lambda r: ([stop("StopA", 60, 6), stop("StopB", 185, 7), stop("StopC", 310, 7), stop("StopD", 430, 6)],
                [slide(r, 110, 96, "Log"), traffic(r, 220, 195, speed=11), train(r, 270, 236, speed=13),
                 animal(350, 330, "Deer", 3), parked(390, 372), traffic(r, 470, 445, speed=11)]),
@@ -243,19 +250,50 @@ level("City", [(0, -640), (0, -560), (50, -520), (50, -450), (-10, -400), (-60, 
                (0, -260), (40, -200), (20, -140), (0, -100)], [
     lambda r: ([stop("StopA", 40, 7), stop("StopB", 170, 7), stop("StopC", 300, 7), stop("StopD", 430, 7),
                 stop("StopE", 540, 7)],
-               [traffic(r, 110, 85, speed=11), parked(150, 132), train(r, 230, 196, speed=13), car(280, 260),
-                traffic(r, 360, 335, speed=11), drop(r, 400, 393), human(470, 452), traffic(r, 500, 475, speed=12),
+               [traffic(r, 110, 85, speed=11), parked(150, 132), train(r, 230, 196, speed=13), car(318, 298),
+                traffic(r, 360, 335, speed=11), drop(r, 400, 393), human(470, 452), traffic(r, 560, 535, speed=12),
                 slide(r, 590, 576)]),
     lambda r: ([stop("StopA", 60, 7), stop("StopB", 190, 7), stop("StopC", 320, 7), stop("StopD", 450, 7),
                 stop("StopE", 560, 6)],
-               [car(110, 90), traffic(r, 240, 215, speed=12), train(r, 280, 246, speed=13), parked(370, 352),
-                traffic(r, 400, 375, speed=12), slide(r, 500, 486, "Barrel"), train(r, 530, 496, speed=14),
+               [car(110, 90), traffic(r, 240, 215, speed=12), train(r, 340, 306, speed=13), parked(370, 352),
+                traffic(r, 400, 375, speed=12), slide(r, 500, 486, "Barrel"), train(r, 585, 551, speed=14),
                 human(600, 582)]),
 ], [150, 300, 450, 560])
 
 
+def longest_train(buses, passengers):
+    """How far behind its body's front a bus reaches with the wagons `passengers` need, at most."""
+    best = 0.0
+    for b in buses:
+        wagons = -(-max(0, passengers - b["seats"]) // b["wagonSeats"])
+        behind = (b["firstWagonOffset"] + (wagons - 1) * b["wagonsOffset"] + b["multiWagonTailOffset"]
+                  if wagons else b["singleTailOffset"])
+        best = max(best, b["length"] + behind)
+    return best
+
+
+def check_layout(name, mode, buses):
+    """The rules the game checks at start-up: a careful player passes every obstacle by timing."""
+    for o in mode["obstacles"]:
+        if o["kind"] in ("looping", "static") and abs(o["at"]["side"]) < LANE:
+            raise SystemExit("%s: %s at %s rests in the lane" % (name, o["kind"], o["at"]["along"]))
+    body = max(b["length"] for b in buses)
+    passengers = 0
+    for s in sorted(mode["stops"], key=lambda s: s["at"]["along"]):
+        passengers += s["customers"]
+        at = s["at"]["along"]
+        behind = STOP_LENGTH / 2 + longest_train(buses, passengers) + CROSSING_HALF
+        ahead = STOP_LENGTH / 2 + body + CROSSING_HALF
+        for o in mode["obstacles"]:
+            if o["kind"] in ("traffic", "train", "car") and at - behind <= o["from"]["along"] <= at + ahead:
+                raise SystemExit("%s: %s at %s is within reach of the crossing at %s" % (
+                    name, s["name"], at, o["from"]["along"]))
+
+
 def main():
     os.makedirs(os.path.join(ROOT, "Levels"), exist_ok=True)
+    with open(os.path.join(ROOT, "tuning", "buses.json")) as f:
+        buses = json.load(f)["buses"]
     for n, (area, points, modes, checkpoints) in enumerate(LEVELS, start=1):
         rng = random.Random(n * 7919)
         r = Route(points)
@@ -271,6 +309,7 @@ def main():
         for make in modes:
             stops, obstacles = make(r)
             mode = {"stops": stops, "obstacles": obstacles}
+            check_layout("Level_%d layout %d" % (n, len(doc["modes"])), mode, buses)
             extra = [crossing_scenery(r, o["from"]["along"]) for o in obstacles if o["kind"] == "train"]
             if extra:
                 mode["scenery"] = extra

@@ -4,7 +4,9 @@
 //
 // Commands come from FILE, or stdin without --script, one per line (`help` lists them). A bad flag, an
 // unknown command or a bad argument prints one line on stderr and exits with 2; a content error (a broken
-// asset file) prints its one line and exits with 3. --minimal builds the bare core world instead of the park;
+// asset file) prints its one line and exits with 3. The game's warnings go to stderr as well, as they
+// happen, each prefixed "[warning] " (and kept in the dump's log): the error line is the one without a
+// prefix. --minimal builds the bare core world instead of the park;
 // --assets plays another content folder (default: the assets shipped beside the program).
 //
 // For the kill tests only: with PARKLINE_KILL_BEFORE_WRITE=N in the environment the program kills itself

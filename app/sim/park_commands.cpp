@@ -4,7 +4,7 @@
 //   joystick X Y            hold the stick at (X, Y) (each in [-1, 1], length capped at 1) until `joystick off`
 //   joystick off            release it
 //   move-player-to NAME     put the player on the ground under the node of that name (x and z)
-//   move-player-to X Z      put the player at (X, 0, Z)
+//   move-player-to X Z      put the player at (X, 0, Z); before the first frame too
 //   press NAME              press the button of that name as a touch would (it must be visible and free)
 //   pile-add NAME N         N units into the cash pile of that name, notes flying in, as a ride pays
 //   ads always|never        videos are (not) available from now on
@@ -72,7 +72,19 @@ Status MovePlayerTo(Simulator& s, const Args& a) {
     return s.Fail("move-player-to", "expected a node name or X Z");
   }
   if (!player) return s.Fail("move-player-to", "expected a world with a player (the park)");
+  // A serve's turn would slide him back onto the spot.
+  if (auto* movement = player->GetComponent<Scripts::Systems::Player::PlayerMovement>())
+    movement->EndTheTurn();
   player->SetPosition(to);
+  // The game mode announced by the first frame's Starts puts the player back on the park's start spot: a
+  // move made before that frame is made again right after them, before anything updates.
+  if (s.world().frameCount() == 0)
+    s.world().AddStageHook(platform::Stage::Physics,
+                           [ref = platform::Ref<platform::Node>(player), to, done = false]() mutable {
+                             if (done) return;
+                             done = true;
+                             if (platform::Node* p = ref.get()) p->SetPosition(to);
+                           });
   return Status::Ok;
 }
 

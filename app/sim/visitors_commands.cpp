@@ -1,7 +1,7 @@
 // The simulator's visitor command:
 //
-//   visitors add N     N visitors at random points of the outside waiting area, as the Customers reward
-//                      makes them (N from 1 to 1000)
+//   visitors add N     N visitors at random points of the outside waiting area (N from 1 to 1000), as many
+//                      as the park's limit leaves room for
 #include <string>
 
 #include "content/visitors_builder.h"
@@ -20,15 +20,14 @@ Status Visitors(Simulator& s, const Args& a) {
   auto* content = s.world().TryGet<content::AttractionsContent>();
   Scripts::Managers::PersonsManager* persons = content ? content->persons.get() : nullptr;
   if (!persons) return s.Fail("visitors", "expected a world with visitors (the park)");
-  persons->SpawnCustomersOutside(n);
+  persons->AddCustomersOutside(n);
   return Status::Ok;
 }
 
 }  // namespace
 
 void RegisterVisitorCommands(Simulator& sim) {
-  sim.AddCommand(
-      {"visitors", "visitors add N    N visitors outside the park, as the reward brings them", Visitors});
+  sim.AddCommand({"visitors", "visitors add N    N visitors outside the park, up to its limit", Visitors});
 }
 
 }  // namespace sim

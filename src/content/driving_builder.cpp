@@ -516,7 +516,7 @@ void ReadDriving(World& w, const ParkContent& park) {
   d.buses = ParseBuses(*buses.doc, buses.file, d.figures);
   for (int i = 0; i < d.def.levelCount; ++i) {
     Asset level = LoadAsset(Scripts::Managers::AreaAdjuster::LevelPath(i));
-    d.levels.push_back(ParseLevel(*level.doc, level.file, d.figures));
+    d.levels.push_back(ParseLevel(*level.doc, level.file, d.figures, d.buses));
   }
 }
 
@@ -588,7 +588,7 @@ void BuildDriving(World& w, Node& root, ParkContent& park, const ParkInterface& 
   DrivingContent* content = &d;
   adjuster.levelBuilder = [content, utility](const nlohmann::json& doc, const std::string& file,
                                              Node& parent) -> Scripts::Managers::Level& {
-    LevelDef def = ParseLevel(doc, file, content->figures);
+    LevelDef def = ParseLevel(doc, file, content->figures, content->buses);
     return BuildLevel(parent.world(), def, content->figures, utility, parent);
   };
   d.adjuster = &adjuster;

@@ -1,6 +1,8 @@
 #include "content/driving_def.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <set>
 
@@ -11,8 +13,10 @@ namespace content {
 
 namespace {
 
-constexpr float kFar = 5000.0f;     // coordinates beyond this are typos, not levels
-constexpr float kStopReach = 9.0f;  // a stop's shelter stands at most this far from the route
+constexpr float kFar = 5000.0f;             // coordinates beyond this are typos, not levels
+constexpr float kLongestRoute = 20'000.0f;  // [m] the road, its scenery and its tables grow with it
+constexpr float kOffsetFar = 100.0f;        // [m] an obstacle's or a camera's offset from its anchor
+constexpr float kStopReach = 9.0f;          // a stop's shelter stands at most this far from the route
 
 const std::vector<std::string_view> kKinds = {"traffic", "parked", "car",     "animal",
                                               "human",   "train",  "looping", "static"};
@@ -35,8 +39,7 @@ std::string Figure(const Reader& r, std::string_view key, std::string fallback,
 PlaceDef ReadPlace(const Reader& r) {
   PlaceDef p;
   if (r.value().is_array()) {
-    p.at = r.AsVec2();
-    if (std::abs(p.at.x) > kFar || std::abs(p.at.y) > kFar) r.Fail("expected [x, z] within 5000");
+    p.at = r.AsVec2(-kFar, kFar);
     return p;
   }
   if (!r.value().is_object()) r.Fail("expected [x, z] or {\"along\": d, \"side\": s}");
@@ -122,7 +125,7 @@ ObstacleDef ReadObstacle(const Reader& r, const std::map<std::string, FigureDef,
   }
   d.speed = r.Float("speed", info.speed, 0.0f, 100.0f);
   d.power = r.Float("power", 3.0f, 0.0f, 100.0f);
-  d.offset = r.Vec3("offset", platform::Vec3(0.0f, 8.0f, 0.0f));
+  d.offset = r.Vec3("offset", platform::Vec3(0.0f, 8.0f, 0.0f), -kOffsetFar, kOffsetFar);
   d.loopingTime = r.Float("loopingTime", 3.0f, 0.2f, 60.0f);
   d.reachingDelay = r.Float("reachingDelay", 0.6f, 0.0f, 10.0f);
   d.wagons = r.Int("wagons", 3, 0, 12);
@@ -158,24 +161,24 @@ DrivingDef ParseDriving(const nlohmann::json& section, const std::string& file, 
     r.FailAt(r.ChildPath("farePile"),
              "expected the name of one of the park's piles, got \"" + d.farePile + "\"");
   Reader entry = r.At("busEntry");
-  d.busEntryAt = entry.Vec2("at");
+  d.busEntryAt = entry.Vec2("at", -kFar, kFar);
   d.triggerDuration = entry.Float("triggerDuration", 2.0f, 0.1f, 60.0f);
   d.changeInSize = entry.Float("changeInSize", 1.25f, 0.1f, 10.0f);
   entry.Done();
   Reader arrival = r.At("arrival");
-  d.parkEntry = arrival.Vec2("entry");
-  d.waitingAt = arrival.Vec2("waitingAt");
-  d.waitingSize = arrival.Vec2("waitingSize");
+  d.parkEntry = arrival.Vec2("entry", -kFar, kFar);
+  d.waitingAt = arrival.Vec2("waitingAt", -kFar, kFar);
+  d.waitingSize = arrival.Vec2("waitingSize", 0.0f, kOffsetFar);
   if (d.waitingSize.x <= 0.0f || d.waitingSize.y <= 0.0f)
-    arrival.At("waitingSize").Fail("expected [w, d] above 0");
+    arrival.At("waitingSize").Fail("expected [w, d] above 0 and at most 100");
   arrival.Done();
-  d.terminus = r.Vec2("terminus");
+  d.terminus = r.Vec2("terminus", -kFar, kFar);
   Reader bridge = r.At("bridge");
-  d.bridgeFrom = bridge.Vec2("from");
-  d.bridgeTo = bridge.Vec2("to");
+  d.bridgeFrom = bridge.Vec2("from", -kFar, kFar);
+  d.bridgeTo = bridge.Vec2("to", -kFar, kFar);
   bridge.Done();
   d.reviveSeconds = r.Float("reviveSeconds", 5.0f, 0.5f, 60.0f);
-  d.cameraOffset = r.Vec3("cameraOffset", d.cameraOffset);
+  d.cameraOffset = r.Vec3("cameraOffset", d.cameraOffset, -kOffsetFar, kOffsetFar);
   d.passengerSpeed = r.Float("passengerSpeed", 3.0f, 0.1f, 20.0f);
   r.Done();
   return d;
@@ -213,19 +216,108 @@ std::vector<BusDef> ParseBuses(const nlohmann::json& document, const std::string
   return out;
 }
 
+float LongestTrain(const std::vector<BusDef>& buses, int passengers) {
+  float longest = 0.0f;
+  for (const BusDef& b : buses) {
+    const int over = std::max(0, passengers - b.seats);
+    const int wagons = (over + b.wagonSeats - 1) / b.wagonSeats;
+    const float behind = wagons == 0 ? b.singleTailOffset
+                                     : b.firstWagonOffset + static_cast<float>(wagons - 1) * b.wagonsOffset +
+                                           b.multiWagonTailOffset;
+    longest = std::max(longest, b.length + behind);
+  }
+  return longest;
+}
+
+namespace {
+
+bool IsCrossing(ObstacleKind k) {
+  return k == ObstacleKind::Traffic || k == ObstacleKind::Train || k == ObstacleKind::Car;
+}
+
+float Along(const platform::SplineRoute& route, const PlaceDef& p) {
+  return p.alongRoute ? p.along : route.Project(PlaceOn(route, p));
+}
+
+float AcrossFrom(const platform::SplineRoute& route, const PlaceDef& p) {
+  return p.alongRoute ? std::abs(p.side) : route.DistanceFrom(PlaceOn(route, p));
+}
+
+std::string Units(float v) { return std::to_string(static_cast<int>(std::lround(v))); }
+
+// A bus boarding at a stop has its body somewhere in the stop's volume and its train behind it; a crossing
+// there wrecks it while it stands. Stops are taken in route order, each with the passengers boarded so far.
+void CheckStopsClearOfCrossings(const Reader& mode, const ModeDef& md, const platform::SplineRoute& route,
+                                const std::vector<BusDef>& buses) {
+  if (buses.empty()) return;
+  float body = 0.0f;
+  for (const BusDef& b : buses) body = std::max(body, b.length);
+  std::vector<size_t> order(md.stops.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return Along(route, md.stops[a].at) < Along(route, md.stops[b].at);
+  });
+  int passengers = 0;
+  for (size_t i : order) {
+    const StopDef& s = md.stops[i];
+    passengers += s.customers;
+    const float at = Along(route, s.at);
+    const float behind = kStopLength / 2.0f + LongestTrain(buses, passengers) + kCrossingHalfWidth;
+    const float ahead = kStopLength / 2.0f + body + kCrossingHalfWidth;
+    for (size_t k = 0; k < md.obstacles.size(); ++k) {
+      const ObstacleDef& o = md.obstacles[k];
+      if (!IsCrossing(o.kind)) continue;
+      const float c = Along(route, o.from);
+      if (c < at - behind || c > at + ahead) continue;
+      mode.At("stops").At(i).At("at").Fail(
+          "expected a stop clear of the crossing at " + Units(c) + " (obstacles[" + std::to_string(k) +
+          "]) by the train a bus has after boarding " + std::to_string(passengers) + " passengers: from " +
+          Units(at - behind) + " to " + Units(at + ahead) + " along the route");
+    }
+  }
+}
+
+// What comes to rest in the lane cannot be passed by holding and letting go.
+void CheckNothingRestsInTheLane(const Reader& mode, const ModeDef& md, const platform::SplineRoute& route) {
+  for (size_t k = 0; k < md.obstacles.size(); ++k) {
+    const ObstacleDef& o = md.obstacles[k];
+    if (o.kind != ObstacleKind::Looping && o.kind != ObstacleKind::Static) continue;
+    const float off = AcrossFrom(route, o.at);
+    if (off >= kLaneHalfWidth) continue;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(off));
+    mode.At("obstacles")
+        .At(k)
+        .At("at")
+        .Fail(
+            "expected it to rest off the lane (at least 3.5 units from the "
+            "route), where hold and let go can pass it; it rests " +
+            std::string(text) + " from it");
+  }
+}
+
+}  // namespace
+
 LevelDef ParseLevel(const nlohmann::json& document, const std::string& file,
-                    const std::map<std::string, FigureDef, std::less<>>& figures) {
+                    const std::map<std::string, FigureDef, std::less<>>& figures,
+                    const std::vector<BusDef>& buses) {
   Reader doc(document, file);
   LevelDef l;
   l.file = file;
   l.area = doc.String("area");
   Reader points = doc.At("route");
   for (size_t i = 0; i < points.Size(); ++i) {
-    platform::Vec2 p = points.At(i).AsVec2();
+    platform::Vec2 p = points.At(i).AsVec2(-kFar, kFar);
     l.route.push_back({p.x, 0.0f, p.y});
   }
   if (std::string why = platform::RouteProblem(l.route, false); !why.empty())
     points.Fail("expected a route of two or more distinct points (" + why + ")");
+  // Measured along the points, before the curve's tables are built for it.
+  float polyline = 0.0f;
+  for (size_t i = 1; i < l.route.size(); ++i) polyline += glm::length(l.route[i] - l.route[i - 1]);
+  if (polyline > kLongestRoute)
+    points.Fail("expected a route of at most 20000 m along its points (it is " +
+                std::to_string(static_cast<long>(polyline)) + " m)");
 
   CheckRoute check;
   {
@@ -274,6 +366,8 @@ LevelDef ParseLevel(const nlohmann::json& document, const std::string& file,
         md.obstacles.push_back(std::move(o));
       }
     if (auto s = mode.Find("scenery")) md.scenery = ReadScenery(*s, figures);
+    CheckNothingRestsInTheLane(mode, md, *check.route);
+    CheckStopsClearOfCrossings(mode, md, *check.route, buses);
     mode.Done();
     l.modes.push_back(std::move(md));
   }

@@ -121,9 +121,23 @@ struct DrivingDef {
 DrivingDef ParseDriving(const nlohmann::json& section, const std::string& file, const ParkDef& park);
 std::vector<BusDef> ParseBuses(const nlohmann::json& document, const std::string& file,
                                const std::map<std::string, FigureDef, std::less<>>& figures);
-// Checks the route (RouteProblem), that every stop stands near it, and that every figure is known.
+// Checks the route (RouteProblem), that every stop stands near it, that every figure is known, and that a
+// careful player can pass every obstacle by holding and letting go:
+//   - nothing rests in the lane (a looping or static obstacle's `at` at least kLaneHalfWidth off the route);
+//   - no crossing (traffic, train, car) lies where a bus boarding at a stop stands, its longest train
+//     included: the most wagons any of `buses` needs for every passenger of this stop and the ones before
+//     it (none given: not checked).
 LevelDef ParseLevel(const nlohmann::json& document, const std::string& file,
-                    const std::map<std::string, FigureDef, std::less<>>& figures);
+                    const std::map<std::string, FigureDef, std::less<>>& figures,
+                    const std::vector<BusDef>& buses = {});
+
+inline constexpr float kLaneHalfWidth = 3.5f;      ///< [units] half the road; a bus fills it
+inline constexpr float kStopLength = 9.0f;         ///< [units] of road a stop's volume covers
+inline constexpr float kCrossingHalfWidth = 2.0f;  ///< [units] half a crossing vehicle, along the route
+
+// [units] How far behind its body's front a bus of `buses` reaches with the wagons `passengers` need, at
+// most (its body, the wagons at their offsets, the tail).
+float LongestTrain(const std::vector<BusDef>& buses, int passengers);
 
 // The point of a place on a route (needs the route's curve for places along it).
 class Reader;

@@ -37,6 +37,21 @@ std::string Range(const char* what, double min, double max, double lowest, doubl
   return s;
 }
 
+// A JSON number as the float it is read into, when that is finite and within [min, max]. The comparison is
+// of floats, so a limit printed in its shortest form and written back into a file is accepted.
+std::optional<float> Number(const nlohmann::json& value, float min, float max) {
+  if (!value.is_number()) return std::nullopt;
+  const double d = value.get<double>();
+  const float f = static_cast<float>(d);
+  if (!std::isfinite(d) || !std::isfinite(f) || f < min || f > max) return std::nullopt;
+  return f;
+}
+
+// ", each from MIN to MAX" for the components of a vector.
+std::string Components(float min, float max) {
+  return Range(", each", min, max, -HUGE_VALF, HUGE_VALF, true);
+}
+
 }  // namespace
 
 std::optional<platform::Color> ParseColor(std::string_view text) {
@@ -139,17 +154,19 @@ Reader Reader::At(size_t index) const {
 int Reader::AsInt(int min, int max) const {
   std::string expected = Range("expected an integer", min, max, INT_MIN, INT_MAX, false);
   if (!value_->is_number_integer()) Fail(expected);
+  // Above the signed range an unsigned value would wrap round to a small or negative one.
+  if (value_->is_number_unsigned() && value_->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
+    Fail(expected);
   auto v = value_->get<int64_t>();
   if (v < min || v > max) Fail(expected);
   return static_cast<int>(v);
 }
 
 float Reader::AsFloat(float min, float max) const {
-  std::string expected = Range("expected a number", min, max, -1e30f, 1e30f, true);
+  std::string expected = Range("expected a number", min, max, -HUGE_VALF, HUGE_VALF, true);
   if (!value_->is_number()) Fail(expected);
-  auto v = value_->get<double>();
-  if (!std::isfinite(v) || v < min || v > max) Fail(expected);
-  return static_cast<float>(v);
+  if (auto v = Number(*value_, min, max)) return *v;
+  Fail(expected);
 }
 
 bool Reader::AsBool() const {
@@ -163,17 +180,20 @@ std::string Reader::AsString() const {
   return value_->get<std::string>();
 }
 
-platform::Vec2 Reader::AsVec2() const {
-  if (!value_->is_array() || value_->size() != 2 || !(*value_)[0].is_number() || !(*value_)[1].is_number())
-    Fail("expected [x, z]");
-  return {(*value_)[0].get<float>(), (*value_)[1].get<float>()};
+platform::Vec2 Reader::AsVec2(float min, float max) const {
+  std::optional<float> c[2];
+  if (value_->is_array() && value_->size() == 2)
+    for (size_t i = 0; i < 2; ++i) c[i] = Number((*value_)[i], min, max);
+  if (!c[0] || !c[1]) Fail("expected [x, z]" + Components(min, max));
+  return {*c[0], *c[1]};
 }
 
-platform::Vec3 Reader::AsVec3() const {
-  if (!value_->is_array() || value_->size() != 3 || !(*value_)[0].is_number() || !(*value_)[1].is_number() ||
-      !(*value_)[2].is_number())
-    Fail("expected [x, y, z]");
-  return {(*value_)[0].get<float>(), (*value_)[1].get<float>(), (*value_)[2].get<float>()};
+platform::Vec3 Reader::AsVec3(float min, float max) const {
+  std::optional<float> c[3];
+  if (value_->is_array() && value_->size() == 3)
+    for (size_t i = 0; i < 3; ++i) c[i] = Number((*value_)[i], min, max);
+  if (!c[0] || !c[1] || !c[2]) Fail("expected [x, y, z]" + Components(min, max));
+  return {*c[0], *c[1], *c[2]};
 }
 
 platform::Color Reader::AsColor() const {
@@ -197,8 +217,12 @@ int Reader::Int(std::string_view key, int min, int max) const { return At(key).A
 float Reader::Float(std::string_view key, float min, float max) const { return At(key).AsFloat(min, max); }
 bool Reader::Bool(std::string_view key) const { return At(key).AsBool(); }
 std::string Reader::String(std::string_view key) const { return At(key).AsString(); }
-platform::Vec2 Reader::Vec2(std::string_view key) const { return At(key).AsVec2(); }
-platform::Vec3 Reader::Vec3(std::string_view key) const { return At(key).AsVec3(); }
+platform::Vec2 Reader::Vec2(std::string_view key, float min, float max) const {
+  return At(key).AsVec2(min, max);
+}
+platform::Vec3 Reader::Vec3(std::string_view key, float min, float max) const {
+  return At(key).AsVec3(min, max);
+}
 platform::Color Reader::Color(std::string_view key) const { return At(key).AsColor(); }
 
 int Reader::Int(std::string_view key, int fallback, int min, int max) const {
@@ -217,13 +241,13 @@ std::string Reader::String(std::string_view key, std::string fallback) const {
   auto r = Find(key);
   return r ? r->AsString() : fallback;
 }
-platform::Vec2 Reader::Vec2(std::string_view key, platform::Vec2 fallback) const {
+platform::Vec2 Reader::Vec2(std::string_view key, platform::Vec2 fallback, float min, float max) const {
   auto r = Find(key);
-  return r ? r->AsVec2() : fallback;
+  return r ? r->AsVec2(min, max) : fallback;
 }
-platform::Vec3 Reader::Vec3(std::string_view key, platform::Vec3 fallback) const {
+platform::Vec3 Reader::Vec3(std::string_view key, platform::Vec3 fallback, float min, float max) const {
   auto r = Find(key);
-  return r ? r->AsVec3() : fallback;
+  return r ? r->AsVec3(min, max) : fallback;
 }
 platform::Color Reader::Color(std::string_view key, platform::Color fallback) const {
   auto r = Find(key);

@@ -11,6 +11,11 @@
 // used; Done() rejects any member that was never read, so a misspelt field is an error rather than a
 // silently ignored value. Members named "notes" or starting with "_" are comments and always allowed.
 // Every failure throws content::ContentError with one line: file, field path, what was expected.
+//
+// Every number has a range, stated in the line that refuses it, and both ends are accepted (a float is
+// compared as the float it is read into, so the printed limit itself passes). Without one given, numbers
+// and the components of [x, z] and [x, y, z] lie within +-kSpan; sizes, positions and counts that the
+// game builds from are given tighter ranges by their readers.
 #pragma once
 
 #include <climits>
@@ -26,6 +31,9 @@
 #include "platform/scene.h"
 
 namespace content {
+
+// The widest number a content file may hold where its reader gives no tighter range.
+inline constexpr float kSpan = 1e6f;
 
 class Reader {
  public:
@@ -50,11 +58,11 @@ class Reader {
 
   // Required members.
   int Int(std::string_view key, int min = INT_MIN, int max = INT_MAX) const;
-  float Float(std::string_view key, float min = -1e30f, float max = 1e30f) const;
+  float Float(std::string_view key, float min = -kSpan, float max = kSpan) const;
   bool Bool(std::string_view key) const;
-  std::string String(std::string_view key) const;  // non-empty
-  platform::Vec2 Vec2(std::string_view key) const;
-  platform::Vec3 Vec3(std::string_view key) const;
+  std::string String(std::string_view key) const;                                          // non-empty
+  platform::Vec2 Vec2(std::string_view key, float min = -kSpan, float max = kSpan) const;  // each component
+  platform::Vec3 Vec3(std::string_view key, float min = -kSpan, float max = kSpan) const;
   platform::Color Color(std::string_view key) const;  // "#rrggbb" or "#rrggbbaa"
 
   // Optional members: the default when absent (a present member must still be right).
@@ -62,17 +70,19 @@ class Reader {
   float Float(std::string_view key, float fallback, float min, float max) const;
   bool Bool(std::string_view key, bool fallback) const;
   std::string String(std::string_view key, std::string fallback) const;
-  platform::Vec2 Vec2(std::string_view key, platform::Vec2 fallback) const;
-  platform::Vec3 Vec3(std::string_view key, platform::Vec3 fallback) const;
+  platform::Vec2 Vec2(std::string_view key, platform::Vec2 fallback, float min = -kSpan,
+                      float max = kSpan) const;
+  platform::Vec3 Vec3(std::string_view key, platform::Vec3 fallback, float min = -kSpan,
+                      float max = kSpan) const;
   platform::Color Color(std::string_view key, platform::Color fallback) const;
 
   // The value itself.
   int AsInt(int min = INT_MIN, int max = INT_MAX) const;
-  float AsFloat(float min = -1e30f, float max = 1e30f) const;
+  float AsFloat(float min = -kSpan, float max = kSpan) const;
   bool AsBool() const;
   std::string AsString() const;
-  platform::Vec2 AsVec2() const;
-  platform::Vec3 AsVec3() const;
+  platform::Vec2 AsVec2(float min = -kSpan, float max = kSpan) const;  // each component in [min, max]
+  platform::Vec3 AsVec3(float min = -kSpan, float max = kSpan) const;
   platform::Color AsColor() const;
   // One of `choices`; returns its index.
   size_t AsChoice(const std::vector<std::string_view>& choices) const;

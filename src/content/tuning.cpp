@@ -55,12 +55,12 @@ Scripts::Scriptables::Data::RewardData ReadRewardData(const nlohmann::json& docu
   for (size_t i = 0; i < sheets.Size(); ++i) {
     Reader s = sheets.At(i);
     Scripts::Scriptables::Data::RewardSheet d;
-    d.levelRequired = s.Int("levelRequired", 0);
+    d.levelRequired = s.Int("levelRequired", 0, 10'000);
     if (!out.empty() && d.levelRequired < out.back().levelRequired)
       s.At("levelRequired")
           .Fail("expected levels in ascending order (at least " + std::to_string(out.back().levelRequired) +
                 ")");
-    d.rewardAmount = s.Int("rewardAmount", 0);
+    d.rewardAmount = s.Int("rewardAmount", 0, 100'000'000);
     s.Done();
     out.push_back(d);
   }
@@ -80,7 +80,7 @@ PlayerStackTuning ReadPlayerStackTuning(const nlohmann::json& document, const st
   t.stackFollowSpeed = r.Float("stackFollowSpeed", 0.01f, 1000.0f);
   if (auto data = r.Find("stackData")) {
     t.stackCount = data->Int("stackCount", 0, t.stackLimit);
-    t.totalCounter = data->Int("totalCounter", 0);
+    t.totalCounter = data->Int("totalCounter", 0, 100'000'000);
     data->Done();
   }
   t.pickRadius = r.Float("pickRadius", 0.01f, 100.0f);

@@ -36,8 +36,7 @@ class AttractionsReader {
   }
 
   platform::Vec2 Near(const Reader& r, std::string_view key) const {
-    platform::Vec2 v = r.Vec2(key);
-    if (std::abs(v.x) > kNear || std::abs(v.y) > kNear) r.At(key).Fail("expected [x, z] within 200");
+    platform::Vec2 v = r.Vec2(key, -kNear, kNear);
     return v;
   }
 
@@ -83,8 +82,8 @@ class AttractionsReader {
   MotionDef Motion(const Reader& r) const {
     MotionDef d;
     d.swing = r.At("mode").AsChoice({"spin", "swing"}) == 1;
-    d.pivot = r.Vec3("pivot");
-    d.axis = r.Vec3("axis");
+    d.pivot = r.Vec3("pivot", -kNear, kNear);
+    d.axis = r.Vec3("axis", -1.0f, 1.0f);
     if (glm::length(d.axis) < 1e-3f) r.At("axis").Fail("expected a direction (not [0, 0, 0])");
     d.speed = r.Float("speed", 0.0f, 1000.0f);
     d.amplitude = r.Float("amplitude", 35.0f, 0.0f, 90.0f);
@@ -118,7 +117,7 @@ class AttractionsReader {
     if (!d.shop) {
       Reader seats = r.At("seats");
       if (seats.Size() == 0) seats.Fail("expected at least one seat [x, y, z]");
-      for (size_t i = 0; i < seats.Size(); ++i) d.seats.push_back(seats.At(i).AsVec3());
+      for (size_t i = 0; i < seats.Size(); ++i) d.seats.push_back(seats.At(i).AsVec3(-kNear, kNear));
     }
     if (auto m = r.Find("motion")) d.motion = Motion(*m);
     d.line = Line(r.At("line"));
@@ -155,8 +154,9 @@ class AttractionsReader {
   AreaDef Area(const Reader& r) const {
     AreaDef d;
     d.at = Near(r, "at");
-    d.size = r.Vec2("size");
-    if (d.size.x <= 0.0f || d.size.y <= 0.0f) r.At("size").Fail("expected [w, d], both above 0");
+    d.size = r.Vec2("size", 0.0f, kNear);
+    if (d.size.x <= 0.0f || d.size.y <= 0.0f)
+      r.At("size").Fail("expected [w, d], both above 0 and at most 200");
     r.Done();
     return d;
   }
@@ -169,13 +169,12 @@ class AttractionsReader {
     d.agent.moveSpeed = a.Float("moveSpeed", 0.1f, 1.5f);
     d.agent.accuracy = a.Float("accuracy", 0.05f, 5.0f);
     d.agent.timeSpentPerRide = a.Float("timeSpentPerRide", 0.2f, 600.0f);
+    for (std::string_view key : {"randomAccuracyForRide", "randomTimerForCheckingRides"}) {
+      platform::Vec2 v = a.Vec2(key, 0.0f, 1000.0f);
+      if (!(v.x > 0.0f && v.x <= v.y)) a.At(key).Fail("expected [min, max] with 0 < min <= max <= 1000");
+    }
     d.agent.randomAccuracyForRide = a.Vec2("randomAccuracyForRide");
     d.agent.randomTimerForCheckingRides = a.Vec2("randomTimerForCheckingRides");
-    for (std::string_view key : {"randomAccuracyForRide", "randomTimerForCheckingRides"}) {
-      platform::Vec2 v = a.Vec2(key);
-      if (!(v.x > 0.0f && v.x <= v.y && v.y < 1000.0f))
-        a.At(key).Fail("expected [min, max] with 0 < min <= max");
-    }
     a.Done();
     d.waitingTimeThreshold = r.Float("waitingTimeThreshold", 0.2f, 600.0f);
     d.maxPersonsInPark = r.Int("maxPersonsInPark", 1, 1000);

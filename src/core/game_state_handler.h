@@ -22,6 +22,8 @@ class IPersonsCounter {
   virtual ~IPersonsCounter() = default;
   // Visitors in the park, VIP visitors and visitors waiting outside.
   virtual int GetTotalPersons() const = 0;
+  // The entry booth holds its line while this is true: a visitor let in would be sent straight home.
+  virtual bool ParkIsFull() const { return false; }
   inline static platform::WorldStatic<IPersonsCounter*> Instance;
 };
 

@@ -18,6 +18,10 @@ inline constexpr std::string_view CurState = "CurState";            ///< int, 1 
 inline constexpr std::string_view CurLevelCount = "CurLevelCount";  ///< int, route number from 1
 inline constexpr std::string_view LevelIndex =
     "LevelIndex";  ///< int, level asset "Levels/Level_" + index + 1
+inline constexpr std::string_view RouteEnded =
+    "RouteEnded";  ///< int, the route whose end was reached while its counters have not advanced; 0 none
+inline constexpr std::string_view VisitorsOwed =
+    "VisitorsOwed";  ///< int, visitors the last ended route still owes the park (walking or owed) [>= 0]
 inline constexpr std::string_view CurModePrefix = "CurMode";      ///< + level area object name: int layout
 inline constexpr std::string_view CurBusIndex = "CurBusIndex";    ///< int, chosen bus
 inline constexpr std::string_view BusBoughtPrefix = "BusBought";  ///< + bus index in decimal: int, 1 = owned

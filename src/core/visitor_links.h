@@ -5,7 +5,8 @@
 // front of the park raises PassengerUnLoadedEvent and switches its person to the visitor part through the
 // person's ICustomerSetter (the visitors subsystem's CustomerSetter, found on the person's node with
 // GetComponent<ICustomerSetter>()). On the first two routes the bus tells the population how many visitors
-// it still owes (IPersonsManager::Instance; skipped while none is published).
+// it still owes (IPersonsManager::Instance; skipped while none is published); a start after a kill at a
+// route's end hands over the visitors that route still owed with SpawnCustomersOutside.
 #pragma once
 
 #include "platform/scene.h"
@@ -34,6 +35,8 @@ class IPersonsManager {
   virtual int spawnCountAfterReachingEnd() const = 0;
   virtual void SetSpawnCountAfterReachingEnd(int count) = 0;
   virtual void SavePersonsData() = 0;
+  // `count` visitors at once at random points of the waiting area outside the park [Limit: >= 0].
+  virtual void SpawnCustomersOutside(int count) = 0;
 };
 
 }  // namespace Scripts::Managers

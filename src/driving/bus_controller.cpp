@@ -75,17 +75,21 @@ void BusController::PutToStart(GameState /*state*/) {
 
 platform::Routine BusController::PutToStartRoutine() {
   co_await platform::Wait(kStartDelay);
-  if (follower) {
-    follower->RebuildImmediate();
-    follower->SetDistance(areaAdjuster ? areaAdjuster->GetStartingDistance() : 0.0f);
-  }
+  if (follower) follower->RebuildImmediate();
+  PlaceAtTheStart();
   _takeInput = true;
   if (follower) follower->follow = true;
   platform::Log::Line("Bus Put To The Start On Spline!");
 }
 
-void BusController::PutToStart() {
-  if (follower) follower->SetDistance(areaAdjuster ? areaAdjuster->GetStartingDistance() : 0.0f);
+void BusController::PutToStart() { PlaceAtTheStart(); }
+
+// A new route or a reload starts from the level's start, which is also the point a wreck comes back to
+// until the next checkpoint: a checkpoint of the last route (or distance 0) would skip or repeat its stops.
+void BusController::PlaceAtTheStart() {
+  if (!follower) return;
+  follower->SetDistance(areaAdjuster ? areaAdjuster->GetStartingDistance() : 0.0f);
+  _previousSplinePos = follower->fraction();
 }
 
 void BusController::StartTakingInput(GameState state) {

@@ -7,6 +7,9 @@
 // The bus does not steer: a route follower moves it along the level's route at _curMoveSpeed. Holding
 // (primary pointer down, not over the interface) eases the speed toward moveSpeed, releasing eases it back
 // toward 0 at the same rate until it is 0.01 or less; the speed itself survives stops and wrecks.
+//
+// The saved point (where a wreck rebuilds the bus) is the last checkpoint passed on this route, or the
+// level's start when none has been passed since the route began or was reloaded.
 #pragma once
 
 #include "core/enums.h"
@@ -24,14 +27,14 @@ class Wagon;
 
 class BusController : public platform::Component {
  public:
-  static constexpr float kStartDelay = 0.15f;
-  static constexpr float kResumeDelay = 0.1f;
-  static constexpr float kResidualSpeed = 0.01f;
+  static constexpr float kStartDelay = 0.15f;     ///< s, from a full reset to input
+  static constexpr float kResumeDelay = 0.1f;     ///< s, from the rebuild at the saved point to input
+  static constexpr float kResidualSpeed = 0.01f;  ///< units/s; at or below it, letting go slows no more
 
   platform::Ref<platform::SplineFollower> follower;
-  float moveSpeed = 12.0f;
-  float acceleration = 1.5f;
-  float startDistance = 0.0f;  ///< fraction of the route
+  float moveSpeed = 12.0f;     ///< units/s, top speed along the route [Limit: > 0]
+  float acceleration = 1.5f;   ///< 1/s, rate of speeding up and of slowing down [Limit: > 0]
+  float startDistance = 0.0f;  ///< fraction of the route, the saved point before any reset [Limit: 0..1]
   platform::Ref<Managers::AreaAdjuster> areaAdjuster;
   platform::Ref<Wagon> tailWagon;  ///< the tail's positioner takes the route with the follower
 
@@ -56,6 +59,7 @@ class BusController : public platform::Component {
 
  private:
   platform::Routine PutToStartRoutine();
+  void PlaceAtTheStart();
   platform::Collider* OwnVolume() const;
   platform::Ref<BusSystem> _myBus;
   float _curMoveSpeed = 0.0f;

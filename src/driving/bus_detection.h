@@ -41,7 +41,7 @@ class BusPartDetection : public platform::Component {
 // The route's end marker: it ignores the bus for the first 4 s of every drive.
 class EndProfile : public platform::Component {
  public:
-  static constexpr float kArmDelay = 4.0f;
+  static constexpr float kArmDelay = 4.0f;  ///< s of each drive in which the end is ignored
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -60,7 +60,7 @@ class ReviveSystem : public platform::Component {
  public:
   platform::Ref<platform::CanvasGroup> revivePanel;
   platform::Ref<platform::Node> btnAnimation;
-  float timeToShowReviveBtn = 5.0f;
+  float timeToShowReviveBtn = 5.0f;  ///< s the offer stays [Limit: > 0]
   platform::Ref<platform::Button> reviveBtn;
 
   void ShowRevivePanel();

@@ -37,7 +37,10 @@ void BusEntry::Start() {
 void BusEntry::OnEnable() { EventsManager::OnChangeGameState.Add(this, &BusEntry::ResetTheTrigger); }
 void BusEntry::OnDisable() { EventsManager::OnChangeGameState.Remove(this, &BusEntry::ResetTheTrigger); }
 
-void BusEntry::ResetTheTrigger(GameState /*state*/) { _isTriggering = false; }
+void BusEntry::ResetTheTrigger(GameState /*state*/) {
+  _isTriggering = false;
+  ++_fillRound;
+}
 
 void BusEntry::OnTriggerEnter(platform::Collider& other) {
   if (!IsPlayer(other)) return;
@@ -48,8 +51,7 @@ void BusEntry::OnTriggerEnter(platform::Collider& other) {
     targetTransform->SetLocalScale(_actualSize);
     platform::Tweens::Scale(*targetTransform, changeInSize, kScaleTime).SetEase(platform::Ease::Linear);
   }
-  platform::DelayedCalls::After(*this, kStartDelay,
-                                [this] { _fills.push_back(platform::StartRoutine(*this, FillRoutine())); });
+  platform::DelayedCalls::After(*this, kStartDelay, [this] { platform::StartRoutine(*this, FillRoutine()); });
 }
 
 void BusEntry::OnTriggerExit(platform::Collider& other) {
@@ -63,20 +65,21 @@ void BusEntry::OnTriggerExit(platform::Collider& other) {
     platform::Tweens::KillAll(*targetTransform);
     platform::Tweens::Scale(*targetTransform, _actualSize, kScaleTime).SetEase(platform::Ease::Linear);
   }
-  for (auto h : _fills) platform::StopRoutine(h);
-  _fills.clear();
+  ++_fillRound;
 }
 
 platform::Routine BusEntry::FillRoutine() {
   if (!_isTriggering) co_return;
+  const unsigned round = _fillRound;
   float elapsed = 0.0f;
   while (elapsed < triggerDuration) {
     if (timerFiller) timerFiller->SetFillAmount(elapsed / triggerDuration);
     elapsed += platform::Time::deltaTime();
     co_await platform::NextFrame();
+    if (round != _fillRound) co_return;  // left, switched, or another fill of this stand finished
   }
   if (timerFiller) timerFiller->SetFillAmount(0.0f);
-  _fills.clear();
+  ++_fillRound;
   EventsManager::ChangeGameStateEvent(GameState::DrivingState);
 }
 

@@ -25,13 +25,13 @@ class BusController;
 
 class BusEntry : public platform::Component {
  public:
-  static constexpr float kStartDelay = 1.0f;
-  static constexpr float kScaleTime = 0.1f;
+  static constexpr float kStartDelay = 1.0f;  ///< s standing before the ring starts to fill
+  static constexpr float kScaleTime = 0.1f;   ///< s of the marker's grow and shrink
 
   platform::Ref<platform::Node> targetTransform;
   platform::Ref<platform::Image> timerFiller;
-  float changeInSize = 1.2f;
-  float triggerDuration = 2.0f;
+  float changeInSize = 1.2f;     ///< uniform scale of the marker while stood on [Limit: > 0]
+  float triggerDuration = 2.0f;  ///< s to fill the ring [Limit: > 0]
   platform::Color collisionColor{0.3f, 0.85f, 0.4f, 1.0f};
   platform::Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -49,14 +49,16 @@ class BusEntry : public platform::Component {
   platform::Routine FillRoutine();
   platform::Vec3 _actualSize{1.0f};
   bool _isTriggering = false;
-  std::vector<platform::RoutineHandle> _fills;
+  // A fill runs only while the round it started in is current: leaving, a mode switch and a completed fill
+  // each start a new round, so a second fill (from an earlier entry's delayed start) never switches again.
+  unsigned _fillRound = 0;
 };
 
 class BusSelector : public platform::Component {
  public:
-  static constexpr float kStartDelay = 0.1f;
-  static constexpr float kDriveDelay = 0.15f;
-  static constexpr float kParkDelay = 0.5f;
+  static constexpr float kStartDelay = 0.1f;   ///< s, from the first run (or a bus change) to the full reset
+  static constexpr float kDriveDelay = 0.15f;  ///< s, from the switch to driving to emptying the bus
+  static constexpr float kParkDelay = 0.5f;    ///< s, from the switch to the park to putting the buses away
   inline static platform::WorldStatic<BusSelector*> Instance;
 
   platform::Ref<platform::VirtualCamera> busCamera;
@@ -81,7 +83,7 @@ class BusSelector : public platform::Component {
 
 class BusSelectionPanel : public platform::Component {
  public:
-  static constexpr float kScaleTime = 0.25f;
+  static constexpr float kScaleTime = 0.25f;  ///< s to open or close the panel
 
   platform::Ref<platform::Node> selectionPanel;
   platform::Ref<platform::Image> busShowingImage;

@@ -91,6 +91,7 @@ void BusSystem::OnEnable() {
 }
 
 void BusSystem::OnDisable() {
+  CancelPendingRebuild();
   EventsManager::OnTakeDamage.Remove(this, &BusSystem::GiveDamageToTheBus);
   EventsManager::OnRevivePlayer.Remove(this, &BusSystem::RevivePlayerInvoker);
   EventsManager::OnReplayBus.Remove(this, static_cast<void (BusSystem::*)()>(&BusSystem::ResetBusState));
@@ -172,6 +173,8 @@ void BusSystem::ClearPassengers() {
 }
 
 void BusSystem::ResetBusState() {
+  CancelPendingRebuild();
+  RebuildTheBody();
   SetOwnVolume(true);
   if (tailPart) tailPart->offset = singleTailOffset;
   _curLoadingPointIndex = 0;
@@ -219,6 +222,7 @@ void BusSystem::StartUnloadingThePassengers() {
                          ridingPassengers.end());
   const int route = platform::PlayerPrefs::GetInt(PrefKeys::CurLevelCount, 1);
   const int target = route == 1 ? kFirstRouteVisitors : route == 2 ? kSecondRouteVisitors : -1;
+  int shortfall = 0;
   if (target >= 0) {
     const int count = static_cast<int>(ridingPassengers.size());
     auto* persons = Managers::IPersonsManager::Instance.get();
@@ -228,13 +232,14 @@ void BusSystem::StartUnloadingThePassengers() {
       for (size_t i = 0; i < extra; ++i) node().world().Destroy(ridingPassengers[i]->node());
       ridingPassengers.erase(ridingPassengers.begin(), ridingPassengers.begin() + static_cast<long>(extra));
     } else if (count < target) {
-      if (persons) persons->SetSpawnCountAfterReachingEnd(target - count);
+      shortfall = target - count;
+      if (persons) persons->SetSpawnCountAfterReachingEnd(shortfall);
     }
   }
 
   const int onBoard = static_cast<int>(ridingPassengers.size());
   EventsManager::CountTotalPassengersEvent(onBoard);
-  if (onBoard == 0 && adjuster) adjuster->UpdateToNextLevel();
+  if (adjuster) adjuster->RecordRouteEnd(onBoard, shortfall);  // nobody on board: the level advances now
 
   auto* pile = dynamic_cast<Interfaces::ICashPile*>(cashSystem.get());
   const Vec3 entry = adjuster ? adjuster->GetParkEntryPos() : node().position();
@@ -289,15 +294,32 @@ void BusSystem::GiveDamageToTheBus(ObstacleType type) {
   _previousCustomersCount = static_cast<int>(passengerCount());
   _previousCartsCount = static_cast<int>(addedCarts.size());
   DestroyTheItem();
-  platform::DelayedCalls::After(*this, kResetAfterDeath, [this] {
+  platform::DelayedCalls::Cancel(_rebuild);  // a second wreck within 2.5 s rebuilds once, 2.5 s after it
+  _rebuild = platform::DelayedCalls::After(*this, kResetAfterDeath, [this] {
+    _rebuild = 0;
     EventsManager::ResetBusAfterDeathEvent();
-    if (tailPart) {
-      tailPart->offset = singleTailOffset;
-      if (auto* p = tailPart->positioner(); p && frontWagon) p->SetRoute(frontWagon->route());
-    }
-    if (normalBus) normalBus->SetActive(true);
-    if (busDamage) busDamage->AddParts();
+    RebuildTheBody();
   });
+}
+
+void BusSystem::RebuildTheBody() {
+  if (tailPart) {
+    tailPart->offset = singleTailOffset;
+    if (auto* p = tailPart->positioner(); p && frontWagon) p->SetRoute(frontWagon->route());
+  }
+  if (normalBus) normalBus->SetActive(true);
+  if (busDamage) busDamage->AddParts();
+}
+
+// A wreck whose rebuild is still pending when another bus is chosen or the route restarts: the route starts
+// afresh, so nothing comes back to a checkpoint and no revive is offered (the body is made whole by the
+// next ResetBusState, when this bus drives again).
+void BusSystem::CancelPendingRebuild() {
+  if (_rebuild == 0) return;
+  platform::DelayedCalls::Cancel(_rebuild);
+  _rebuild = 0;
+  _previousCartsCount = 0;
+  _previousCustomersCount = 0;
 }
 
 void BusSystem::DestroyTheItem() {

@@ -15,6 +15,7 @@
 #include "core/enums.h"
 #include "core/interfaces.h"
 #include "core/utility.h"
+#include "platform/invoke.h"
 #include "platform/physics.h"
 #include "platform/spline.h"
 
@@ -58,17 +59,17 @@ class BusSystem : public platform::Component {
   static constexpr int kSecondRouteVisitors = 20;
   static constexpr int kFirstRouteFare = 30;  ///< units dropped on the pile at the end of route 1
   static constexpr int kSecondRouteFare = 45;
-  static constexpr float kParkStateDelay = 0.5f;
-  static constexpr float kResetAfterDeath = 2.5f;
-  static constexpr float kReviveDelay = 0.15f;
-  static constexpr float kRespawnEffectDelay = 0.1f;
+  static constexpr float kParkStateDelay = 0.5f;      ///< s, from the switch to the park to emptying the bus
+  static constexpr float kResetAfterDeath = 2.5f;     ///< s, from a wreck to the rebuild at the saved point
+  static constexpr float kReviveDelay = 0.15f;        ///< s, from the watched video to the passengers back
+  static constexpr float kRespawnEffectDelay = 0.1f;  ///< s, from the revive to its effect
 
   // Tunables and references.
-  std::string wagonTemplate;  ///< world template of an added wagon
-  float singleTailOffset = 4.0f;
-  float firstWagonOffset = 6.0f;
-  float wagonsOffset = 5.0f;
-  float multiWagonTailOffset = 4.0f;
+  std::string wagonTemplate;          ///< world template of an added wagon
+  float singleTailOffset = 4.0f;      ///< units along the route, tail behind the body, no wagon [Limit: >= 0]
+  float firstWagonOffset = 6.0f;      ///< units, first wagon behind the body [Limit: >= 0]
+  float wagonsOffset = 5.0f;          ///< units, each further wagon behind the one in front [Limit: >= 0]
+  float multiWagonTailOffset = 4.0f;  ///< units, tail behind the last wagon [Limit: >= 0]
   const Scriptables::Utility* utility = nullptr;
   std::vector<platform::Ref<platform::Node>> loadingPoints;  ///< the bus's own seats, then each wagon's
   platform::Ref<platform::Node> busReachingPos;              ///< where boarding passengers walk to
@@ -115,7 +116,10 @@ class BusSystem : public platform::Component {
   void ClearWagons(bool destroy);
   void ClearPassengers();
   void SetOwnVolume(bool on);
+  void RebuildTheBody();
+  void CancelPendingRebuild();
   int _curLoadingPointIndex = 0;
+  platform::DelayedCalls::Handle _rebuild = 0;  ///< the rebuild 2.5 s after a wreck, while pending
   int _previousCartsCount = 0;
   int _previousCustomersCount = 0;
   platform::Ref<platform::Collider> _myCollider;

@@ -1,10 +1,13 @@
 #include "driving/levels.h"
 
+#include <algorithm>
+
 #include <glm/glm.hpp>
 
 #include "core/analytics_report.h"
 #include "core/events_manager.h"
 #include "core/pref_keys.h"
+#include "core/visitor_links.h"
 #include "driving/bus_selection.h"
 #include "platform/invoke.h"
 #include "platform/log.h"
@@ -52,9 +55,56 @@ void Level::NextMode() {
 void AreaAdjuster::Awake() {
   Instance = this;
   if (playerTransform) _playerPosAfterBusRide = playerTransform->position();
-  _curLevelIndex = PlayerPrefs::GetInt(PrefKeys::LevelIndex, 0);
-  _curLevelCount = PlayerPrefs::GetInt(PrefKeys::CurLevelCount, 1);
+  ReadProgress();
+  // Killed between a route's end and its last arrival: the route is done, so it is not driven (nor paid)
+  // again; the visitors it still owes come in Start, once the population is there to take them.
+  const int ended = PlayerPrefs::GetInt(PrefKeys::RouteEnded, 0);
+  if (ended > 0 && ended == _curLevelCount)
+    UpdateToNextLevel();
+  else if (ended != 0)
+    PlayerPrefs::SetInt(PrefKeys::RouteEnded, 0);  // the mark of a route already counted
+  _owedAtStart = PlayerPrefs::GetInt(PrefKeys::VisitorsOwed, 0, 0, kMaxOwedVisitors);
   LoadRequiredLevel();
+}
+
+void AreaAdjuster::Start() {
+  if (_owedAtStart <= 0) return;
+  auto* persons = IPersonsManager::Instance.get();
+  if (!persons) return;  // no population in this world: the debt stays stored
+  persons->SpawnCustomersOutside(_owedAtStart);
+  _owedAtStart = 0;
+  PlayerPrefs::SetInt(PrefKeys::VisitorsOwed, 0);
+}
+
+void AreaAdjuster::RecordRouteEnd(int walking, int shortfall) {
+  curLoadedPassengers = walking;
+  PlayerPrefs::SetInt(PrefKeys::VisitorsOwed, walking + shortfall);
+  // The transition screen's only way on is the park: a restart from here on starts there.
+  PlayerPrefs::SetInt(PrefKeys::CurState, 1);
+  if (walking > 0)
+    PlayerPrefs::SetInt(PrefKeys::RouteEnded, _curLevelCount);
+  else
+    UpdateToNextLevel();
+}
+
+void AreaAdjuster::SetOwed(int owed) {
+  if (PlayerPrefs::GetInt(PrefKeys::VisitorsOwed, 0) != owed)
+    PlayerPrefs::SetInt(PrefKeys::VisitorsOwed, owed);
+}
+
+// A stored index past the shipped levels (or a count below the first route) would make every start fail or
+// replay the first routes' rules: the nearest value in range is taken, and stored, so every reader agrees.
+void AreaAdjuster::ReadProgress() {
+  const int lastIndex = std::max(0, totalLevelCount - 1);
+  _curLevelIndex = PlayerPrefs::GetInt(PrefKeys::LevelIndex, 0, 0, lastIndex, platform::OutOfRange::Clamp);
+  if (PlayerPrefs::HasKey(PrefKeys::LevelIndex) &&
+      PlayerPrefs::GetInt(PrefKeys::LevelIndex) != _curLevelIndex)
+    PlayerPrefs::SetInt(PrefKeys::LevelIndex, _curLevelIndex);
+  _curLevelCount =
+      PlayerPrefs::GetInt(PrefKeys::CurLevelCount, 1, 1, kMaxLevelCount, platform::OutOfRange::Clamp);
+  if (PlayerPrefs::HasKey(PrefKeys::CurLevelCount) &&
+      PlayerPrefs::GetInt(PrefKeys::CurLevelCount) != _curLevelCount)
+    PlayerPrefs::SetInt(PrefKeys::CurLevelCount, _curLevelCount);
 }
 
 void AreaAdjuster::OnDestroy() {
@@ -146,8 +196,10 @@ void AreaAdjuster::SetDrivingArea(GameState state) {
   if (playerTransform) playerTransform->SetPosition(_playerPosAfterBusRide);
 }
 
+// Each arrival is a visitor outside in the population's record and one fewer owed, in the same frame.
 void AreaAdjuster::CheckForAllPassengersUnloaded() {
   --curLoadedPassengers;
+  SetOwed(std::max(0, PlayerPrefs::GetInt(PrefKeys::VisitorsOwed, 0) - 1));
   if (curLoadedPassengers <= 0) UpdateToNextLevel();
 }
 
@@ -156,19 +208,31 @@ void AreaAdjuster::UpdateToNextLevel() {
   Scripts::Managers::AnalyticsReport::Progression("Complete", "Level" + count);
   Scripts::Managers::AnalyticsReport::NamedEvent("Complete_Level_" + count);
   const int i = _curLevelIndex;
-  ++_curLevelCount;
-  if (i + 2 < totalLevelCount)
+  if (_curLevelCount < kMaxLevelCount) ++_curLevelCount;
+  // In order through every level, the last one included, then at random from the second half.
+  if (i + 1 < totalLevelCount)
     _curLevelIndex = i + 1;
   else
-    _curLevelIndex = platform::Random::Range(totalLevelCount / 2, totalLevelCount - 1);
+    _curLevelIndex = platform::Random::Range(totalLevelCount / 2, totalLevelCount);
   PlayerPrefs::SetInt(PrefKeys::LevelIndex, _curLevelIndex);
   PlayerPrefs::SetInt(PrefKeys::CurLevelCount, _curLevelCount);
+  if (PlayerPrefs::GetInt(PrefKeys::RouteEnded, 0) != 0) PlayerPrefs::SetInt(PrefKeys::RouteEnded, 0);
 }
 
 void AreaAdjuster::SetNewTexture(int busIndex) { ApplyRouteLook(busIndex); }
 
 void AreaAdjuster::ShowRattingPanel() {
   if (rattingCanvas) rattingCanvas->SetActive(true);
+  _settleOwed = true;
+}
+
+// Back in the park the population has made the route's shortfall; its record is written at the end of the
+// frame, so the debt is settled then too, in the same commit: only those still walking stay owed.
+void AreaAdjuster::LateUpdate() {
+  if (!_settleOwed) return;
+  _settleOwed = false;
+  const bool walking = PlayerPrefs::GetInt(PrefKeys::RouteEnded, 0) != 0;
+  SetOwed(walking ? std::max(0, curLoadedPassengers) : 0);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -6,11 +6,19 @@
 // OnChangeBus, OnCheckCountOfPersons), the simulator's dump.
 //
 // A level is the resource "Levels/Level_" + (index + 1); the content layer builds it from that document
-// (levelBuilder). Levels run in order up to totalLevelCount - 1 assets, then repeat at random from the
-// second half; the route count ("CurLevelCount") never wraps.
+// (levelBuilder). Levels run in order through all totalLevelCount assets, then repeat at random from the
+// second half (the last level included); the route count ("CurLevelCount") never wraps. Both are checked
+// against their range when read: "LevelIndex" in [0, totalLevelCount), "CurLevelCount" >= 1.
+//
+// A route's end spans frames (unloading, each arrival, the transition screen's button) but is stored as one
+// fact in the frame of the unloading, with the fare: "RouteEnded" (the route, until its counters advance)
+// and "VisitorsOwed" (passengers walking plus the population's shortfall), lowered in the frame of each
+// arrival and settled with the population's record on the return. A start that finds them advances the
+// counters and puts the owed visitors outside the park, so nothing is paid or arrives twice.
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,7 +71,9 @@ class Level : public platform::Component {
 
 class AreaAdjuster : public platform::Component {
  public:
-  static constexpr float kBridgeHideDelay = 0.75f;
+  static constexpr float kBridgeHideDelay = 0.75f;  ///< s, from the switch to the park to hiding the bridge
+  static constexpr int kMaxLevelCount = std::numeric_limits<int>::max();  ///< the route count stops here
+  static constexpr int kMaxOwedVisitors = 1000;  ///< a stored debt above this is damaged, not a route's
   inline static platform::WorldStatic<AreaAdjuster*> Instance;
 
   // Builds the level of a document (its file for error lines) under `parent`; set by the content layer.
@@ -75,8 +85,8 @@ class AreaAdjuster : public platform::Component {
   platform::Ref<platform::Node> parkEntryPosForPassengers;
   std::vector<Scriptables::Data::BusData> busesData;
   platform::Ref<platform::Node> bridgePart;
-  int curLoadedPassengers = 0;
-  int totalLevelCount = 10;
+  int curLoadedPassengers = 0;  ///< passengers of the ended route still walking to the park
+  int totalLevelCount = 10;     ///< level assets, Level_1 up to this [Limit: >= 1]
   platform::Ref<Level> curLevelUsing;
   platform::RibbonStyle road = platform::RibbonStyle::Road();
   platform::RibbonStyle trainTrack = platform::RibbonStyle::Track();
@@ -87,6 +97,9 @@ class AreaAdjuster : public platform::Component {
   float GetStartingDistance() const;
   platform::Vec3 GetParkEntryPos() const;
   void UpdateToNextLevel();
+  // The route's end as one fact, stored in the frame of the unloading with the fare: `walking` passengers
+  // on their way to the park and `shortfall` visitors the population adds on the return.
+  void RecordRouteEnd(int walking, int shortfall);
   void SetDrivingArea(GameState state);
   void CountLoadedPassengers(int count) { curLoadedPassengers = count; }
   void CheckForAllPassengersUnloaded();
@@ -101,12 +114,18 @@ class AreaAdjuster : public platform::Component {
   static std::string LevelPath(int levelIndex) { return "Levels/Level_" + std::to_string(levelIndex + 1); }
 
   void Awake() override;
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  void LateUpdate() override;
 
  private:
   void ApplyRouteLook(int busIndex);
+  void ReadProgress();
+  void SetOwed(int owed);
+  int _owedAtStart = 0;
+  bool _settleOwed = false;
   platform::Vec3 _playerPosAfterBusRide{0.0f};
   int _curLevelIndex = 0;
   int _curLevelCount = 1;

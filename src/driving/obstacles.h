@@ -95,11 +95,11 @@ class ObstacleBase : public platform::Component, public Interfaces::IDestroyable
 // 2 s later it comes back at its start with another model and drives again.
 class TrafficCar : public ObstacleBase {
  public:
-  static constexpr float kRespawnDelay = 2.0f;
+  static constexpr float kRespawnDelay = 2.0f;  ///< s from a hit to driving again from the start
   platform::Ref<platform::Node> startPoint, endPoint;
   std::vector<platform::Ref<platform::Node>> randomCars;  ///< the models, one shown at a time
-  float moveSpeed = 8.0f;
-  float destructionPower = 3.0f;
+  float moveSpeed = 8.0f;                                 ///< units/s [Limit: > 0]
+  float destructionPower = 3.0f;  ///< impulse per unit of the hit's offset, N·s [Limit: >= 0]
   bool startMoving = false;
   int randomIndex = 0;
 
@@ -121,11 +121,11 @@ class TrafficCar : public ObstacleBase {
 // A parked car that pulls out to endPoint and stays there; a hit throws it away for good (1.5 s).
 class ParkedObstacle : public ObstacleBase {
  public:
-  static constexpr float kHideDelay = 1.5f;
+  static constexpr float kHideDelay = 1.5f;  ///< s from a hit to gone
   platform::Ref<platform::Node> startPoint, endPoint;
   std::vector<platform::Ref<platform::Node>> randomCars;
-  float moveSpeed = 3.0f;
-  float destructionPower = 3.0f;
+  float moveSpeed = 3.0f;         ///< units/s [Limit: > 0]
+  float destructionPower = 3.0f;  ///< impulse per unit of the hit's offset, N·s [Limit: >= 0]
 
   void Awake() override;
   void DoAction() override;
@@ -147,9 +147,9 @@ class ParkedObstacle : public ObstacleBase {
 // one stays hidden (its StartAction does not show it).
 class CarObstacle : public ObstacleBase {
  public:
-  static constexpr float kHideDelay = 2.0f;
+  static constexpr float kHideDelay = 2.0f;  ///< s from a hit to gone
   platform::Ref<platform::Node> startPoint, endPoint;
-  float moveSpeed = 6.0f;
+  float moveSpeed = 6.0f;  ///< units/s [Limit: > 0]
 
   void Awake() override;
   void OnEnable() override;
@@ -172,9 +172,9 @@ class CarObstacle : public ObstacleBase {
 // back to its start.
 class AnimalObstacle : public ObstacleBase {
  public:
-  static constexpr float kHideDelay = 1.0f;
+  static constexpr float kHideDelay = 1.0f;  ///< s from a hit to gone
   platform::Ref<platform::Node> endPoint;
-  float moveSpeed = 2.0f;
+  float moveSpeed = 2.0f;  ///< units/s [Limit: > 0]
   platform::Ref<platform::Animator> animator;
 
   void Awake() override;
@@ -197,7 +197,7 @@ class AnimalObstacle : public ObstacleBase {
 class HumanObstacle : public ObstacleBase {
  public:
   platform::Ref<platform::Node> endPoint;
-  float moveSpeed = 1.8f;
+  float moveSpeed = 1.8f;  ///< units/s [Limit: > 0]
   platform::Ref<platform::Animator> animator;
   platform::Ref<RagdollProfile> ragdollProfile;
 
@@ -216,10 +216,10 @@ class HumanObstacle : public ObstacleBase {
 // put back together 2 s later where it stopped.
 class TrainObstacle : public ObstacleBase {
  public:
-  static constexpr float kRebuildDelay = 2.0f;
+  static constexpr float kRebuildDelay = 2.0f;  ///< s from a hit to the train whole again
   platform::Ref<platform::Node> startPoint, endPoint;
   platform::Ref<platform::Node> train;
-  float moveSpeed = 10.0f;
+  float moveSpeed = 10.0f;  ///< units/s [Limit: > 0]
   std::vector<platform::Ref<platform::Rigidbody>> wagonBodies;
 
   void Awake() override;
@@ -243,7 +243,7 @@ class LoopingObstacle : public ObstacleBase {
   static constexpr float kTimerThreshold = 0.1f;
   platform::Vec3 reachingPos{0.0f};  ///< local position it moves to
   float loopingTime = 3.0f;          ///< seconds [Limit: > 0]
-  float reachingDelay = 0.5f;        ///< seconds of the move
+  float reachingDelay = 0.5f;        ///< seconds of the move [Limit: >= 0]
 
   void DoAction() override;
   void StartAction() override;

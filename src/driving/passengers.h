@@ -44,8 +44,8 @@ class PassengerAI : public platform::Component, public Interfaces::IDestroyable 
     ReachedPark = 6,
     ReachingExitPos = 7,
   };
-  static constexpr float kSeatReach = 0.25f;
-  static constexpr float kReturnReach = 0.5f;
+  static constexpr float kSeatReach = 0.25f;   ///< units from the seat that count as seated
+  static constexpr float kReturnReach = 0.5f;  ///< units from the stop's return point where a passenger goes
 
   platform::Ref<Profiles::Obstacles::RagdollProfile> ragdollProfile;
   platform::Ref<platform::Animator> animator;  ///< "StrafeAnim" 1 walking, 0 standing
@@ -53,8 +53,8 @@ class PassengerAI : public platform::Component, public Interfaces::IDestroyable 
   // the crowd once on one (the park's forecourt).
   platform::Ref<platform::NavAgent> agent;
   platform::Ref<platform::NavDestination> destination;
-  float moveSpeed = 3.0f;
-  float accuracy = 0.6f;
+  float moveSpeed = 3.0f;  ///< units/s walking [Limit: > 0]; a third of it walking back, twice to the park
+  float accuracy = 0.6f;   ///< units, arrival distance at each walk's target [Limit: > 0]
   platform::Ref<BusStopSystem> myBusSystem;
   platform::Ref<BusSystem> curBus;
   platform::Ref<platform::Node> targetToMoveAt, targetToStandAt, startWaitingPos;
@@ -94,7 +94,7 @@ PassengerAI* SpawnPassenger(const Scriptables::Utility& utility, platform::Vec3 
 class BusStopSystem : public platform::Component {
  public:
   const Scriptables::Utility* utility = nullptr;
-  int customersCount = 4;
+  int customersCount = 4;                        ///< passengers stocked at each restock [Limit: >= 0]
   platform::Ref<platform::Collider> positioner;  ///< passengers appear inside its bounds
   std::vector<platform::Ref<PassengerAI>> waitingPassengers;
   platform::Ref<platform::Node> startingPos;

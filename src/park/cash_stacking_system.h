@@ -42,11 +42,11 @@ class CashStackingSystem : public platform::Component, public Scripts::Interface
 
   // Set by the content builder.
   const Scripts::Scriptables::Data::PlayerStackData* stackData = nullptr;  ///< configured extra notes
-  PlayerMovement* mover = nullptr;
-  CollisionForCash* col = nullptr;
+  platform::Ref<PlayerMovement> mover;
+  platform::Ref<CollisionForCash> col;
   std::string cashPrefab = "CashNote";  ///< template of a note (object pool)
   platform::Node* moneyStackedInBackpack = nullptr;
-  Scripts::Systems::CashGenerationSystem* myCashSystem = nullptr;  ///< the player's own pile
+  platform::Ref<Scripts::Systems::CashGenerationSystem> myCashSystem;  ///< the player's own pile
   const Scripts::Scriptables::Utility* utility =
       nullptr;                     ///< spawn catalogue of the restored notes; none: cashPrefab
   float smoothTimeNormal = 0.08f;  ///< [s] follow lag while moving

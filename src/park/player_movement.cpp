@@ -120,6 +120,7 @@ void PlayerMovement::ChangeStateTo(PlayerState state) {
 }
 
 void PlayerMovement::Update() {
+  if (joystick && turning() && (joystick->Horizontal() != 0.0f || joystick->Vertical() != 0.0f)) EndTheTurn();
   if (_stop || !controller || !controller->enabled()) return;
   const float dt = platform::Time::deltaTime();
 
@@ -234,13 +235,21 @@ void PlayerMovement::LookAtFront() {
   StopController(false);
   platform::Node& self = node();
   const Vec3 at = target->position();
-  platform::Tweens::Rotate(self, target->rotation(), kFaceSpotSeconds).SetEase(platform::Ease::Linear);
-  platform::Tweens::MoveX(self, at.x, kFaceSpotSeconds).SetEase(platform::Ease::Linear);
-  platform::Tweens::MoveZ(self, at.z, kFaceSpotSeconds)
-      .SetEase(platform::Ease::Linear)
-      .OnComplete([self = platform::Ref<PlayerMovement>(this)] {
-        if (self) self->StopController(true);
-      });
+  for (platform::Tween& t : _turn) t.Kill();  // a serve during the last one's turn starts it over
+  _turn[0] =
+      platform::Tweens::Rotate(self, target->rotation(), kFaceSpotSeconds).SetEase(platform::Ease::Linear);
+  _turn[1] = platform::Tweens::MoveX(self, at.x, kFaceSpotSeconds).SetEase(platform::Ease::Linear);
+  _turn[2] = platform::Tweens::MoveZ(self, at.z, kFaceSpotSeconds)
+                 .SetEase(platform::Ease::Linear)
+                 .OnComplete([self = platform::Ref<PlayerMovement>(this)] {
+                   if (self) self->StopController(true);
+                 });
+}
+
+void PlayerMovement::EndTheTurn() {
+  if (!turning()) return;
+  for (platform::Tween& t : _turn) t.Kill();
+  StopController(true);
 }
 
 void PlayerMovement::CheckForRewards(RewardedType type) {

@@ -11,6 +11,7 @@
 #include "core/enums.h"
 #include "core/interfaces.h"
 #include "platform/scene.h"
+#include "platform/tween.h"
 
 namespace platform {
 class CharacterController;
@@ -69,7 +70,11 @@ class PlayerMovement : public platform::Component, public Scripts::Interfaces::I
   platform::Vec3 input() const { return _input; }
 
   // Event handlers (subscribed while active).
-  void LookAtFront();
+  void LookAtFront();  ///< the serve's turn onto the spot, ended early by any input (EndTheTurn)
+  // Stops the serve's turn where it is and gives the player back his controller: the stick, or anyone who
+  // puts the player elsewhere, wins over the turn.
+  void EndTheTurn();
+  bool turning() const { return _turn[0].IsActive() || _turn[1].IsActive() || _turn[2].IsActive(); }
   void HideJoystick(ActionType action);
   void ShowJoystick();
   void HideBasedOnState(GameState state);
@@ -98,7 +103,8 @@ class PlayerMovement : public platform::Component, public Scripts::Interfaces::I
   bool _stop = false;
   float _animVal = 0.0f;
   float _animSpeed = 0.0f;
-  IRideable* _myCurRide = nullptr;
+  platform::Ref<IRideable> _myCurRide;
+  platform::Tween _turn[3];  ///< the serve's turn: rotation, x, z
 };
 
 }  // namespace Scripts::Systems::Player

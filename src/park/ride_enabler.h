@@ -18,7 +18,7 @@ class RideEnabler : public platform::Component {
   float rideScaleSeconds = 0.25f;  ///< [s] vehicle shrinking on a service spot
 
   void EnableTheRide(Scripts::PlayerState curState);
-  IRideable* GetCurrentRide() const { return _curRide; }
+  IRideable* GetCurrentRide() const { return _curRide.get(); }
   Scripts::PlayerState currentState() const { return _curState; }
 
   // Event handler.
@@ -30,7 +30,7 @@ class RideEnabler : public platform::Component {
  private:
   platform::Component* ModelOf(Scripts::PlayerState state) const;
 
-  IRideable* _curRide = nullptr;
+  platform::Ref<IRideable> _curRide;
   platform::Ref<platform::Node> _curRideNode;
   Scripts::PlayerState _curState = Scripts::PlayerState::ByFoot;
 };

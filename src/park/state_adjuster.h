@@ -20,7 +20,7 @@ class StateAdjuster : public platform::Component {
   void OnDisable() override;
 
  private:
-  Scripts::Interfaces::IEnabler* _enabler = nullptr;
+  platform::Ref<Scripts::Interfaces::IEnabler> _enabler;
 };
 
 }  // namespace Scripts::Systems

@@ -59,7 +59,7 @@ class TriggerHandler : public platform::Component {
   void ResetMarker();  ///< tweens, routine, colour, size; the booth stops
   void ReleasePlayer(Scripts::Systems::Player::PlayerMovement& player);  ///< the leaving part for the player
 
-  Scripts::Interfaces::IReception* _receptionProfile = nullptr;
+  platform::Ref<Scripts::Interfaces::IReception> _receptionProfile;
   platform::Ref<Scripts::Systems::Player::PlayerMovement> _player;
   platform::Vec3 _actualSize{1.0f};
   bool _hasTriggered = false;

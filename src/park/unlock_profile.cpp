@@ -142,8 +142,8 @@ platform::Routine UnlockProfile::PayingRoutine() {
     CashManager* wallet = CashManager::Instance;
     if (!wallet || wallet->totalCash <= 0) break;
 
-    int amount = _itemPrice / kInstallments;
-    if (wallet->totalCash < amount) amount = wallet->totalCash;
+    // Never more than the wallet holds, nor more than is left to pay.
+    const int amount = std::min({_itemPrice / kInstallments, wallet->totalCash, _curRemainingPrice});
     // The spot's record and the wallet are stored by the same frame's commit: a kill keeps both or neither.
     _curRemainingPrice -= amount;
     if (_curRemainingPrice > 0) Save(platform::SaveFileStore::Durability::Fast);

@@ -36,12 +36,12 @@ class UpgradeProfile : public PurchaseBase, public Scripts::Interfaces::IPurchas
   // Set by the content builder.
   std::string filename;  ///< the spot's save file: "GameData/" + filename + ".json"
   std::shared_ptr<Scripts::Scriptables::Data::UpgradeData> upgradeData;  ///< the record; its name is the key
-  bool useForReward = false;                  ///< the panel's button grants the count directly, no video
-  IHelperReception* receptionBase = nullptr;  ///< the booth that gets the helper
-  platform::Node* unlockIcon = nullptr;       ///< the spot's display (its plate and icon), shown until hired
-  platform::Collider* col = nullptr;          ///< its own trigger volume, taken when created
-  platform::Label* countText = nullptr;       ///< on the plate: videos watched " / " needed (none: not shown)
-  platform::Image* countFiller = nullptr;     ///< on the plate: filled by the share of the videos watched
+  bool useForReward = false;                      ///< the panel's button grants the count directly, no video
+  platform::Ref<IHelperReception> receptionBase;  ///< the booth that gets the helper
+  platform::Node* unlockIcon = nullptr;    ///< the spot's display (its plate and icon), shown until hired
+  platform::Collider* col = nullptr;       ///< its own trigger volume, taken when created
+  platform::Label* countText = nullptr;    ///< on the plate: videos watched " / " needed (none: not shown)
+  platform::Image* countFiller = nullptr;  ///< on the plate: filled by the share of the videos watched
 
   // IPurchase.
   void StartPurchasing(Scripts::Systems::Player::CashStackingSystem& cashPos) override;

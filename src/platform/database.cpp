@@ -57,6 +57,29 @@ std::string NotADatabase(const std::string& path) {
   return {};
 }
 
+// Bytes 18 and 19 of the header are the file format's write and read versions: 1 (rollback journal) or 2
+// (WAL). SQLite opens a file with a higher write version read-only and refuses a higher read version, though
+// every page is intact. Such a file is repaired in place (two bytes of one sector: a kill cannot tear them) to the
+// other byte's version or to WAL. Returns what was repaired, or "" when the versions were already sound.
+std::string RepairVersions(const std::string& path) {
+  std::error_code ec;
+  if (!fs::exists(path, ec) || fs::file_size(path, ec) < kHeaderBytes || ec) return {};
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  char head[kHeaderBytes] = {};
+  if (!file.read(head, sizeof head) || std::memcmp(head, kHeader, sizeof kHeader) != 0) return {};
+  auto sound = [](char v) { return v == 1 || v == 2; };
+  const char write = head[18], read = head[19];
+  if (sound(write) && sound(read)) return {};
+  const char fixed = sound(write) ? write : sound(read) ? read : 2;
+  Database::BeforeWrite();
+  file.seekp(18);
+  file.put(fixed).put(fixed).flush();
+  if (!file) return {};
+  return std::to_string(static_cast<unsigned char>(write)) + "/" +
+         std::to_string(static_cast<unsigned char>(read)) + ", set to " + std::to_string(fixed) + "/" +
+         std::to_string(fixed);
+}
+
 // ----- the write hook: a VFS that reports every write before it happens --------------------------------
 
 void (*gWriteHook)() = nullptr;
@@ -226,6 +249,9 @@ Database::Database(World& w) : dataDir_(w.config().dataDir) {
                  "); progress is kept in memory only");
     return;
   }
+  if (std::string repaired = RepairVersions(path_); !repaired.empty())
+    Log::Warning("data: " + path_ + " had file format versions that SQLite opens read-only or not at all (" +
+                 repaired + "); repaired, every value kept");
   for (int attempt = 0; attempt < 2; ++attempt) {
     std::string damage = NotADatabase(path_);
     if (damage.empty()) {

@@ -24,6 +24,8 @@
 //   - A damaged database (not SQLite, too short, failing its integrity check) is renamed aside with its
 //     -wal and -shm files as prefs.db.damaged-<n>, one warning is logged, and a fresh one starts. Found
 //     damaged while committing, it is set aside the same way and rebuilt from the stores' memory.
+//   - A header whose file format versions (bytes 18, 19) would make SQLite open the file read-only, or not
+//     at all, is repaired in place before opening, with one warning: the pages are intact, nothing is lost.
 //   - A commit that fails for another reason (disk full, a lock held elsewhere) is rolled back and tried
 //     again at the next frame, with one warning per run of failures; nothing is lost from memory.
 //   - Without a data dir, or when the file cannot be opened at all, nothing is written: memory only.

@@ -33,6 +33,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -76,19 +77,28 @@ class Object {
   std::shared_ptr<detail::Liveness> liveness_;
 };
 
-// A reference that knows when its object has been freed. Use it for any pointer kept across frames.
+namespace detail {
+// The token of what is not an Object (a plain value outside the world): never freed by the world.
+inline const std::shared_ptr<Liveness>& Untracked() {
+  static const std::shared_ptr<Liveness> always = std::make_shared<Liveness>();
+  return always;
+}
+}  // namespace detail
+
+// A reference that knows when its object has been freed. Use it for any pointer kept across frames. T may
+// be an interface: the reference follows the Object that implements it.
 template <class T>
 class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* p) : ptr_(p) {
-    if (p) liveness_ = static_cast<const Object*>(p)->liveness();
+    if (p) liveness_ = LivenessOf(p);
   }
   Ref(T& p) : Ref(&p) {}
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& o) : ptr_(o.get()) {
-    if (ptr_) liveness_ = static_cast<const Object*>(ptr_)->liveness();
+    if (ptr_) liveness_ = LivenessOf(ptr_);
   }
 
   T* get() const { return liveness_ && liveness_->alive ? ptr_ : nullptr; }
@@ -99,6 +109,15 @@ class Ref {
   bool operator==(const T* p) const { return get() == p; }
 
  private:
+  static std::shared_ptr<detail::Liveness> LivenessOf(const T* p) {
+    if constexpr (std::is_base_of_v<Object, T>) {
+      return static_cast<const Object*>(p)->liveness();
+    } else if constexpr (std::is_polymorphic_v<T>) {
+      if (const auto* o = dynamic_cast<const Object*>(p)) return o->liveness();
+    }
+    return detail::Untracked();
+  }
+
   T* ptr_ = nullptr;
   std::shared_ptr<detail::Liveness> liveness_;
 };

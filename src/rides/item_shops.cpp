@@ -63,10 +63,10 @@ void ItemGather::Place(platform::Node& item, platform::Node* spot) {
       _curX = 0.0f;
       _curY += yOffset;
     }
-    item.SetParent(itemsPlacingPos ? itemsPlacingPos : &node(), true);
+    item.SetParent(itemsPlacingPos ? itemsPlacingPos.get() : &node(), true);
     target = platform::Vec3(_curX, _curY, item.localPosition().z);
   } else {
-    item.SetParent(spot ? spot : (itemsPlacingPos ? itemsPlacingPos : &node()), true);
+    item.SetParent(spot ? spot : (itemsPlacingPos ? itemsPlacingPos.get() : &node()), true);
     float x = platform::Random::Range(randomX.x, randomX.y);
     float z = platform::Random::Range(randomZ.x, randomZ.y);
     target = platform::Vec3(x, 0.0f, z);

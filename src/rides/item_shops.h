@@ -21,6 +21,10 @@
 #include "platform/routine.h"
 #include "rides/swing_system_base.h"
 
+namespace platform {
+class Collider;
+}
+
 namespace Scripts::Systems {
 
 class SwingReception;
@@ -31,7 +35,7 @@ class ItemGather : public platform::Component {
   static constexpr int kRowLength = 7;
 
   // Set by the content builder.
-  platform::Node* itemsPlacingPos = nullptr;
+  platform::Ref<platform::Node> itemsPlacingPos;
   std::vector<platform::Node*> randomSpots;
   platform::Vec2 randomX{0.0f}, randomZ{0.0f};  ///< [min, max] local ranges of a scattered item
   float xOffset = 0.2f;
@@ -64,8 +68,8 @@ class ShopMachine : public SwingSystemBase, public Scripts::Interfaces::IAction 
   std::shared_ptr<Scripts::Scriptables::Data::MachineData> record;
   std::string fileName;  ///< the record's file under GameData/
   const Scripts::Scriptables::Utility* utility = nullptr;
-  ItemGather* counter = nullptr;  ///< none: the one on the shop's node
-  SwingReception* myReception = nullptr;
+  platform::Ref<ItemGather> counter;  ///< none: the one on the shop's node
+  platform::Ref<SwingReception> myReception;
 
   // Run-time.
   int itemsRemaining = 0;
@@ -117,8 +121,8 @@ class BalloonMachine : public ShopMachine {
   static constexpr int kRestockSpot = 2;      ///< the counter's spot a played balloon lands on
 
   // Set by the content builder.
-  platform::Node* helperUpgradeBar = nullptr;  ///< the helper offer
-  platform::Node* helperTimeBar = nullptr;     ///< shown while the helper works
+  platform::Ref<platform::Node> helperUpgradeBar;  ///< the helper offer
+  platform::Ref<platform::Node> helperTimeBar;     ///< shown while the helper works
   bool useForExperiment = true;
   float timeForHelper = 300.0f;  ///< [s, > 0]
 
@@ -151,8 +155,8 @@ class BalloonMachine : public ShopMachine {
 class BottleMachine : public ShopMachine {
  public:
   // Set by the content builder.
-  platform::Node* triggerHandler = nullptr;  ///< the drinks' delivery spot, shown while the stock is out
-  platform::Collider* triggeringCol = nullptr;
+  platform::Ref<platform::Node> triggerHandler;  ///< the drinks' delivery spot, shown while the stock is out
+  platform::Ref<platform::Collider> triggeringCol;
 
   ItemType Item() const override { return ItemType::Bottle; }
   void AddBottles(platform::Node& bottle);
@@ -171,8 +175,8 @@ class GiftMachine : public ShopMachine {
   static constexpr float kFirstGiftDelay = 0.75f;  ///< [s] from the reward to the first gift
   static constexpr float kGiftInterval = 0.1f;     ///< [s] between gifts, and after the last
 
-  platform::Node* emptyGiftBox = nullptr;  ///< shown while free gifts come out
-  platform::Node* giftSpawnPos = nullptr;
+  platform::Ref<platform::Node> emptyGiftBox;  ///< shown while free gifts come out
+  platform::Ref<platform::Node> giftSpawnPos;
 
   ItemType Item() const override { return ItemType::Gift; }
   void RewardAfterAd(RewardedType type) override;

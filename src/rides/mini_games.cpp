@@ -83,7 +83,7 @@ void BalloonController::OnDisable() {
 void BalloonController::OnStartNewAction(ActionType action) {
   if (action != ActionType::BalloonFilling) return;
   MakeEmptyBalloon();
-  Show(balloonFillerGuy, true);
+  Show(balloonFillerGuy.get(), true);
   totalBalloonsMade = 0;
   startFillingBalloons = true;
 }
@@ -92,7 +92,7 @@ void BalloonController::MakeEmptyBalloon() {
   Discard(_curBalloon);
   if (!utility || !balloonSpawningPoint) return;
   platform::Node& b = utility->SpawnBalloonAt(*balloonSpawningPoint, true);
-  b.SetParent(balloonSpawningPoint, true);
+  b.SetParent(balloonSpawningPoint.get(), true);
   b.SetLocalScale(platform::Vec3(unfilledAmount));
   _curBalloon = &b;
 }
@@ -146,7 +146,7 @@ void BalloonController::OnTaskComplete() {
 }
 
 void BalloonController::OnReturnToNormal() {
-  Show(balloonFillerGuy, false);
+  Show(balloonFillerGuy.get(), false);
   startFillingBalloons = false;
   Discard(_curBalloon);
 }
@@ -182,7 +182,7 @@ void GiftController::MakeGiftBox() {
   if (!giftBoxSpawnPoint) return;
   platform::Node& box =
       platform::Pool::Spawn(giftBoxTemplate, giftBoxSpawnPoint->position(), giftBoxSpawnPoint->rotation());
-  box.SetParent(giftBoxSpawnPoint, true);
+  box.SetParent(giftBoxSpawnPoint.get(), true);
   _box = &box;
   _open = 0.0f;
   curLerpAmount = 0.0f;
@@ -257,7 +257,7 @@ void ActionsManager::OnDisable() {
 void ActionsManager::OnStartNewAction(ActionType action) {
   if (action == ActionType::None || action == ActionType::GettingFreeBottle) return;
   _current = action;
-  Show(playerCashStack, false);
+  Show(playerCashStack.get(), false);
   if (!closeUpCamera) return;
   for (auto& [kind, target] : focus) {
     if (kind != action || !target) continue;
@@ -269,7 +269,7 @@ void ActionsManager::OnStartNewAction(ActionType action) {
 
 void ActionsManager::OnReturnToNormal() {
   _current = ActionType::None;
-  Show(playerCashStack, true);
+  Show(playerCashStack.get(), true);
   if (closeUpCamera) closeUpCamera->SetPriority(kIdlePriority);
 }
 

@@ -48,9 +48,9 @@ class BalloonController : public platform::Component {
   float fillMultiplier = 0.004f;  ///< growth per pixel of swipe and second [> 0]
   float unfilledAmount = 0.2f;    ///< scale of an empty balloon
   float animationSpeedLerp = 6.0f;
-  Swerve* swerve = nullptr;
-  platform::Node* balloonFillerGuy = nullptr;
-  platform::Node* balloonSpawningPoint = nullptr;
+  platform::Ref<Swerve> swerve;
+  platform::Ref<platform::Node> balloonFillerGuy;
+  platform::Ref<platform::Node> balloonSpawningPoint;
   const Scripts::Scriptables::Utility* utility = nullptr;
 
   platform::Node* curBalloon() const { return _curBalloon.get(); }
@@ -86,8 +86,8 @@ class GiftController : public platform::Component {
 
   // Set by the content builder.
   float requiredAmountOfLerp = 0.02f;  ///< opening speed per pixel of swipe and second
-  Swerve* swerve = nullptr;
-  platform::Node* giftBoxSpawnPoint = nullptr;
+  platform::Ref<Swerve> swerve;
+  platform::Ref<platform::Node> giftBoxSpawnPoint;
   const Scripts::Scriptables::Utility* utility = nullptr;
   std::string giftBoxTemplate = "GiftBox";
 
@@ -121,9 +121,10 @@ class ActionsManager : public platform::Component {
   static constexpr int kCloseUpPriority = 30;  ///< above the player's camera
   static constexpr int kIdlePriority = 0;
 
-  platform::Node* playerCashStack = nullptr;
-  platform::VirtualCamera* closeUpCamera = nullptr;
-  std::vector<std::pair<ActionType, platform::Node*>> focus;  ///< what the close-up camera looks at
+  platform::Ref<platform::Node> playerCashStack;
+  platform::Ref<platform::VirtualCamera> closeUpCamera;
+  std::vector<std::pair<ActionType, platform::Ref<platform::Node>>>
+      focus;  ///< what the close-up camera looks at
 
   ActionType current() const { return _current; }
 

@@ -1,6 +1,7 @@
 #include "rides/reception.h"
 
 #include "core/events_manager.h"
+#include "core/game_state_handler.h"
 #include "core/presentation_links.h"
 #include "core/progression_links.h"
 #include "core/shop_links.h"
@@ -128,12 +129,17 @@ bool EntryBoothReception::HelperTimerRuns() {
 platform::Routine EntryBoothReception::ServingRoutine() {
   while (IsPlayerTriggering) {
     co_await platform::Wait(kServingDelay);
-    if (FrontStandsInLine()) ServingMethod();
+    if (CanAdmit()) ServingMethod();
   }
 }
 
 void EntryBoothReception::ServeByHelper() {
-  if (FrontStandsInLine()) ServingMethod();
+  if (CanAdmit()) ServingMethod();
+}
+
+bool EntryBoothReception::CanAdmit() const {
+  const Scripts::Managers::IPersonsCounter* population = Scripts::Managers::IPersonsCounter::Instance;
+  return FrontStandsInLine() && !(population && population->ParkIsFull());
 }
 
 void EntryBoothReception::ServingMethod() {
@@ -142,8 +148,9 @@ void EntryBoothReception::ServingMethod() {
   waitingLine->RearrangeCustomersInLine();
   visitor.AddRides();
   visitor.AllowToEnterThePark();
-  EventsManager::CustomerEnteredTheParkEvent(visitor.GetRequirement());
+  // Counted before it is listed: listing may send it straight home, and its departure must find it counted.
   EventsManager::CustomerInitiatedEvent(true);
+  EventsManager::CustomerEnteredTheParkEvent(visitor.GetRequirement());
   ++_served;
   if (hasHelper) {
     FireHelperServe();
@@ -194,7 +201,7 @@ void SwingReception::StopServing() {
 }
 
 void SwingReception::ShowRestockOffer() {
-  auto* action = dynamic_cast<Scripts::Interfaces::IAction*>(swingBase);
+  auto* action = dynamic_cast<Scripts::Interfaces::IAction*>(swingBase.get());
   if (!action) return;
   ++_restockOffers;
   platform::Log::Line("Shown Panel for Regeneration");

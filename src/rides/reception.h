@@ -28,14 +28,14 @@ class ReceptionBase : public platform::Component,
                       public Scripts::Interfaces::IReception,
                       public Scripts::Profiles::Purchase::IHelperReception {
  public:
-  static constexpr float kServingDelay = 0.75f;   ///< [s] the player's serving pace
-  static constexpr float kTimerThreshold = 0.1f;  ///< [s] the helper timer fires below this
-  static constexpr float kHelperShowDelay = 0.1f;
-  static constexpr float kHelperGrowSeconds = 0.25f;
+  static constexpr float kServingDelay = 0.75f;       ///< [s] the player's serving pace
+  static constexpr float kTimerThreshold = 0.1f;      ///< [s] the helper timer fires below this
+  static constexpr float kHelperShowDelay = 0.1f;     ///< [s] from the hire to the helper's figure
+  static constexpr float kHelperGrowSeconds = 0.25f;  ///< [s] the figure's growth
 
   // Set by the content builder.
-  Scripts::Systems::Customers::IWaitingLine* waitingLine = nullptr;
-  float workingDelayForHelper = 3.0f;  ///< [s, > 0.1]
+  platform::Ref<Scripts::Systems::Customers::IWaitingLine> waitingLine;
+  float workingDelayForHelper = 3.0f;  ///< [s, 0.2..600] the helper's (or automatic) serving interval
   platform::Node* helperModel = nullptr;
   platform::Animator* helperAnimator = nullptr;  ///< its "Serve" trigger; none: the helper model's own
   bool autoReception = false;
@@ -44,7 +44,7 @@ class ReceptionBase : public platform::Component,
   // Run-time.
   bool hasHelper = false;
   bool IsPlayerTriggering = false;
-  float CurTimer = 0.0f;
+  float CurTimer = 0.0f;  ///< [s] until the helper serves next
   int served() const { return _served; }
 
   // IReception.
@@ -82,11 +82,11 @@ class ReceptionBase : public platform::Component,
 
 class EntryBoothReception : public ReceptionBase, public Scripts::Managers::IEntryBooth {
  public:
-  Scripts::Interfaces::ICashPile* cashGenerationSystem = nullptr;
+  platform::Ref<Scripts::Interfaces::ICashPile> cashGenerationSystem;
   int cashPerCustomer = 1;  ///< [units, >= 0] the entry fee
   platform::Node* doorObj = nullptr;
 
-  Scripts::Systems::Customers::IWaitingLine* GetWaitingLine() override { return waitingLine; }
+  Scripts::Systems::Customers::IWaitingLine* GetWaitingLine() override { return waitingLine.get(); }
 
   void Start() override;
 
@@ -98,12 +98,13 @@ class EntryBoothReception : public ReceptionBase, public Scripts::Managers::IEnt
   void OnHired() override;
 
  private:
+  bool CanAdmit() const;  ///< the front stands in line and the park has room
   void ServingMethod();
 };
 
 class SwingReception : public ReceptionBase {
  public:
-  SwingSystemBase* swingBase = nullptr;
+  platform::Ref<SwingSystemBase> swingBase;
 
   bool HasAHelper() const { return hasHelper; }
   int restockOffers() const { return _restockOffers; }  ///< restock offers shown so far

@@ -17,12 +17,12 @@ class RideMotion : public platform::Component {
  public:
   enum class Mode { Spin, Swing };
 
-  SwingSimple* ride = nullptr;
+  platform::Ref<SwingSimple> ride;
   platform::Node* rotor = nullptr;        ///< the part that moves
   platform::Vec3 axis{0.0f, 1.0f, 0.0f};  ///< in the rotor's parent's frame
   Mode mode = Mode::Spin;
-  float speed = 40.0f;                    ///< Spin: degrees per second; Swing: cycles per minute
-  float amplitude = 35.0f;                ///< Swing: degrees either side
+  float speed = 40.0f;                    ///< [0..1000] Spin: degrees per second; Swing: cycles per minute
+  float amplitude = 35.0f;                ///< [°, 0..90] Swing: either side
   std::vector<platform::Node*> uprights;  ///< children of the rotor kept upright (a wheel's cars)
   float easeSeconds = 1.5f;               ///< [s, > 0] from still to full speed and back
 

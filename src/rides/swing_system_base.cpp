@@ -21,7 +21,10 @@ using Scripts::Systems::Customers::IWaitingLine;
 void SwingSystemBase::Awake() {
   _profitIncreased = platform::PlayerPrefs::GetInt(PrefKeys::ProfitIncreased, 0) == 1;
   _priceKey = PrefKeys::CashPerCustomer(EnumName(swingStyle));
-  cashPerCustomer = platform::PlayerPrefs::GetInt(_priceKey, cashPerCustomer);
+  // Upgrades only raise the price from its configured value up to the cap: anything else stored is damaged.
+  cashPerCustomer =
+      platform::PlayerPrefs::GetInt(_priceKey, cashPerCustomer, std::min(cashPerCustomer, maxItCanGive),
+                                    std::max(cashPerCustomer, maxItCanGive), platform::OutOfRange::Clamp);
   _rwPos = rewardedRidePos;
   _rideReachingPos = swingEntryPos;
 }
@@ -52,18 +55,19 @@ void SwingSystemBase::ServeTheCustomer(IRideVisitor& customerToServe) {
 
 bool SwingSystemBase::AnyLineNotFull() const {
   return std::any_of(waitingLines.begin(), waitingLines.end(),
-                     [](const IWaitingLine* l) { return l && !l->IsFull(); });
+                     [](const platform::Ref<IWaitingLine>& l) { return l && !l->IsFull(); });
 }
 
 platform::Node* SwingSystemBase::GetWaitingPointIfAny(IRideVisitor& customer) {
   if (!HasSpaceInTheRide()) return nullptr;
-  for (IWaitingLine* line : waitingLines)
+  for (const platform::Ref<IWaitingLine>& line : waitingLines)
     if (line && !line->IsFull() && line->IsUnlocked()) return line->GetAvailableWaitingPoint(customer);
   return nullptr;
 }
 
 void SwingSystemBase::UpdateWaitingLines(Scripts::Interfaces::IPurchase& /*item*/) {
-  waitingLines = node().GetComponentsInChildren<IWaitingLine>();
+  std::vector<IWaitingLine*> lines = node().GetComponentsInChildren<IWaitingLine>();
+  waitingLines.assign(lines.begin(), lines.end());
 }
 
 void SwingSystemBase::CheckForReward(RewardedType obj, bool toGive) {

@@ -26,22 +26,22 @@ class SwingSystemBase : public platform::Component,
                         public Scripts::Profiles::Purchase::IUnlockableSwing {
  public:
   static constexpr int PercentImproved = 130;  ///< [%] the profit boost
-  static constexpr int kVipFactor = 20;        ///< a VIP pays this many times the price
+  static constexpr int kVipFactor = 20;        ///< [×] a VIP pays this many times the price
 
   // Set by the content builder.
   SwingType typeOfSwing = SwingType::Swinging;
   SwingStyle swingStyle = SwingStyle::MerryGoRound;
-  int priority = 1;
-  Scripts::Interfaces::ICashPile* cashSystemOfSwing = nullptr;
-  int cashPerCustomer = 1;  ///< [units, >= 0] the default; replaced by the stored value when created
-  int maxItCanGive = 1;     ///< [units] the upgrade's cap
+  int priority = 1;  ///< [0..1000] wish lists take rides highest first, each priority once
+  platform::Ref<Scripts::Interfaces::ICashPile> cashSystemOfSwing;
+  int cashPerCustomer = 1;  ///< [units, 0..maxItCanGive] the default; the stored value replaces it
+  int maxItCanGive = 1;     ///< [units, >= cashPerCustomer] the upgrade's cap, and the stored value's
   platform::Node* swingEntryPos = nullptr;
   platform::Node* swingExitingPos = nullptr;
-  std::vector<Scripts::Systems::Customers::IWaitingLine*> waitingLines;  ///< in priority order
+  std::vector<platform::Ref<Scripts::Systems::Customers::IWaitingLine>> waitingLines;  ///< in priority order
   platform::Node* rewardedRidePos = nullptr;
 
   // Run-time.
-  int customerWaitingForThisRide = 0;
+  int customerWaitingForThisRide = 0;  ///< [visitors, 0..seats] claims: walking up, in line or seated
   platform::Node* RWPos() const { return _rwPos; }
 
   virtual void ServeTheCustomer(Scripts::Systems::Customers::IRideVisitor& customerToServe);

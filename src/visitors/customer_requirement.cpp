@@ -33,9 +33,13 @@ float GroundDistance(Vec3 a, Vec3 b) { return glm::length(platform::Vec2(a.x - b
 
 void CustomerRequirement::Awake() {
   _speedIncreased = platform::PlayerPrefs::GetInt(PrefKeys::SpeedIncreased, 0) == 1;
-  if (agentDataScriptable)
+  if (agentDataScriptable) {
+    // Upgrades only raise the speed from the record's up to the cap: anything else stored is damaged.
+    const float speed = agentDataScriptable->moveSpeed;
     agentDataScriptable->moveSpeed =
-        platform::PlayerPrefs::GetFloat(PrefKeys::TouristsSpeed, agentDataScriptable->moveSpeed);
+        platform::PlayerPrefs::GetFloat(PrefKeys::TouristsSpeed, speed, std::min(speed, kMostTouristSpeed),
+                                        std::max(speed, kMostTouristSpeed), platform::OutOfRange::Clamp);
+  }
   if (!personAnimator) personAnimator = node().GetComponent<PersonAnimator>();
   _myManager = node().GetComponent<CustomerStateManager>();
   if (!agentSettings) agentSettings = node().GetComponent<platform::NavAgent>();
@@ -49,7 +53,7 @@ void CustomerRequirement::Start() {
     timePerRide = curTimer = agentDataScriptable->timeSpentPerRide;
     accuracy = agentDataScriptable->accuracy;
   }
-  _ridesManager = RidesManager::Instance;
+  _ridesManager = RidesManager::Instance.get();
   if (_ridesManager) parkExitPos = _ridesManager->GetParkExitingPoint();
 }
 
@@ -81,7 +85,7 @@ void CustomerRequirement::ApplySpeed() {
 // ---------------------------------------------------------------------------------------------------------
 
 void CustomerRequirement::AddRides() {
-  if (!_ridesManager) _ridesManager = RidesManager::Instance;
+  if (!_ridesManager) _ridesManager = RidesManager::Instance.get();
   if (_ridesManager) _ridesManager->AssignRides(*this);
   EventsManager::CustomerInvokeEvent();
 }
@@ -179,7 +183,7 @@ void CustomerRequirement::MoveTheTargetTo() {
 
 void CustomerRequirement::SetRandomTargetInThePark() {
   if (destinationSetter) destinationSetter->target = nullptr;
-  if (!_ridesManager) _ridesManager = RidesManager::Instance;
+  if (!_ridesManager) _ridesManager = RidesManager::Instance.get();
   randomWaitingPoint = _ridesManager ? _ridesManager->GetRandomPointInThePark() : node().position();
   if (agentSettings) {
     agentSettings->SetEnabled(true);
@@ -202,7 +206,7 @@ void CustomerRequirement::RideTheSwing() {
   if (!ridingTarget) return;
   if (node().parent() != ridingTarget) {
     platform::Tweens::KillAll(node());
-    node().SetParent(ridingTarget, true);
+    node().SetParent(ridingTarget.get(), true);
   }
   PlaySitAnim();
   node().SetLocalPosition(Vec3(0.0f));

@@ -39,7 +39,7 @@ class CustomerRequirement : public platform::Component {
  public:
   static constexpr float kMostTouristSpeed = 1.5f;  ///< [m/s] the upgrade's cap
   static constexpr float kUpgradePercent = 5.0f;    ///< [%] per TouristSpeed upgrade
-  static constexpr float kBoostFactor = 2.0f;       ///< agent speed and animation while the boost runs
+  static constexpr float kBoostFactor = 2.0f;       ///< [×] agent speed and animation while the boost runs
   static constexpr float kFaceSeconds = 0.15f;      ///< [s] turning to the line
   static constexpr float kStepOffDelay = 0.2f;      ///< [s] from standing up to standing at the exit
   static constexpr float kNewWishesDelay = 2.0f;    ///< [s] from an unlock to the new wishes
@@ -57,18 +57,18 @@ class CustomerRequirement : public platform::Component {
   const Scripts::Scriptables::Utility* utility = nullptr;
 
   // Run-time, public as the states and other subsystems read them.
-  Scripts::Systems::IRide* curSwingToRide = nullptr;
-  platform::Node* curTarget = nullptr;
-  platform::Node* ridingTarget = nullptr;
-  platform::Node* rideExitTarget = nullptr;
-  platform::Node* parkExitPos = nullptr;
+  platform::Ref<Scripts::Systems::IRide> curSwingToRide;
+  platform::Ref<platform::Node> curTarget;
+  platform::Ref<platform::Node> ridingTarget;
+  platform::Ref<platform::Node> rideExitTarget;
+  platform::Ref<platform::Node> parkExitPos;
   platform::Vec3 randomWaitingPoint{0.0f};
   std::vector<int> ridesIndex;  ///< the wish list: SwingStyle values in the order they are tried
-  int curRideIndex = 0;
+  int curRideIndex = 0;         ///< [index, 0..ridesIndex.size()] the next wish; at the end: done
   bool hasTakenTheRide = false;
-  float timePerRide = 0.0f, curTimer = 0.0f;
-  float accuracy = 0.35f;
-  float curTimerForLooking = 0.0f;
+  float timePerRide = 0.0f, curTimer = 0.0f;  ///< [s] seated on a ride, and what is left of it
+  float accuracy = 0.35f;                     ///< [m, > 0] arrival radius
+  float curTimerForLooking = 0.0f;            ///< [s] until the next search for a ride
 
   // Wish list.
   void AddRides();
@@ -125,7 +125,7 @@ class CustomerRequirement : public platform::Component {
   bool _speedIncreased = false;
   bool _isGone = false;
   CustomerStateManager* _myManager = nullptr;
-  Scripts::Managers::RidesManager* _ridesManager = nullptr;
+  platform::Ref<Scripts::Managers::RidesManager> _ridesManager;
 };
 
 }  // namespace Scripts::Systems::Customers

@@ -39,7 +39,7 @@ class CustomerStateManager : public platform::Component, public IRideVisitor {
  public:
   static constexpr float kTimerThreshold = 0.1f;  ///< [s] a countdown below this has finished
   static constexpr int kHappySoundRoll = 100;     ///< a roll in [0, 100) below 50 plays "Happy"
-  static constexpr int kHappySoundBelow = 50;
+  static constexpr int kHappySoundBelow = 50;     ///< [roll, 0..100]
 
   States::LookingForRide LookingForRide;
   States::WaitingOutsidePark WaitingOutsideState;

@@ -11,7 +11,7 @@ namespace Scripts::Systems::Customers {
 
 void DoorwayWatch::Awake() {
   door_ = node().GetComponentInParent<Interfaces::IOpener>();
-  doorPart_ = dynamic_cast<platform::Component*>(door_);
+  doorPart_ = dynamic_cast<platform::Component*>(door_.get());
 }
 
 bool DoorwayWatch::OnFootprint(platform::Vec3 world) const {

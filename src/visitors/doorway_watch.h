@@ -36,7 +36,7 @@ class DoorwayWatch : public platform::Component {
  private:
   bool OnFootprint(platform::Vec3 world) const;
 
-  Scripts::Interfaces::IOpener* door_ = nullptr;
+  platform::Ref<Scripts::Interfaces::IOpener> door_;
   platform::Ref<platform::Component> doorPart_;  ///< the door as a component, to know it is still there
   std::vector<platform::Ref<CustomerSetter>>
       inside_;                             ///< those counted into the door, in the order they came

@@ -65,26 +65,62 @@ void PersonsManager::Awake() {
   world().Get<PersonsRecordStage>().manager = this;
   if (!personsData) personsData = std::make_shared<Data::PersonsData>("Persons");
   platform::SaveFile::LoadInto(Data::PersonsKey, platform::SaveFile::kDefaultFile, *personsData);
-  if (!_ridesManager) _ridesManager = RidesManager::Instance;
+  if (!_ridesManager) _ridesManager = RidesManager::Instance.get();
   if (vipCar) vipCar->node().SetActive(false);
   LoadPersonsData();
 }
 
+namespace {
+
+// A stored record's counts, each at least 0, together at most what the park holds: inside first (they
+// carry their wishes), then the VIPs (each paid for with a video), then those outside.
+struct RestoredCounts {
+  int inside, outside, vips;
+};
+
+RestoredCounts BoundCounts(const Data::PersonsData& d, int limit) {
+  RestoredCounts c;
+  c.inside = std::clamp(d.personsInsidePark, 0, limit);
+  c.vips = std::clamp(d.vipCustomersCount, 0, limit - c.inside);
+  c.outside = std::clamp(d.personsOutsidePark, 0, limit - c.inside - c.vips);
+  if (c.inside != d.personsInsidePark || c.vips != d.vipCustomersCount || c.outside != d.personsOutsidePark)
+    platform::Log::Warning("visitors: the stored record holds " + std::to_string(d.personsInsidePark) +
+                           " inside, " + std::to_string(d.vipCustomersCount) + " VIPs and " +
+                           std::to_string(d.personsOutsidePark) + " outside; the park holds " +
+                           std::to_string(limit) + ": restoring " + std::to_string(c.inside) + ", " +
+                           std::to_string(c.vips) + " and " + std::to_string(c.outside));
+  return c;
+}
+
+// A wish list names each style at most once and its index stays on it or just past its end (done).
+void RestoreWishes(CustomerRequirement& c, const Data::DataClass& record) {
+  constexpr size_t kMostWishes = Scripts::Helpers::Enum::EnumCount<Scripts::SwingStyle>();
+  const size_t n = std::min(record.totalRides.size(), kMostWishes);
+  std::vector<int> wishes(record.totalRides.begin(),
+                          record.totalRides.begin() + static_cast<std::ptrdiff_t>(n));
+  c.PopulateStates(wishes, std::clamp(record.curRideIndex, 0, static_cast<int>(n)));
+}
+
+}  // namespace
+
 void PersonsManager::LoadPersonsData() {
   Data::PersonsData& d = *personsData;
-  _personInsidePark = std::max(0, d.personsInsidePark);
-  _personsOutsidePark = std::max(0, d.personsOutsidePark);
-  if (!utility || !_ridesManager) return;
-  for (int i = 0; i < _personInsidePark; ++i)
+  const RestoredCounts counts = BoundCounts(d, std::max(0, maxPersonsInPark));
+  _personsOutsidePark = counts.outside;
+  _personInsidePark = counts.inside;
+  if (!utility || !_ridesManager) return;  // nothing to make them with: the record is kept as it is
+  for (int i = 0; i < counts.inside; ++i)
     if (CustomerStateManager* c = Scripts::Systems::Customers::SpawnCustomer(
             *utility, _ridesManager->GetRandomPointInThePark(), &node())) {
       c->node().SetActive(false);
       _sceneCustomers.emplace_back(&c->GetRequirement());
     }
-  for (int i = 0; i < _personsOutsidePark; ++i)
+  // The count is who was made, so it always matches the list.
+  _personInsidePark = static_cast<int>(_sceneCustomers.size());
+  for (int i = 0; i < counts.outside; ++i)
     Scripts::Systems::Customers::SpawnCustomer(*utility, _ridesManager->GetRandomPointOutsideThePark(),
                                                &node());
-  for (int i = 0; i < std::max(0, d.vipCustomersCount); ++i)
+  for (int i = 0; i < counts.vips; ++i)
     if (CustomerStateManager* v = Scripts::Systems::Customers::SpawnVipCustomer(
             *utility, _ridesManager->GetRandomPointInThePark(), &node())) {
       v->node().SetActive(false);
@@ -93,12 +129,13 @@ void PersonsManager::LoadPersonsData() {
         setter->EnableCustomerPart();
       _vipCustomers.emplace_back(&v->GetRequirement());
     }
-  // Wish lists from the record, in list order: the normal visitors, then the VIPs. A visitor without its
-  // record keeps an empty list (it goes home).
+  // Wish lists from the record, in list order: the normal visitors, then the VIPs, which follow all the
+  // stored normal ones. A visitor without its record keeps an empty list (it goes home).
   const size_t normal = _sceneCustomers.size();
+  const size_t vipsFrom = std::min(static_cast<size_t>(std::max(0, d.personsInsidePark)), d.ridesData.size());
   for (size_t k = 0; k < normal; ++k) {
     if (k < d.ridesData.size()) {
-      _sceneCustomers[k]->PopulateStates(d.ridesData[k].totalRides, d.ridesData[k].curRideIndex);
+      RestoreWishes(*_sceneCustomers[k], d.ridesData[k]);
     } else if (!d.ridesData.empty()) {
       std::string issue = "Issue with Customer at index " + std::to_string(k);
       AnalyticsReport::Error(issue);
@@ -106,9 +143,9 @@ void PersonsManager::LoadPersonsData() {
     }
   }
   for (size_t i = 0; i < _vipCustomers.size(); ++i) {
-    size_t at = i + normal;
+    size_t at = i + vipsFrom;
     if (at < d.ridesData.size())
-      _vipCustomers[i]->PopulateStates(d.ridesData[at].totalRides, d.ridesData[at].curRideIndex);
+      RestoreWishes(*_vipCustomers[i], d.ridesData[at]);
     else if (!d.ridesData.empty())
       AnalyticsReport::Error("Issue with Vip at index " + std::to_string(i));
   }
@@ -286,6 +323,14 @@ void PersonsManager::DropGone() {
   std::erase_if(_sceneCustomers, [](const Ref<CustomerRequirement>& r) { return !r; });
 }
 
+bool PersonsManager::ParkIsFull() const {
+  const int vipsAndOutside = static_cast<int>(_vipCustomers.size()) + _personsOutsidePark;
+  // Over the limit, idle visitors inside are being sent home and one just let in would be among them. Once
+  // the VIPs and those outside alone exceed the limit no departure makes room: letting them in is the only
+  // way on.
+  return vipsAndOutside + _personInsidePark > maxPersonsInPark && vipsAndOutside <= maxPersonsInPark;
+}
+
 void PersonsManager::RemoveExtraPeeps() {
   if (_removingExtra) return;
   int total = static_cast<int>(_vipCustomers.size()) + _personInsidePark + _personsOutsidePark;
@@ -386,7 +431,7 @@ void PersonsManager::AddExtraCustomers() {
 }
 
 void PersonsManager::MakeOutside(int count) {
-  if (!utility || !_ridesManager) _ridesManager = RidesManager::Instance;
+  if (!utility || !_ridesManager) _ridesManager = RidesManager::Instance.get();
   if (!utility || !_ridesManager) return;
   for (int i = 0; i < count; ++i) {
     Scripts::Systems::Customers::SpawnCustomer(*utility, _ridesManager->GetRandomPointOutsideThePark(),
@@ -395,21 +440,41 @@ void PersonsManager::MakeOutside(int count) {
   }
 }
 
-void PersonsManager::SpawnCustomersOutside(int count) {
-  MakeOutside(count);
+int PersonsManager::RoomUnderTheLimit(int count) const {
+  const int room = std::max(0, maxPersonsInPark - (static_cast<int>(_vipCustomers.size()) +
+                                                   _personInsidePark + _personsOutsidePark));
+  if (count <= room) return count;
+  platform::Log::Line("visitors: the park holds " + std::to_string(maxPersonsInPark) + "; " +
+                      std::to_string(count - room) + " of " + std::to_string(count) +
+                      " new visitors not made");
+  return room;
+}
+
+void PersonsManager::AddCustomersOutside(int count) {
+  MakeOutside(RoomUnderTheLimit(std::max(0, count)));
   RemoveExtraPeeps();
+  SavePersonsData();
+}
+
+void PersonsManager::SpawnCustomersOutside(int count) {
+  MakeOutside(std::max(0, count));
   SavePersonsData();
 }
 
 void PersonsManager::RewardCustomers(RewardedType type) {
   if (type != RewardedType::Customers) return;
-  // The tutorial's indications stop here once the tutorial manager exists.
-  platform::DelayedCalls::After(*this, kRewardDelay, [this] { SpawnCustomersOutside(kRewardVisitors); });
+  // The reward brings all its visitors, even past the limit (which then sends idle visitors home). The
+  // tutorial's indications stop here once the tutorial manager exists.
+  platform::DelayedCalls::After(*this, kRewardDelay, [this] {
+    MakeOutside(kRewardVisitors);
+    RemoveExtraPeeps();
+    SavePersonsData();
+  });
 }
 
 void PersonsManager::SpawnMoreCustomer() {
   if (_spawnCountAfterReachingEnd == 0) return;
-  MakeOutside(_spawnCountAfterReachingEnd);
+  MakeOutside(_spawnCountAfterReachingEnd);  // the bus's own passengers, owed: never capped
   SavePersonsData();
   _spawnCountAfterReachingEnd = 0;
 }

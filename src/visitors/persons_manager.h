@@ -7,7 +7,7 @@
 // then: a kill loses at most that frame, and a thousand visitors changing in one frame cost one write.
 //
 // Who calls it: the event hub; the bus and the screens through core's IPersonsManager; the game mode
-// through IPersonsCounter; the simulator's `visitors add` (SpawnCustomersOutside).
+// through IPersonsCounter; the simulator's `visitors add` (AddCustomersOutside).
 #pragma once
 
 #include <memory>
@@ -39,7 +39,7 @@ class RidesManager;
 
 class PersonsManager : public platform::Component, public IPersonsManager, public IPersonsCounter {
  public:
-  static constexpr int kRewardVisitors = 15;      ///< visitors the Customers reward brings
+  static constexpr int kRewardVisitors = 15;  ///< [visitors] the Customers reward brings, even past the limit
   static constexpr float kRewardDelay = 0.1f;     ///< [s] from the reward to the visitors
   static constexpr float kFirstLookDelay = 1.0f;  ///< [s] from the first run to the bus pointer
   static constexpr float kVipCarSeconds = 2.0f;   ///< [s] the car's drive to its stop
@@ -52,11 +52,11 @@ class PersonsManager : public platform::Component, public IPersonsManager, publi
   platform::Node* vipCustomerSpawnPos = nullptr;
   platform::Node* vipCustomerMovePos = nullptr;
   platform::Node* vipCarStartPos = nullptr;
-  Scripts::Systems::Customers::VipCar* vipCar = nullptr;
+  platform::Ref<Scripts::Systems::Customers::VipCar> vipCar;
   const Scripts::Scriptables::Utility* utility = nullptr;
-  RidesManager* _ridesManager = nullptr;
+  platform::Ref<RidesManager> _ridesManager;
   std::shared_ptr<Scripts::Scriptables::Data::PersonsData> personsData;  ///< the scene's record: the default
-  int maxPersonsInPark = 60;
+  int maxPersonsInPark = 60;  ///< [visitors, 1..1000] inside, VIPs and outside together
 
   // IPersonsManager.
   int spawnCountAfterReachingEnd() const override { return _spawnCountAfterReachingEnd; }
@@ -66,12 +66,16 @@ class PersonsManager : public platform::Component, public IPersonsManager, publi
   void SavePersonsData() override;
   // IPersonsCounter.
   int GetTotalPersons() const override;
+  bool ParkIsFull() const override;
 
   platform::Node* GetFirstCustomerToEnterThePark() const;
   void AddExtraCustomers();
   void SpawnVipCustomer();
-  // `count` visitors made at random points of the outside waiting area (the reward's and the bus's way).
-  void SpawnCustomersOutside(int count);
+  // `count` visitors made at random points of the outside waiting area, as many as the limit leaves room
+  // for (the simulator's `visitors add`).
+  void AddCustomersOutside(int count);
+  // The visitors a route still owes after a restart: never capped, as at the route's end.
+  void SpawnCustomersOutside(int count) override;
 
   // Event handlers.
   void SetPersonsCount(bool enteredPark);
@@ -118,6 +122,7 @@ class PersonsManager : public platform::Component, public IPersonsManager, publi
   void RebuildRidesData();
   void DropGone();
   void MakeOutside(int count);
+  int RoomUnderTheLimit(int count) const;  ///< `count`, or fewer with one log line
 
   platform::Ref<Scripts::Systems::Customers::CustomerStateManager> _curVipCustomer;
   std::vector<platform::Ref<Scripts::Systems::Customers::CustomerRequirement>> _sceneCustomers;

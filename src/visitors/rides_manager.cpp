@@ -51,8 +51,10 @@ void RidesManager::GiveTipToPlayer(int amount, platform::Node& pivot) {
 // ---------------------------------------------------------------------------------------------------------
 
 void RidesManager::AssignRides(CustomerRequirement& customer) {
+  // n itself is a possible count: with [n/2, n) and no shop to take a pick, the lowest-priority ride would
+  // be on no list at all, and a bought ride would earn nothing.
   const int n = static_cast<int>(availableRides.size());
-  int picks = n == 0 ? 0 : n == 1 ? 1 : platform::Random::Range(n / 2, n);
+  int picks = n == 0 ? 0 : n == 1 ? 1 : platform::Random::Range(n / 2, n + 1);
   _prioritiesList.clear();
   for (int i = 0; i < picks; ++i) GetRandomRideBasedOnPriority(customer);
 }
@@ -62,6 +64,7 @@ void RidesManager::GetRandomRideBasedOnPriority(CustomerRequirement& customer) {
   size_t best = 0;
   int bestPriority = 0;
   for (size_t i = 0; i < availableRides.size(); ++i) {
+    if (!availableRides[i]) continue;
     IRide& ride = *availableRides[i];
     if (ride.TypeOfSwing() == SwingType::Buying) {
       int roll = platform::Random::Range(0, 101);
@@ -75,7 +78,7 @@ void RidesManager::GetRandomRideBasedOnPriority(CustomerRequirement& customer) {
       bestPriority = ride.GetPriority();
     }
   }
-  if (availableRides.empty()) return;
+  if (availableRides.empty() || !availableRides[best]) return;
   IRide& chosen = *availableRides[best];
   int style = static_cast<int>(chosen.Style());
   if (Listed(customer.ridesIndex, style)) return;
@@ -92,7 +95,9 @@ platform::Node* RidesManager::CheckForWaitingPointOnAllRides(const std::vector<i
   if (availableRides.empty()) return nullptr;
   CustomerRequirement& req = customer.GetRequirement();
   for (int r = std::max(0, req.curRideIndex); r < static_cast<int>(allRequiredRides.size()); ++r) {
-    for (IRide* ride : availableRides) {
+    for (const platform::Ref<IRide>& listed : availableRides) {
+      IRide* ride = listed.get();
+      if (!ride) continue;
       if (static_cast<int>(ride->Style()) != allRequiredRides[static_cast<size_t>(r)]) continue;
       if (!ride->HasSpaceToGoToTheRide()) continue;
       platform::Node* reach = ride->RideReachingPos();
@@ -114,8 +119,8 @@ platform::Node* RidesManager::GiveActualRideSpotToThePlayer(IRide& myRequiredRid
 }
 
 platform::Node* RidesManager::CheckForEntryPointInThePark(CustomerStateManager& customer) {
-  for (IEntryBooth* booth : entryBoothReceptions) {
-    Scripts::Systems::Customers::IWaitingLine* line = booth->GetWaitingLine();
+  for (const platform::Ref<IEntryBooth>& booth : entryBoothReceptions) {
+    Scripts::Systems::Customers::IWaitingLine* line = booth ? booth->GetWaitingLine() : nullptr;
     if (!line) continue;
     if (platform::Node* point = line->GetAvailableWaitingPoint(customer)) return point;
   }

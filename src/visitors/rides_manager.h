@@ -26,19 +26,19 @@ namespace Scripts::Managers {
 
 class RidesManager : public platform::Component, public IRidesRegistry {
  public:
-  static constexpr int kShopPercent = 70;  ///< chance, in percent of 101 rolls, that a shop is offered
+  static constexpr int kShopPercent = 70;  ///< [%, 0..100] chance (of 101 rolls) that a shop is offered
 
   inline static platform::WorldStatic<RidesManager*> Instance;
 
   // Set by the content builder.
-  Scripts::Interfaces::ICashPile* tipCash = nullptr;
+  platform::Ref<Scripts::Interfaces::ICashPile> tipCash;
   platform::Collider* waitingAreaOutsidePark = nullptr;
   std::vector<platform::Collider*> randomWaitingAreasInPark;
   platform::Node* parkExitingPoint = nullptr;
 
   // Run-time.
-  std::vector<Scripts::Systems::IRide*> availableRides;  ///< in registration order
-  std::vector<IEntryBooth*> entryBoothReceptions;
+  std::vector<platform::Ref<Scripts::Systems::IRide>> availableRides;  ///< in registration order
+  std::vector<platform::Ref<IEntryBooth>> entryBoothReceptions;
 
   // IRidesRegistry.
   void AddRideInTheList(Scripts::Systems::IRide& ride) override;

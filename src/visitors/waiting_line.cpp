@@ -14,11 +14,12 @@ void WaitingLine::Awake() {
 }
 
 platform::Node* WaitingLine::GetAvailableWaitingPoint(IRideVisitor& visitor) {
+  DropGone();
   if (_isFull) return nullptr;
   ++_curWaitingPointIndex;
   if (_curWaitingPointIndex < static_cast<int>(waitingPoints.size())) {
     if (std::find(customers.begin(), customers.end(), &visitor) == customers.end())
-      customers.push_back(&visitor);
+      customers.emplace_back(&visitor);
     return waitingPoints[static_cast<size_t>(_curWaitingPointIndex)];
   }
   _curWaitingPointIndex = static_cast<int>(waitingPoints.size()) - 1;
@@ -26,19 +27,39 @@ platform::Node* WaitingLine::GetAvailableWaitingPoint(IRideVisitor& visitor) {
   return nullptr;
 }
 
+bool WaitingLine::HasCustomersInLine() const {
+  return std::any_of(customers.begin(), customers.end(),
+                     [](const platform::Ref<IRideVisitor>& c) { return bool(c); });
+}
+
 IRideVisitor& WaitingLine::GetTheFirstInLine() {
-  IRideVisitor* first = customers.front();
+  DropGone();
+  IRideVisitor* first = customers.front().get();
   --_curWaitingPointIndex;
   customers.erase(customers.begin());
   _isFull = false;
   return *first;
 }
 
-bool WaitingLine::FirstCanBeServed() const { return customers.front()->IsWaitingInLine(); }
+bool WaitingLine::FirstCanBeServed() const {
+  auto front = std::find_if(customers.begin(), customers.end(),
+                            [](const platform::Ref<IRideVisitor>& c) { return bool(c); });
+  return front != customers.end() && (*front)->IsWaitingInLine();
+}
 
 void WaitingLine::RearrangeCustomersInLine() {
+  DropGone();
   for (size_t k = 0; k < customers.size() && k < waitingPoints.size(); ++k)
     customers[k]->MoveAheadInTheLine(*waitingPoints[k]);
+}
+
+// A visitor freed while holding a point gives its point up, as if taken from the line.
+void WaitingLine::DropGone() {
+  const size_t before = customers.size();
+  std::erase_if(customers, [](const platform::Ref<IRideVisitor>& c) { return !c; });
+  if (customers.size() == before) return;
+  _curWaitingPointIndex -= static_cast<int>(before - customers.size());
+  _isFull = false;
 }
 
 }  // namespace Scripts::Systems::Customers

@@ -23,17 +23,17 @@ class WaitingLine : public platform::Component,
                     public IWaitingLine,
                     public Scripts::Profiles::Purchase::IUnlockableLine {
  public:
-  static constexpr float kStartingVal = 1.25f;  ///< local z of the front point
-  static constexpr float kSpacing = 0.25f;      ///< local z between two points
+  static constexpr float kStartingVal = 1.25f;  ///< [m] local z of the front point
+  static constexpr float kSpacing = 0.25f;      ///< [m] local z between two points
 
   // Set by the content builder.
   std::optional<SwingStyle> myBaseStyle;       ///< the attraction the line belongs to, if any
-  std::vector<platform::Node*> waitingPoints;  ///< front first; their number is the capacity
+  std::vector<platform::Node*> waitingPoints;  ///< front first; their number is the capacity [1..40]
   bool isUnlocked = false;
 
   // IWaitingLine.
   platform::Node* GetAvailableWaitingPoint(IRideVisitor& visitor) override;
-  bool HasCustomersInLine() const override { return !customers.empty(); }
+  bool HasCustomersInLine() const override;
   IRideVisitor& GetTheFirstInLine() override;
   bool FirstCanBeServed() const override;
   void RearrangeCustomersInLine() override;
@@ -48,11 +48,13 @@ class WaitingLine : public platform::Component,
   void SetLineUnlocked() override { isUnlocked = true; }
   std::optional<SwingStyle> OwnerStyle() const override { return myBaseStyle; }
 
-  std::vector<IRideVisitor*> customers;  ///< front first
+  std::vector<platform::Ref<IRideVisitor>> customers;  ///< front first
 
   void Awake() override;  ///< lays the points out
 
  private:
+  void DropGone();
+
   int _curWaitingPointIndex = -1;
   bool _isFull = false;
   float _startingVal = kStartingVal;

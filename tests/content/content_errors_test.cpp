@@ -61,7 +61,7 @@ TEST(ContentErrors, TheRealParkAndTuningRead) {
 TEST(ContentErrors, BadParkFilesNameFileAndField) {
   const Case cases[] = {
       {"price below 40", [](json& j) { j["spots"][0]["price"] = 12; }, "spots[0].price",
-       "expected an integer of at least 40, got 12"},
+       "expected an integer from 40 to 100000000, got 12"},
       {"price of the wrong type", [](json& j) { j["spots"][2]["price"] = "600"; }, "spots[2].price",
        "expected an integer"},
       {"prefsId used twice", [](json& j) { j["piles"][0]["prefsId"] = j["playerPile"]["prefsId"]; },
@@ -113,19 +113,19 @@ TEST(ContentErrors, BadParkFilesNameFileAndField) {
        "expected a file under assets/"},
       {"tuning file with an empty part", [](json& j) { j["tuning"]["playerStack"] = "tuning//x"; },
        "tuning.playerStack", "expected a file under assets/"},
-      // The shops are the first three attractions.
-      {"shop of an unknown style", [](json& j) { j["rides"]["attractions"][0]["style"] = "CandyShop"; },
-       "rides.attractions[0].style", "expected a SwingStyle name"},
-      {"shop without stock", [](json& j) { j["rides"]["attractions"][0]["shop"]["stock"] = 0; },
-       "rides.attractions[0].shop.stock", "expected an integer from 1"},
-      {"shop style without its shop", [](json& j) { j["rides"]["attractions"][1].erase("shop"); },
-       "rides.attractions[1].shop", "expected the shop of a BottleShop"},
-      {"shop item of no figure", [](json& j) { j["rides"]["attractions"][2]["shop"]["item"] = "Cake"; },
-       "rides.attractions[2].shop.item", "expected the name of a figure"},
-      {"shop on no spot", [](json& j) { j["rides"]["attractions"][2]["spot"] = "Spot_Nowhere"; },
-       "rides.attractions[2].spot", "expected the name of an unlock spot"},
-      {"ride with a shop", [](json& j) { j["rides"]["attractions"][3]["shop"] = json::object(); },
-       "rides.attractions[3].shop", "expected no shop"},
+      // The shops are the last three attractions.
+      {"shop of an unknown style", [](json& j) { j["rides"]["attractions"][5]["style"] = "CandyShop"; },
+       "rides.attractions[5].style", "expected a SwingStyle name"},
+      {"shop without stock", [](json& j) { j["rides"]["attractions"][5]["shop"]["stock"] = 0; },
+       "rides.attractions[5].shop.stock", "expected an integer from 1"},
+      {"shop style without its shop", [](json& j) { j["rides"]["attractions"][6].erase("shop"); },
+       "rides.attractions[6].shop", "expected the shop of a BottleShop"},
+      {"shop item of no figure", [](json& j) { j["rides"]["attractions"][7]["shop"]["item"] = "Cake"; },
+       "rides.attractions[7].shop.item", "expected the name of a figure"},
+      {"shop on no spot", [](json& j) { j["rides"]["attractions"][7]["spot"] = "Spot_Nowhere"; },
+       "rides.attractions[7].spot", "expected the name of an unlock spot"},
+      {"ride with a shop", [](json& j) { j["rides"]["attractions"][0]["shop"] = json::object(); },
+       "rides.attractions[0].shop", "expected no shop"},
   };
   for (const Case& c : cases) {
     json doc = ReadAsset("park.json");

@@ -4,6 +4,10 @@
 // the revive's extra wagons, a passenger who misses the bus, the bus trigger and the bus choice panel.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <set>
+#include <string>
+
 #include "content/driving_builder.h"
 #include "content/park_builder.h"
 #include "content/park_content.h"
@@ -24,11 +28,13 @@
 #include "park/player_movement.h"
 #include "platform/ads.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/nav.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
 #include "support/world_fixture.h"
 #include "visitors/customer_state_manager.h"
+#include "visitors/persons_manager.h"
 
 namespace {
 
@@ -166,7 +172,9 @@ class FakePersons : public Scripts::Managers::IPersonsManager {
   int spawnCountAfterReachingEnd() const override { return owed; }
   void SetSpawnCountAfterReachingEnd(int count) override { owed = count; }
   void SavePersonsData() override {}
+  void SpawnCustomersOutside(int count) override { spawned += count; }
   int owed = -1;
+  int spawned = 0;
 };
 
 TEST_F(Driving, TheFirstTwoRoutesBringFiveAndTwentyVisitorsAndFixedFaresLaterOnesAUnitEach) {
@@ -206,10 +214,9 @@ TEST_F(Driving, TheFirstTwoRoutesBringFiveAndTwentyVisitorsAndFixedFaresLaterOne
   }
 }
 
-TEST_F(Driving, LevelsRunInOrderThenRepeatFromTheSecondHalfWhileTheRouteCountGoesOn) {
+TEST_F(Driving, LevelsRunInOrderThroughTheLastThenRepeatFromTheSecondHalfWhileTheRouteCountGoesOn) {
   {
     platform::World::Scope scope(world());
-    // With 10 levels and "LevelIndex" 7: asset 9 next, then a random index in [5, 9).
     platform::PlayerPrefs::SetInt(Scripts::PrefKeys::LevelIndex, 7);
     platform::PlayerPrefs::SetInt(Scripts::PrefKeys::CurLevelCount, 8);
   }
@@ -224,13 +231,70 @@ TEST_F(Driving, LevelsRunInOrderThenRepeatFromTheSecondHalfWhileTheRouteCountGoe
   ASSERT_GE(reports.size(), 2u);
   EXPECT_EQ(reports[reports.size() - 2].a + reports[reports.size() - 2].b, "CompleteLevel8");
   EXPECT_EQ(reports.back().a, "Complete_Level_8");
-  for (int i = 0; i < 40; ++i) {
+  adjuster().UpdateToNextLevel();
+  EXPECT_EQ(adjuster().curLevelIndex(), 9);  // the last level is played too
+  // Then at random from the second half, each of them, the last one included, and each one loads.
+  std::set<int> seen;
+  for (int i = 0; i < 60; ++i) {
     adjuster().UpdateToNextLevel();
-    EXPECT_GE(adjuster().curLevelIndex(), 5);
-    EXPECT_LE(adjuster().curLevelIndex(), 8);
+    seen.insert(adjuster().curLevelIndex());
   }
-  EXPECT_EQ(adjuster().curLevelCount(), 8 + 41);
-  EXPECT_EQ(platform::PlayerPrefs::GetInt(Scripts::PrefKeys::CurLevelCount), 49);
+  EXPECT_EQ(seen, (std::set<int>{5, 6, 7, 8, 9}));
+  for (int index = 0; index < adjuster().totalLevelCount; ++index) {
+    platform::PlayerPrefs::SetInt(Scripts::PrefKeys::LevelIndex, index);
+    adjuster().RemoveLevel();
+    adjuster().Awake();  // reads the progress and loads that level, as a start does
+    ASSERT_TRUE(adjuster().curLevelUsing) << index;
+    EXPECT_EQ(adjuster().loadedFile(), Scripts::Managers::AreaAdjuster::LevelPath(index));
+  }
+  EXPECT_EQ(adjuster().curLevelCount(), 8 + 62);
+  EXPECT_EQ(platform::PlayerPrefs::GetInt(Scripts::PrefKeys::CurLevelCount), 70);
+}
+
+TEST_F(Driving, AStoredLevelOrRouteOutsideItsRangeIsTakenAtItsNearestValueWithOneLine) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    const char* why;
+    int levelIndex, levelCount;
+    int index, count;  // as read
+    const char* key;   // named by the log line
+  };
+  const Case cases[] = {
+      {"one past the levels", 10, 3, 9, 3, "LevelIndex"},   {"the largest int", kMax, 3, 9, 3, "LevelIndex"},
+      {"below the first level", -1, 3, 0, 3, "LevelIndex"}, {"no route yet", 0, 0, 0, 1, "CurLevelCount"},
+      {"a negative route", 0, -4, 0, 1, "CurLevelCount"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    NewWorld();
+    {
+      platform::World::Scope scope(world());
+      platform::PlayerPrefs::SetInt(Scripts::PrefKeys::LevelIndex, c.levelIndex);
+      platform::PlayerPrefs::SetInt(Scripts::PrefKeys::CurLevelCount, c.levelCount);
+    }
+    Build();
+    platform::World::Scope scope(world());
+    EXPECT_EQ(adjuster().curLevelIndex(), c.index);
+    EXPECT_EQ(adjuster().curLevelCount(), c.count);
+    EXPECT_EQ(adjuster().loadedFile(), Scripts::Managers::AreaAdjuster::LevelPath(c.index));
+    // Stored back, so every other reader of the key sees the same value.
+    EXPECT_EQ(platform::PlayerPrefs::GetInt(Scripts::PrefKeys::LevelIndex), c.index);
+    EXPECT_EQ(platform::PlayerPrefs::GetInt(Scripts::PrefKeys::CurLevelCount), c.count);
+    int lines = 0;
+    for (const std::string& line : world().Get<platform::LogCapture>().lines())
+      if (line.find(std::string("'") + c.key + "'") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1);
+  }
+  // The route count stops at the largest int instead of wrapping.
+  NewWorld();
+  {
+    platform::World::Scope scope(world());
+    platform::PlayerPrefs::SetInt(Scripts::PrefKeys::CurLevelCount, kMax);
+  }
+  Build();
+  platform::World::Scope scope(world());
+  adjuster().UpdateToNextLevel();
+  EXPECT_EQ(adjuster().curLevelCount(), kMax);
 }
 
 TEST_F(Driving, ARevivedBusGetsAWagonForEveryLostPassengerWithoutASeat) {
@@ -447,6 +511,123 @@ TEST_F(Driving, ReloadDuringTheOfferClosesItAndStartsTheRouteAgainWithFullStops)
   EXPECT_EQ(stop->waitingPassengers.size(), static_cast<size_t>(stop->customersCount));
   EXPECT_EQ(system().passengerCount(), 0u);
   EXPECT_TRUE(bus().takesInput());
+}
+
+TEST_F(Driving, LeavingAndComingBackToTheBusTriggerSwitchesToDrivingOnce) {
+  Build(1);
+  platform::World::Scope scope(world());
+  int switches = 0;
+  EventsManager::OnChangeGameState.Add(&switches, &switches, [&switches](GameState s) {
+    if (s == GameState::DrivingState) ++switches;
+  });
+  platform::Node& player = park->player->node();
+  const platform::Vec3 entry = world().Find("BusEntry")->position();
+  player.SetPosition(entry);
+  Step(18);  // off after 0.3 s, back after 0.2 s: the first entry's delayed start finds him there again
+  player.SetPosition(platform::Vec3(0.0f, 0.0f, -22.0f));
+  Step(12);
+  player.SetPosition(entry);
+  Step(360);
+  EventsManager::OnChangeGameState.Remove(&switches, &switches);
+  EXPECT_EQ(switches, 1);
+  int starts = 0;
+  for (const std::string& line : world().Get<platform::LogCapture>().lines())
+    if (line.find("Bus Put To The Start On Spline!") != std::string::npos) ++starts;
+  EXPECT_EQ(starts, 1);
+  EXPECT_TRUE(bus().takesInput());
+}
+
+TEST_F(Driving, AWreckBeforeTheRoutesFirstCheckpointRebuildsAtTheLevelsStart) {
+  enum class Before { Nothing, Reload, NextRoute };
+  const struct {
+    const char* why;
+    Before before;
+  } cases[] = {
+      {"a fresh route", Before::Nothing},
+      {"after the reload, past a checkpoint", Before::Reload},
+      {"on the next route, past a checkpoint of the last", Before::NextRoute},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    NewWorld();
+    Build();
+    platform::World::Scope scope(world());
+    const float start = adjuster().GetStartingDistance();
+    ASSERT_GT(start, 1.0f);
+    if (c.before != Before::Nothing) {
+      bus().follower->SetDistance(200.0f);
+      EventsManager::PassedABusPointEvent();
+      if (c.before == Before::Reload)
+        EventsManager::ReplayBusEvent();  // what the reload control raises
+      else
+        bus().PutToStart(GameState::DrivingState);
+      Step(20);
+    }
+    ASSERT_NEAR(Distance(), start, 0.01f);
+    EventsManager::TakeDamageEvent(ObstacleType::WholeDamage);
+    Step(160);
+    EXPECT_TRUE(bus().takesInput());
+    EXPECT_NEAR(Distance(), start, 0.01f);
+  }
+}
+
+TEST_F(Driving, ChoosingAnotherBusWhileWreckedStartsTheRouteWithItAndOffersNoRevive) {
+  Build();
+  platform::World::Scope scope(world());
+  Seat(3);
+  Bus::BusSystem& wrecked = system();
+  EventsManager::TakeDamageEvent(ObstacleType::WholeDamage);
+  Step(60);  // a second into the 2.5 s before the rebuild
+  d->selector->EnableBusAt(1);
+  Step(60);
+  ASSERT_EQ(d->selector->curBus(), 1);
+  Hold(true);
+  Step(90);
+  Hold(false);
+  const float driven = Distance();
+  EXPECT_GT(driven, adjuster().GetStartingDistance() + 3.0f);
+  Step(120);  // past the wrecked bus's rebuild time
+  EXPECT_FALSE(d->revive->showing());
+  EXPECT_TRUE(bus().takesInput());
+  EXPECT_GE(Distance(), driven);  // not dragged back
+  EXPECT_EQ(wrecked.previousCustomersCount(), 0);
+  // Chosen again, the first bus is whole and drives.
+  d->selector->EnableBusAt(0);
+  Step(30);
+  EXPECT_TRUE(bus().takesInput());
+  EXPECT_TRUE(wrecked.normalBus->activeSelf());
+}
+
+TEST_F(Driving, AStartAfterARoutesEndGoesOnFromItInThePark) {
+  struct Case {
+    const char* why;
+    int routeEnded, owed;  // as stored by the killed run, on route 3
+    int count, outside;    // the route count and the visitors waiting outside once started
+  };
+  const Case cases[] = {
+      {"killed while 4 walked to the park", 3, 4, 4, 4},
+      {"killed after the last arrival, the shortfall still owed", 0, 2, 3, 2},
+      {"a stale mark of an earlier route", 2, 0, 3, 0},
+      {"nothing pending", 0, 0, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    NewWorld();
+    {
+      platform::World::Scope scope(world());
+      platform::PlayerPrefs::SetInt(Scripts::PrefKeys::CurLevelCount, 3);
+      platform::PlayerPrefs::SetInt(Scripts::PrefKeys::LevelIndex, 2);
+      platform::PlayerPrefs::SetInt(Scripts::PrefKeys::RouteEnded, c.routeEnded);
+      platform::PlayerPrefs::SetInt(Scripts::PrefKeys::VisitorsOwed, c.owed);
+    }
+    Build(1);
+    platform::World::Scope scope(world());
+    EXPECT_EQ(adjuster().curLevelCount(), c.count);
+    EXPECT_EQ(adjuster().curLevelIndex(), c.count - 1);
+    EXPECT_EQ(Scripts::Managers::PersonsManager::Instance->personsOutsidePark(), c.outside);
+    EXPECT_EQ(platform::PlayerPrefs::GetInt(Scripts::PrefKeys::VisitorsOwed), 0);
+    EXPECT_EQ(platform::PlayerPrefs::GetInt(Scripts::PrefKeys::RouteEnded), 0);
+  }
 }
 
 }  // namespace

@@ -217,6 +217,38 @@ TEST_F(PlayerMovementTest, FacesTheServiceSpotWhenServing) {
   EXPECT_NEAR(std::abs(glm::dot(player.root->rotation(), spot.rotation())), 1.0f, 1e-5);
 }
 
+TEST_F(PlayerMovementTest, InputDuringTheServeTurnEndsIt) {
+  // The stick, or a move from outside (the simulator's move-player-to), in the turn's 0.15 s: the player
+  // is not slid back onto the spot.
+  struct Case {
+    const char* name;
+    bool stick;
+  };
+  for (Case c : {Case{"stick", true}, Case{"moved", false}}) {
+    SCOPED_TRACE(c.name);
+    NewWorld();
+    Build();
+    platform::Node& spot = world().CreateNode("Spot");
+    spot.SetPosition({2.0f, 0.0f, 3.0f});
+    player.movement->curTriggerTarget = spot;
+    player.movement->isInATrigger = true;
+    EventsManager::PlayerWaveEvent();
+    StepSeconds(0.05f);
+    ASSERT_TRUE(player.movement->turning());
+    if (c.stick) {
+      player.joystick->SetDirect(-1.0f, 0.0f);
+    } else {
+      player.movement->EndTheTurn();
+      player.root->SetPosition({-5.0f, 0.0f, 0.0f});
+    }
+    StepSeconds(0.3f);
+    EXPECT_FALSE(player.movement->turning());
+    EXPECT_TRUE(player.controller->enabled());
+    EXPECT_LT(player.root->position().x, c.stick ? 0.0f : -4.9f);  // left of where he was, not on the spot
+    player.joystick->SetDirect(0.0f, 0.0f);
+  }
+}
+
 TEST_F(PlayerMovementTest, OnAServiceSpotTheVehicleShrinksAwayAndComesBack) {
   PlayerPrefs::SetInt(PrefKeys::RideType, 1);
   Build();

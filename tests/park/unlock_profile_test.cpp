@@ -183,7 +183,7 @@ TEST_F(UnlockProfileTest, PaysAFortiethPerFrameUntilTheWalletIsEmpty) {
   EXPECT_EQ(NotesFlying(), 0);
 }
 
-TEST_F(UnlockProfileTest, APriceNotAMultipleOfFortyUnlocksOnTheFortyFirstInstallment) {
+TEST_F(UnlockProfileTest, APriceNotAMultipleOfFortyUnlocksOnTheFortyFirstInstallmentOfWhatIsLeft) {
   BuildSpot(2000, {.price = 1010});  // installment 25
   ActivateSpot();
 
@@ -193,8 +193,8 @@ TEST_F(UnlockProfileTest, APriceNotAMultipleOfFortyUnlocksOnTheFortyFirstInstall
   EXPECT_FALSE(spot->IsPurchased());
   EXPECT_TRUE(unlocked().empty());
   Step();
-  EXPECT_EQ(spot->curRemainingPrice(), -15);
-  EXPECT_EQ(cash_->totalCash, 2000 - 1025);
+  EXPECT_EQ(spot->curRemainingPrice(), 0);  // the last installment takes the 10 left, not 25
+  EXPECT_EQ(cash_->totalCash, 2000 - 1010);
   EXPECT_TRUE(spot->IsPurchased());
   ASSERT_EQ(unlocked().size(), 1u);
   EXPECT_EQ(unlocked()[0], static_cast<IPurchase*>(spot));
@@ -211,7 +211,32 @@ TEST_F(UnlockProfileTest, APriceNotAMultipleOfFortyUnlocksOnTheFortyFirstInstall
 
   UnlockData saved = SavedRecord();
   EXPECT_TRUE(saved.isUnlocked);
-  EXPECT_EQ(saved.remainingPrice, -15);
+  EXPECT_EQ(saved.remainingPrice, 0);
+}
+
+TEST_F(UnlockProfileTest, AnInstallmentNeverTakesMoreThanIsLeftToPayOrInTheWallet) {
+  struct Case {
+    int price, cash;
+    int cashAfter;
+    bool unlocked;
+  };
+  const Case cases[] = {
+      {119, 200, 81, true},     // 59 installments of 2, then the 1 left
+      {4030, 5000, 970, true},  // 40 of 100, then the 30 left
+      {1010, 1010, 0, true},    // exactly the price
+      {4000, 250, 0, false},    // the wallet runs out first
+      {4000, 120, 0, false},    // an installment, then the 20 left in the wallet
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("price " + std::to_string(c.price) + ", cash " + std::to_string(c.cash));
+    Fresh(c.cash, {.price = c.price});
+    ActivateSpot();
+    spot->StartPurchasing(*stack);
+    Step(70);
+    EXPECT_EQ(cash_->totalCash, c.cashAfter);
+    EXPECT_EQ(spot->IsPurchased(), c.unlocked);
+    EXPECT_EQ(spot->curRemainingPrice(), c.price - (c.cash - c.cashAfter));
+  }
 }
 
 // The player is placed on the spot standing still, walks across it, or walks on and stops.

@@ -208,6 +208,45 @@ TEST(Prefs, DamagedDatabaseIsSetAsideAndDefaultsAreUsed) {
   }
 }
 
+// A file whose header versions SQLite would open read-only (or refuse) loses nothing: the versions are
+// repaired in place, every value stays and the next commits are written.
+TEST(Prefs, UnwritableHeaderIsRepairedKeepingEveryValue) {
+  struct Case {
+    size_t offset;
+    char value;
+  };
+  const Case cases[] = {{18, 3}, {18, 0}, {19, 3}, {18, '\xff'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("byte " + std::to_string(c.offset) + " = " + std::to_string(static_cast<int>(c.value)));
+    TempDir dir;
+    const fs::path db = fs::path(dir.path) / "prefs.db";
+    {
+      World w(At(dir.path));
+      for (int k = 0; k < 400; ++k) PlayerPrefs::SetInt("key" + std::to_string(k), k);
+    }
+    std::string bytes = ReadBytes(db);
+    ASSERT_GT(bytes.size(), 100u);
+    bytes[c.offset] = c.value;
+    WriteBytes(db, bytes);
+    {
+      World w(At(dir.path));
+      EXPECT_EQ(PlayerPrefs::GetInt("key7", -1), 7);
+      EXPECT_EQ(w.Get<PrefsStore>().size(), 400u);
+      auto& log = w.Get<LogCapture>();
+      ASSERT_EQ(log.lines().size(), 1u);
+      EXPECT_TRUE(log.Contains(db.string() + " had file format versions")) << log.lines().back();
+      PlayerPrefs::SetInt("after", 1);
+      w.Step();
+      EXPECT_EQ(log.lines().size(), 1u) << log.lines().back();  // the commit went through
+    }
+    World w(At(dir.path));
+    EXPECT_EQ(PlayerPrefs::GetInt("after", 0), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("key399", 0), 399);
+    EXPECT_TRUE(w.Get<LogCapture>().lines().empty());
+    EXPECT_FALSE(fs::exists(db.string() + ".damaged-1"));
+  }
+}
+
 // Rows that the store cannot have written are skipped one by one; the other keys still load.
 TEST(Prefs, UnreadableRowIsSkippedOthersLoad) {
   TempDir dir;

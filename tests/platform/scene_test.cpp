@@ -88,6 +88,31 @@ struct Destroyer : Component {
   }
 };
 
+struct IGreeter {
+  virtual ~IGreeter() = default;
+  virtual int Greet() const = 0;
+};
+struct Greeter : Component, IGreeter {
+  int Greet() const override { return 1; }
+};
+struct PlainGreeter : IGreeter {
+  int Greet() const override { return 2; }
+};
+
+TEST(Scene, ARefToAnInterfaceFollowsTheComponentBehindItAndAPlainValueIsNotTracked) {
+  World world;
+  Node& n = world.CreateNode("greeter");
+  Ref<IGreeter> component = static_cast<IGreeter*>(&n.AddComponent<Greeter>());
+  PlainGreeter plain;
+  Ref<IGreeter> value = &plain;
+  EXPECT_EQ(component->Greet(), 1);
+  world.Destroy(n);
+  world.Step();
+  EXPECT_FALSE(component);
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->Greet(), 2);
+}
+
 TEST(Scene, DestroyIsDeferredToTheEndOfTheFrame) {
   std::vector<std::string> log;
   World world;

@@ -5,6 +5,11 @@
 // together. So money is neither created nor lost ("one installment in flight" either way included), and
 // the state found only ever moves forward as the kill comes later.
 //
+// A second script drives routes 1 to 3 into the park, killed before each of its writes: besides finding a
+// frame's end, the restarted game must go on from there, with each route's fare paid once and each of its
+// visitors in the park once, whatever moment of a route's end (the unloading, the arrivals, the transition
+// screen) the kill hit.
+//
 // PARKLINE_KILL_RANDOM_RUNS=N sets the number of wall-clock kills (8 by default) for longer runs.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -67,6 +73,45 @@ step 20
 // The cash the script's money adds up to: nothing yet, the starting cash, the first route's fare, the cash
 // paid into the pile, the reward.
 const int kTotals[] = {0, 50, 200, 250, 350};
+
+// From a fresh installation: route 1 boarding at its first stop, the transition screen's button, the bus
+// trigger; route 2 likewise; route 3 (a fare per passenger), back in the park.
+constexpr const char* kDriveScript = R"(step 30
+hold on
+step 216
+hold off
+step 300
+hold on
+step 1500
+hold off
+step 360
+press TransitionButton
+step 60
+move-player-to BusEntry
+step 240
+hold on
+step 204
+hold off
+step 300
+hold on
+step 1800
+hold off
+step 360
+press TransitionButton
+step 60
+move-player-to BusEntry
+step 240
+hold on
+step 168
+hold off
+step 300
+hold on
+step 2100
+hold off
+step 360
+press TransitionButton
+step 60
+)";
 
 constexpr int kParallel = 8;
 
@@ -161,10 +206,11 @@ std::vector<json> Dumps(const fs::path& p) {
 
 class KillTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::ofstream(root / "script.txt") << Expanded(kScript);
-    std::ofstream(root / "restart.txt") << "dump\n";
-    // The run no kill interrupts: the stored state at the end of each frame, and the number of writes.
+  // Runs `script` once unkilled: the stored state at the end of each frame, and the number of writes. The
+  // money only ever grows, through the totals given (any, when none are).
+  void Reference(const char* script, std::vector<int> totals = {}, const char* restart = "dump\n") {
+    std::ofstream(root / "script.txt") << Expanded(script);
+    std::ofstream(root / "restart.txt") << restart;
     const fs::path data = root / "reference";
     int status = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -172,20 +218,24 @@ class KillTest : public ::testing::Test {
             0);
     duration = std::chrono::steady_clock::now() - start;
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(root / "reference.err");
-    for (const json& d : Dumps(root / "reference.out")) frames.push_back(Stored(d));
+    dumps = Dumps(root / "reference.out");
+    for (const json& d : dumps) frames.push_back(Stored(d));
     ASSERT_FALSE(frames.empty());
     const std::string err = ReadFile(root / "reference.err");
     ASSERT_EQ(std::sscanf(err.c_str(), "parkline-sim: %d writes", &writes), 1) << err;
 
-    // The reference itself keeps the money: it changes only by what the script adds.
     int last = 0;
     for (const json& f : frames) {
       const int money = Money(f);
-      EXPECT_NE(std::find(std::begin(kTotals), std::end(kTotals), money), std::end(kTotals)) << f.dump();
+      if (!totals.empty()) {
+        EXPECT_NE(std::find(totals.begin(), totals.end(), money), totals.end()) << f.dump();
+      }
       EXPECT_GE(money, last);
       last = money;
     }
-    EXPECT_EQ(last, kTotals[std::size(kTotals) - 1]);
+    if (!totals.empty()) {
+      EXPECT_EQ(last, totals.back());
+    }
   }
 
   // Starts the game again on a killed data dir; Check reads what it found.
@@ -198,7 +248,7 @@ class KillTest : public ::testing::Test {
   // reporting a failure.
   int Check(const fs::path& data, int status, const std::string& what) {
     std::vector<json> dumps = Dumps(data.string() + ".restart.out");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || dumps.size() != 1) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || dumps.empty()) {
       ADD_FAILURE() << what << ": the restart failed: " << ReadFile(data.string() + ".restart.err");
       return -1;
     }
@@ -223,58 +273,115 @@ class KillTest : public ::testing::Test {
     return Check(data, status, what);
   }
 
+  // Kills the script before each of its writes (and lets it end past the last), restarts each, and checks
+  // that a later kill never finds an earlier state; `afterRestart` looks further at each restart's dumps.
+  void KillBeforeEveryWrite(
+      const std::function<void(const fs::path&, const std::string&)>& afterRestart = {}) {
+    struct Job {
+      int n;
+      fs::path dir;
+      bool restarted = false;  // the kill run is over; the restart runs
+    };
+    std::map<pid_t, Job> running;
+    std::vector<int> foundAt(writes + 2, -1);
+    int next = 1;
+    while (next <= writes + 1 || !running.empty()) {
+      while (next <= writes + 1 && static_cast<int>(running.size()) < kParallel) {
+        fs::path dir = root / ("kill-" + std::to_string(next));
+        const std::string n = std::to_string(next);
+        running[Spawn(dir, root / "script.txt", "/dev/null", dir.string() + ".err", n.c_str())] = {next, dir};
+        ++next;
+      }
+      int status = 0;
+      pid_t pid = waitpid(-1, &status, 0);
+      ASSERT_GT(pid, 0);
+      Job job = running.at(pid);
+      running.erase(pid);
+      const std::string what = "killed before write " + std::to_string(job.n);
+      if (job.restarted) {
+        foundAt[job.n] = Check(job.dir, status, what);
+        if (afterRestart) afterRestart(job.dir, what);
+        fs::remove_all(job.dir);
+        continue;
+      }
+      // Killed before each of its writes; past the last one the script ends on its own.
+      const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+      EXPECT_EQ(killed, job.n <= writes) << what << ": " << ReadFile(job.dir.string() + ".err");
+      job.restarted = true;
+      running[Restart(job.dir)] = job;
+    }
+    // A later kill never finds an earlier state; past the last write, the unkilled run's end.
+    for (int n = 2; n <= writes + 1; ++n) {
+      if (foundAt[n] >= 0 && foundAt[n - 1] >= 0) {
+        EXPECT_GE(foundAt[n], foundAt[n - 1]) << "write " << n;
+      }
+    }
+    ASSERT_GE(foundAt[writes + 1], 0);
+    EXPECT_EQ(frames[foundAt[writes + 1]], frames.back());
+  }
+
   test_support::TempDir temp{"parkline-kill"};
   fs::path root{temp.path};
-  std::vector<json> frames;
+  std::vector<json> dumps;   // the reference's, one per frame and command
+  std::vector<json> frames;  // what the store held at each of them
   int writes = 0;
   std::chrono::steady_clock::duration duration{};
 };
 
 TEST_F(KillTest, AKillBeforeAnyWriteFindsTheEndOfAFrame) {
+  Reference(kScript, std::vector<int>(std::begin(kTotals), std::end(kTotals)));
+  if (HasFatalFailure()) return;
   ASSERT_GT(writes, 100) << "the script writes less than expected";
-  struct Job {
-    int n;
-    fs::path dir;
-    bool restarted = false;  // the kill run is over; the restart runs
+  KillBeforeEveryWrite();
+}
+
+TEST_F(KillTest, AKillAtAnyWriteOfThreeRoutesGoesOnWithEachFareAndVisitorOnce) {
+  // The restarted game is looked at twice: as the store left it, and two frames on, once it has taken up
+  // what the route's end left to do.
+  Reference(kDriveScript, {}, "dump\nstep 2\ndump\n");
+  if (HasFatalFailure()) return;
+  // What the park holds once route c - 1 is wholly done, as the unkilled run had it when the drive of route
+  // c began (c = 4: at the end): the money and the visitors.
+  std::map<int, int> money, visitors;
+  auto take = [&](const json& d) {
+    const int c = d["prefs"].value("CurLevelCount", 1);
+    money[c] = MoneyInGame(d);
+    visitors[c] = d["visitors"]["total"].get<int>();
   };
-  std::map<pid_t, Job> running;
-  std::vector<int> foundAt(writes + 2, -1);
-  int next = 1;
-  while (next <= writes + 1 || !running.empty()) {
-    while (next <= writes + 1 && static_cast<int>(running.size()) < kParallel) {
-      fs::path dir = root / ("kill-" + std::to_string(next));
-      const std::string n = std::to_string(next);
-      running[Spawn(dir, root / "script.txt", "/dev/null", dir.string() + ".err", n.c_str())] = {next, dir};
-      ++next;
-    }
-    int status = 0;
-    pid_t pid = waitpid(-1, &status, 0);
-    ASSERT_GT(pid, 0);
-    Job job = running.at(pid);
-    running.erase(pid);
-    const std::string what = "killed before write " + std::to_string(job.n);
-    if (job.restarted) {
-      foundAt[job.n] = Check(job.dir, status, what);
-      fs::remove_all(job.dir);
-      continue;
-    }
-    // Killed before each of its writes; past the last one the script ends on its own.
-    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    EXPECT_EQ(killed, job.n <= writes) << what << ": " << ReadFile(job.dir.string() + ".err");
-    job.restarted = true;
-    running[Restart(job.dir)] = job;
+  std::string mode = "ParkState";
+  for (const json& d : dumps) {
+    if (d["mode"] == "DrivingState" && mode == "ParkState") take(d);
+    mode = d["mode"].get<std::string>();
   }
-  // A later kill never finds an earlier state; past the last write, the unkilled run's end.
-  for (int n = 2; n <= writes + 1; ++n) {
-    if (foundAt[n] >= 0 && foundAt[n - 1] >= 0) {
-      EXPECT_GE(foundAt[n], foundAt[n - 1]) << "write " << n;
+  take(dumps.back());
+  ASSERT_EQ(money.size(), 4u) << "the script does not drive routes 1 to 3";
+  ASSERT_LT(money[1], money[2]);
+  ASSERT_LT(money[2], money[3]);
+  ASSERT_LT(money[3], money[4]) << "route 3 brings nobody";
+  ASSERT_EQ(visitors[2], 5);
+  ASSERT_EQ(visitors[3], 25);
+  ASSERT_GT(visitors[4], 25) << "route 3 brings nobody";
+  ASSERT_GT(writes, 20) << "the script writes less than expected";
+
+  KillBeforeEveryWrite([&](const fs::path& data, const std::string& what) {
+    const std::vector<json> found = Dumps(data.string() + ".restart.out");
+    if (found.size() != 2) return;  // Check has said why
+    const json& later = found.back();
+    const int c = later["level"]["count"].get<int>();
+    ASSERT_TRUE(money.count(c)) << what << ": restarted on route " << c;
+    EXPECT_EQ(MoneyInGame(later), money[c]) << what << ": route " << c << "'s fares";
+    EXPECT_EQ(later["visitors"]["total"].get<int>(), visitors[c]) << what << ": route " << c << "'s visitors";
+    EXPECT_EQ(later["prefs"].value("VisitorsOwed", 0), 0) << what;
+    // Restarted after a route's end, the player is in the park, as the transition screen would take him.
+    const json& stored = found.front()["prefs"];
+    if (stored.value("VisitorsOwed", 0) != 0 || stored.value("RouteEnded", 0) != 0) {
+      EXPECT_EQ(later["mode"], "ParkState") << what;
     }
-  }
-  ASSERT_GE(foundAt[writes + 1], 0);
-  EXPECT_EQ(frames[foundAt[writes + 1]], frames.back());
+  });
 }
 
 TEST_F(KillTest, AKillAtARandomMomentFindsTheEndOfAFrame) {
+  Reference(kScript, std::vector<int>(std::begin(kTotals), std::end(kTotals)));
   int runs = 8;
   if (const char* n = std::getenv("PARKLINE_KILL_RANDOM_RUNS")) runs = std::max(1, std::atoi(n));
   std::mt19937 random(20240611);

@@ -135,6 +135,32 @@ TEST_F(ParkScenario, NoVideoLeavesTheHelperSpotAsItWas) {
   EXPECT_EQ(d[0]["helpers"]["Hire_TicketHelper"]["hired"], false);
 }
 
+// A player put on a spot pays there whenever the move comes: before the first frame of a start or of a
+// restart (when the park's start is still to be announced), or in the middle of play.
+TEST_F(ParkScenario, MovePlayerToWorksBeforeTheFirstFrame) {
+  const std::string rich = "set-int CurState 1\nset-int TotalCash 1000\n";
+  struct Case {
+    const char* name;
+    std::string script;
+  };
+  const Case cases[] = {
+      {"after a restart", rich + "restart\nmove-player-to Spot_Carousel\nwait 4\ndump\n"},
+      {"twice before the first frame",
+       rich + "restart\nmove-player-to Spot_Trees\nmove-player-to Spot_Carousel\nwait 4\ndump\n"},
+      {"after a frame", rich + "restart\nstep 1\nmove-player-to Spot_Carousel\nwait 4\ndump\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir / "data");
+    std::vector<json> d = Run(c.script);
+    ASSERT_EQ(d.size(), 1u) << Err();
+    EXPECT_EQ(d[0]["player"]["z"], -10);
+    EXPECT_EQ(d[0]["spots"]["Spot_Carousel"]["unlocked"], true);
+    EXPECT_EQ(d[0]["spots"]["Spot_Trees"]["remaining"], 600);
+    EXPECT_EQ(d[0]["wallet"], 800);
+  }
+}
+
 TEST_F(ParkScenario, ParkCommandsRejectBadArgumentsWithOneLine) {
   const char* bad[] = {"joystick 2 0",       "joystick left", "move-player-to NoSuchNode",
                        "press NoSuchButton", "ads sometimes", "ads complete"};

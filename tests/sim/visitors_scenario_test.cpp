@@ -88,4 +88,34 @@ TEST_F(VisitorsScenario, FifteenVisitorsAreAdmittedRideThePlayersCarouselPayAndL
   EXPECT_EQ(State(end, "ExitingPark"), 0);
 }
 
+// Every ride bought, thirty visitors let in, the player serving each ride's booth in turn: every ride,
+// the lowest in priority (the carousel) too, is on wish lists and serves and earns.
+TEST_F(VisitorsScenario, EveryBoughtRideServesVisitors) {
+  const char* spots[] = {"Carousel", "TicketBooth", "Trees",      "FerrisWheel", "Benches",
+                         "Teacups",  "Fountain",    "PlaneRound", "PirateShip"};
+  const char* booths[] = {"PirateShipBooth", "PlaneRoundBooth", "CupRideBooth", "FerrisWheelBooth",
+                          "MerryGoRoundBooth"};
+  std::string script = "set-int CurState 1\nset-int TotalCash 20000\nset-int Added 1\nrestart\nstep 2\n";
+  for (const char* spot : spots) script += std::string("move-player-to Spot_") + spot + "\nwait 1.5\n";
+  script += "raise OnReward Customers\nwait 1\nraise OnReward Customers\nwait 10\n";
+  script += "move-player-to EntryBooth\nwait 30\ndump\n";
+  for (int round = 0; round < 12; ++round)
+    for (const char* booth : booths) script += std::string("move-player-to ") + booth + "\nwait 6\n";
+  script += "dump\n";
+  std::vector<json> d = Run(script);
+  ASSERT_EQ(d.size(), 2u) << Err();
+  for (const char* spot : spots)
+    EXPECT_EQ(d[0]["spots"][std::string("Spot_") + spot]["unlocked"], true) << spot;
+  EXPECT_GE(d[0]["booths"]["EntryBooth"]["served"].get<int>(), 25);
+
+  int onLists = 0;  // style 0: the carousel
+  for (const json& r : Persons(d[0])["ridesData"])
+    for (const json& style : r["totalRides"]) onLists += style.get<int>() == 0 ? 1 : 0;
+  EXPECT_GT(onLists, 0);
+
+  const json& end = d[1];
+  for (const char* booth : booths) EXPECT_GT(end["booths"][booth]["served"].get<int>(), 0) << booth;
+  for (auto& [name, ride] : end["rides"].items()) EXPECT_GT(ride["pile"].get<int>(), 0) << name;
+}
+
 }  // namespace

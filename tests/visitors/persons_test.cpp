@@ -1,9 +1,11 @@
-// The population: restoring the record (and its mismatch rule), the limit reached over frames, extra
-// visitors from the reward and after a bus trip, VIP arrival and admission, and the record written once per
-// frame that changed it, surviving a kill.
+// The population: restoring the record (its mismatch rule, a hostile record bounded by the limit), the
+// limit reached over frames with the counts matching the lists and the entry booth holding its line, extra
+// visitors from the reward, after a bus trip and up to the limit, VIP arrival and admission, and the record
+// written once per frame that changed it, surviving a kill.
 #include "core/analytics_report.h"
 #include "core/pref_keys.h"
 #include "core/progression_links.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/savefile.h"
 #include "visitors_fixture.h"
@@ -14,9 +16,31 @@ namespace {
 using Scripts::Managers::EventsManager;
 namespace Data = Scripts::Scriptables::Data;
 
+// Visitors let in at a booth who left without a ride.
+struct WalkOuts : platform::Component {
+  std::vector<platform::Ref<CustomerRequirement>> admitted;
+  int walkedOut = 0;
+  void Entered(CustomerRequirement& c) { admitted.emplace_back(&c); }
+  void Left(CustomerRequirement& c) {
+    for (auto& r : admitted)
+      if (r.get() == &c && c.curRideIndex == 0) {  // not one wish taken
+        ++walkedOut;
+        r = nullptr;
+      }
+  }
+  void OnEnable() override {
+    EventsManager::OnCustomerEnteredThePark.Add(this, &WalkOuts::Entered);
+    EventsManager::OnPersonLeftThePark.Add(this, &WalkOuts::Left);
+  }
+  void OnDisable() override {
+    EventsManager::OnCustomerEnteredThePark.Remove(this, &WalkOuts::Entered);
+    EventsManager::OnPersonLeftThePark.Remove(this, &WalkOuts::Left);
+  }
+};
+
 class Persons : public VisitorsFixture {
  protected:
-  // A record of `inside` visitors, `outside` waiting and `vips`, with `records` wish lists {k} at index 0.
+  // A record of `inside` visitors, `outside` waiting and `vips`, with `records` wish lists {100 + k}.
   void Record(int inside, int outside, int vips, int records) {
     record = std::make_shared<Data::PersonsData>("Persons");
     record->personsInsidePark = inside;
@@ -63,8 +87,10 @@ TEST_F(Persons, ARecordWithTooFewWishListsStillRestoresEveryoneAndReportsTheRest
 
 TEST_F(Persons, OverTheLimitTheFirstIdleVisitorsAreSentHome) {
   maxPersonsInPark = 20;
-  Record(18, 3, 2, 20);
-  Build();  // restore, first run, the limit in the step after the updates
+  Record(18, 0, 2, 20);
+  Build();
+  for (int i = 0; i < 3; ++i) EventsManager::PassengerUnLoadedEvent();  // the bus brings three
+  Step();  // the limit in the step after the updates
   int sent = 0;
   EXPECT_EQ(persons->personInsidePark(), 15);
   EXPECT_EQ(persons->personsOutsidePark(), 3);  // never sent away
@@ -74,6 +100,128 @@ TEST_F(Persons, OverTheLimitTheFirstIdleVisitorsAreSentHome) {
   EXPECT_EQ(persons->sceneCustomers()[0]->ridesIndex, std::vector<int>{103});
   for (auto& r : persons->sceneCustomers()) sent += r->hasTakenTheRide ? 1 : 0;
   EXPECT_EQ(sent, 0);
+}
+
+TEST_F(Persons, AHostileRecordRestoresNoMoreThanTheLimitWithOneLine) {
+  struct Case {
+    int inside, outside, vips, records;
+    int expectInside, expectOutside, expectVips;
+    size_t lines;
+  };
+  const int big = 2147483647;
+  const Case cases[] = {
+      {100000, 0, 0, 20, 20, 0, 0, 1},   {0, 100000, 0, 0, 0, 20, 0, 1}, {0, 0, big, 20, 0, 0, 20, 1},
+      {25000, 0, 0, 25000, 20, 0, 0, 1}, {12, 12, 12, 20, 12, 0, 8, 1},  {-5, -5, -5, 0, 0, 0, 0, 1},
+      {10, 6, 4, 14, 10, 6, 4, 0},
+  };
+  maxPersonsInPark = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.inside) + " inside, " + std::to_string(c.outside) + " outside, " +
+                 std::to_string(c.vips) + " VIPs");
+    NewWorld();
+    Record(c.inside, c.outside, c.vips, c.records);
+    world().Get<platform::LogCapture>().Clear();
+    Build();
+    EXPECT_EQ(persons->personInsidePark(), c.expectInside);
+    EXPECT_EQ(persons->personsOutsidePark(), c.expectOutside);
+    EXPECT_EQ(persons->sceneCustomers().size(), static_cast<size_t>(c.expectInside));
+    EXPECT_EQ(persons->vipCustomers().size(), static_cast<size_t>(c.expectVips));
+    EXPECT_EQ(world().FindObjectsOfType<CustomerStateManager>().size(),
+              static_cast<size_t>(c.expectInside + c.expectOutside + c.expectVips));
+    EXPECT_EQ(world().Get<platform::LogCapture>().lines().size(), c.lines);
+  }
+}
+
+// The reward puts 15 outside a park that holds 4: every admission is sent home until the crowd fits, the
+// rest ride and leave. After every frame the counts (and the stored record) match who is there.
+TEST_F(Persons, PastTheLimitTheCountsMatchTheListsAfterEveryFrame) {
+  maxPersonsInPark = 4;
+  Build();
+  EntryRig& entry = MakeEntry({0, 0, -10}, 6);
+  entry.booth->autoReception = true;
+  entry.booth->workingDelayForHelper = 0.5f;
+  RideRig& carousel = MakeRide(Scripts::SwingStyle::MerryGoRound, 2, {10, 0, 10}, 4);
+  RideRig& wheel = MakeRide(Scripts::SwingStyle::FerrisWheel, 2, {-10, 0, 10}, 4, 2);
+  Step();
+  for (RideRig* r : {&carousel, &wheel}) {
+    r->booth->workingDelayForHelper = 0.5f;
+    r->booth->AdjustData(true);  // a helper serves
+  }
+  EventsManager::RewardEvent(Scripts::RewardedType::Customers);
+  int frames = 0, admittedFrames = 0;
+  auto matches = [&] {
+    int listed = 0;
+    for (auto& r : persons->sceneCustomers()) listed += r && !r->isGone() ? 1 : 0;
+    int present = 0;
+    for (CustomerStateManager* m : world().FindObjectsOfType<CustomerStateManager>())
+      present += m->GetRequirement().isGone() ? 0 : 1;
+    const int counted = persons->personInsidePark() + persons->personsOutsidePark() +
+                        static_cast<int>(persons->vipCustomers().size());
+    EXPECT_EQ(persons->personInsidePark(), listed) << "frame " << frames;
+    EXPECT_EQ(counted, present) << "frame " << frames;
+    EXPECT_EQ(persons->personsData->personsInsidePark, persons->personInsidePark()) << "frame " << frames;
+    EXPECT_EQ(persons->personsData->personsOutsidePark, persons->personsOutsidePark()) << "frame " << frames;
+    return persons->personInsidePark() == listed && counted == present;
+  };
+  for (; frames < 150 * 60; ++frames) {
+    Step();
+    if (!matches()) break;
+    admittedFrames += persons->personInsidePark() > 0 ? 1 : 0;
+    if (frames > 60 && persons->GetTotalPersons() == 0) break;
+  }
+  EXPECT_GT(entry.booth->served(), 4);
+  EXPECT_GT(admittedFrames, 0);
+  EXPECT_EQ(persons->GetTotalPersons(), 0);  // everyone went home in the end, nobody is stuck
+}
+
+// A park at its limit with everyone busy: the two the bus still owed wait in line until room is made, and
+// nobody pays the fee to be sent straight home.
+TEST_F(Persons, WhileTheParkIsFullTheEntryBoothHoldsItsLine) {
+  maxPersonsInPark = 4;
+  Build();
+  WalkOuts& walkOuts = world().CreateNode("WalkOuts").AddComponent<WalkOuts>();
+  EntryRig& entry = MakeEntry({0, 0, -10}, 6);
+  entry.booth->autoReception = true;
+  entry.booth->workingDelayForHelper = 0.5f;
+  RideRig& ride = MakeRide(Scripts::SwingStyle::MerryGoRound, 4, {10, 0, 10}, 6);  // room for all four
+  Step();
+  ride.booth->workingDelayForHelper = 0.5f;
+  ride.booth->AdjustData(true);
+  persons->AddCustomersOutside(4);
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        int busy = 0;
+        for (auto& r : persons->sceneCustomers()) busy += r && !r->GetManager()->IsWaitingIdle() ? 1 : 0;
+        return busy == 4;
+      },
+      30.0f));
+  persons->SetSpawnCountAfterReachingEnd(2);
+  EventsManager::CheckCountOfPersonsEvent();
+  ASSERT_EQ(persons->personsOutsidePark(), 2);
+  ASSERT_TRUE(LineStands(*entry.line, 2));
+  const int servedBefore = entry.booth->served();
+  StepSeconds(2.0f);
+  EXPECT_EQ(entry.booth->served(), servedBefore);  // full: the line waits
+  ASSERT_TRUE(StepUntil([&] { return persons->personsOutsidePark() == 0; }, 120.0f));
+  EXPECT_EQ(entry.booth->served(), 6);
+  ASSERT_TRUE(StepUntil([&] { return persons->GetTotalPersons() == 0; }, 120.0f));
+  EXPECT_EQ(walkOuts.walkedOut, 0);
+  EXPECT_EQ(ride.pile->paid.size(), 6u);  // each one admitted rode
+}
+
+TEST_F(Persons, SpawnedVisitorsStopAtTheLimitButTheRewardBringsAllFifteen) {
+  maxPersonsInPark = 10;
+  Build();
+  world().Get<platform::LogCapture>().Clear();
+  persons->AddCustomersOutside(1000);
+  EXPECT_EQ(persons->personsOutsidePark(), 10);
+  EXPECT_EQ(world().Get<platform::LogCapture>().lines().size(), 1u);
+  persons->AddCustomersOutside(3);
+  EXPECT_EQ(persons->personsOutsidePark(), 10);
+  EventsManager::RewardEvent(Scripts::RewardedType::Customers);
+  StepSeconds(0.2f);
+  EXPECT_EQ(persons->personsOutsidePark(), 25);
+  EXPECT_EQ(world().FindObjectsOfType<CustomerStateManager>().size(), 25u);
 }
 
 TEST_F(Persons, TheRewardAddsFifteenOutsideEvenAboveTheLimitAndTheBusShortfallComesOnce) {
@@ -98,7 +246,7 @@ TEST_F(Persons, TheRewardAddsFifteenOutsideEvenAboveTheLimitAndTheBusShortfallCo
 
 TEST_F(Persons, AVipComesOnlyWhenEveryConditionHoldsAndIsLetInByTheReward) {
   Build();
-  persons->SpawnCustomersOutside(3);
+  persons->AddCustomersOutside(3);
   struct Case {
     const char* name;
     bool tutorialDone;
@@ -144,7 +292,7 @@ TEST_F(Persons, TheRecordIsWrittenOncePerChangedFrameAndAKillKeepsTheCountsAndWi
   Record(3, 2, 0, 3);
   Build();
   int writes = persons->recordWrites();
-  persons->SpawnCustomersOutside(2);
+  persons->AddCustomersOutside(2);
   EventsManager::CustomerInvokeEvent();
   EventsManager::CustomerTookARideEvent();
   Step();

@@ -46,6 +46,26 @@ TEST_F(RideChoice, ALineHandsOutItsPointsThenFillsAndMovesUpWhenTheFrontIsTaken)
   EXPECT_EQ(line.GetCurOccupiedIndex(), 2);
 }
 
+TEST_F(RideChoice, AVisitorFreedInALineGivesItsPointUp) {
+  withPersons = false;
+  Build();
+  WaitingLine& line = *MakeEntry(Vec3(0.0f), 2).line;
+  Step();
+  CustomerStateManager& a = Spawn({0, 0, 5});
+  CustomerStateManager& b = Spawn({1, 0, 5});
+  Step(2);
+  ASSERT_EQ(line.customers.size(), 2u);
+  world().Destroy(a.node());
+  Step();
+  EXPECT_TRUE(line.HasCustomersInLine());
+  EXPECT_EQ(&line.GetTheFirstInLine(), &b);  // not the freed one
+  EXPECT_FALSE(line.HasCustomersInLine());
+  EXPECT_EQ(line.GetCurOccupiedIndex(), -1);
+  CustomerStateManager& c = Spawn({2, 0, 5});
+  Step();
+  EXPECT_EQ(c.GetRequirement().curTarget, line.waitingPoints[0]);
+}
+
 TEST_F(RideChoice, WishesComeInFallingPriorityEachPriorityOnce) {
   withPersons = false;
   Build();
@@ -60,7 +80,7 @@ TEST_F(RideChoice, WishesComeInFallingPriorityEachPriorityOnce) {
   rides->GetRandomRideBasedOnPriority(v);  // every priority used: the first registered ride, already listed
   EXPECT_EQ(v.ridesIndex, (std::vector<int>{int(SwingStyle::FerrisWheel), int(SwingStyle::MerryGoRound)}));
 
-  // A whole list-making: between n / 2 and n - 1 picks, never a style twice.
+  // A whole list-making: between n / 2 and n picks, never a style twice (Train's priority is taken).
   for (int i = 0; i < 20; ++i) {
     CustomerRequirement& w = Spawn({0, 0, 0}).GetRequirement();
     rides->AssignRides(w);
@@ -68,6 +88,29 @@ TEST_F(RideChoice, WishesComeInFallingPriorityEachPriorityOnce) {
     EXPECT_LE(w.ridesIndex.size(), 2u);
     EXPECT_EQ(w.ridesIndex.front(), int(SwingStyle::FerrisWheel));
   }
+}
+
+TEST_F(RideChoice, TheLowestPriorityRideIsOnSomeWishLists) {
+  // Two rides and no shop: a list of one pick holds only the wheel, so the carousel earns only if some
+  // lists take both.
+  withPersons = false;
+  Build();
+  MakeRide(SwingStyle::MerryGoRound, 2, {10, 0, 0}, 3, 5);
+  MakeRide(SwingStyle::FerrisWheel, 2, {20, 0, 0}, 3, 6);
+  Step();
+  int withCarousel = 0;
+  for (int i = 0; i < 40; ++i) {
+    CustomerRequirement& v = Spawn({0, 0, 0}).GetRequirement();
+    rides->AssignRides(v);
+    ASSERT_FALSE(v.ridesIndex.empty());
+    EXPECT_EQ(v.ridesIndex.front(), int(SwingStyle::FerrisWheel));
+    if (v.ridesIndex.size() == 2u) {
+      EXPECT_EQ(v.ridesIndex[1], int(SwingStyle::MerryGoRound));
+      ++withCarousel;
+    }
+  }
+  EXPECT_GT(withCarousel, 5);
+  EXPECT_LT(withCarousel, 35);
 }
 
 TEST_F(RideChoice, NoRideNoWishesAndOneRideOnePick) {

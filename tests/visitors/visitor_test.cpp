@@ -1,6 +1,9 @@
 // One visitor: the wish list and its end (the departure announced once), the speed upgrade and boost, and
 // the whole life through the state machine with the moves made from outside.
+#include <cmath>
+
 #include "core/pref_keys.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "visitors_fixture.h"
 
@@ -84,6 +87,42 @@ TEST_F(Visitor, TouristSpeedUpgradesTheSharedRecordOncePerVisitorAndTheBoostDoub
   agent.moveSpeed = 1.6f;
   EventsManager::UpgradeThePlayerEvent(Scripts::XpUpgradeType::TouristSpeed);
   EXPECT_FLOAT_EQ(agent.moveSpeed, 1.5f);
+}
+
+TEST_F(Visitor, DamagedStoredSpeedsAndPricesAreBroughtIntoRangeWithOneLine) {
+  // Upgrades only raise both from the configured value up to the cap (speed 1.2 to 1.5, price 4 to 14).
+  withPersons = false;
+  Build();
+  struct SpeedCase {
+    float stored, expected;
+    size_t lines;
+  };
+  const SpeedCase speeds[] = {
+      {2.0f, 1.5f, 1}, {-1.0f, 1.2f, 1}, {0.5f, 1.2f, 1}, {NAN, 1.2f, 1}, {1.3f, 1.3f, 0}};
+  for (const SpeedCase& c : speeds) {
+    SCOPED_TRACE("TouristsSpeed " + std::to_string(c.stored));
+    agent.moveSpeed = 1.2f;
+    platform::PlayerPrefs::SetFloat(Scripts::PrefKeys::TouristsSpeed, c.stored);
+    world().Get<platform::LogCapture>().Clear();
+    Spawn({0, 0, 0});
+    EXPECT_FLOAT_EQ(agent.moveSpeed, c.expected);
+    EXPECT_EQ(world().Get<platform::LogCapture>().lines().size(), c.lines);
+  }
+  struct PriceCase {
+    SwingStyle style;
+    int stored, expected;
+    size_t lines;
+  };
+  const PriceCase prices[] = {
+      {SwingStyle::FerrisWheel, -5, 4, 1}, {SwingStyle::Train, 50, 14, 1}, {SwingStyle::CupRide, 9, 9, 0}};
+  for (const PriceCase& c : prices) {
+    SCOPED_TRACE("CashPerCustomer " + std::to_string(c.stored));
+    platform::PlayerPrefs::SetInt(Scripts::PrefKeys::CashPerCustomer(Scripts::EnumName(c.style)), c.stored);
+    world().Get<platform::LogCapture>().Clear();
+    RideRig& rig = MakeRide(c.style, 2, {0, 0, 0});
+    EXPECT_EQ(rig.ride->cashPerCustomer, c.expected);
+    EXPECT_EQ(world().Get<platform::LogCapture>().lines().size(), c.lines);
+  }
 }
 
 // Waiting outside -> the entry line -> admitted -> to the ride -> its line -> served -> boarding -> seated

@@ -267,7 +267,7 @@ class VisitorsFixture : public test_support::WorldFixture {
     return StepUntil(
         [&] {
           int standing = 0;
-          for (auto* v : line.customers) standing += v->IsWaitingInLine() ? 1 : 0;
+          for (auto& v : line.customers) standing += v && v->IsWaitingInLine() ? 1 : 0;
           return standing >= count;
         },
         seconds);
