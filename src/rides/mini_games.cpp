@@ -322,6 +322,8 @@ void ItemAdditionPanel::PopulateThePanel(Scripts::Interfaces::IAction& action, S
       BackToNormal();
       act->ActionAfterWatchingAd();
     });
+  // The drinks are restocked by their delivery, which is not built yet: until then only the video is offered.
+  if (playBtn) playBtn->node().SetActive(style != SwingStyle::BottleShop);
   Show(panelObj, true);
   const char* title = "";
   const char* play = "";
