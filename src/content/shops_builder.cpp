@@ -128,6 +128,27 @@ Systems::ItemAdditionPanel& BuildRestockPanel(World& w, Node& canvas, Node& owne
   return panel;
 }
 
+// The timed-helper offer: a pale blue spot beside the balloon shop, its panel on the screen, and the time
+// bar over the shop while the helper works.
+void BuildHelperOffer(World& w, Node& canvas, Systems::BalloonMachine& machine) {
+  Node& spot = w.CreateNode("HelperOffer", &machine.node());
+  spot.SetLocalPosition(Vec3(2.8f, 0.0f, -0.6f));
+  AddMesh(w, spot, "Marker", platform::Shape::Cylinder, Vec3(0.0f, 0.02f, 0.0f), Vec3(1.6f, 0.04f, 1.6f),
+          platform::Color(0.55f, 0.8f, 1.0f, 1.0f));
+  spot.AddComponent<platform::BoxCollider>(Vec3(1.8f, 1.0f, 1.8f), Vec3(0.0f, 0.5f, 0.0f));
+  auto& offer = spot.AddComponent<Systems::HelperBalloon>();
+  Node& panel = platform::CreateUiNode(w, "HelperPanel", canvas, Vec2(0.0f, -420.0f), Vec2(860.0f, 420.0f));
+  AddImage(panel, kPanel);
+  AddLabel(w, panel, "Title", "A HELPER FOR 5 MINUTES", Vec2(0.0f, 120.0f), Vec2(820.0f, 90.0f), 56.0f);
+  offer.videoBtn = &AddButton(w, panel, "HelperVideo", "WATCH", Vec2(0.0f, -40.0f), Vec2(420.0f, 130.0f));
+  offer.closeBtn = &AddButton(w, panel, "HelperClose", "X", Vec2(360.0f, 140.0f), Vec2(110.0f, 110.0f));
+  offer.myPanel = &panel;
+  offer.myMachine = &machine;
+  machine.helperUpgradeBar = &spot;
+  machine.helperTimeBar = &AddMesh(w, machine.node(), "HelperTimeBar", platform::Shape::Box,
+                                   Vec3(0.0f, 4.0f, 0.0f), Vec3(1.6f, 0.15f, 0.15f), kGreen);
+}
+
 }  // namespace
 
 void BuildShopActions(World& w, Node& root, Node& canvas, ParkContent& c) {
@@ -168,6 +189,8 @@ void BuildShopActions(World& w, Node& root, Node& canvas, ParkContent& c) {
       balloons.utility = &c.utility;
       balloons.fillMultiplier = 0.05f;
       manager.focus.emplace_back(Scripts::ActionType::BalloonFilling, &stage);
+      if (auto* machine = dynamic_cast<Systems::BalloonMachine*>(shop); machine && machine->useForExperiment)
+        BuildHelperOffer(w, canvas, *machine);
     } else if (shop->swingStyle == Scripts::SwingStyle::GiftShop) {
       Node& game = w.CreateNode("GiftGame", &actions);
       auto& swerve = game.AddComponent<Systems::Swerve>();

@@ -7,10 +7,12 @@
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/invoke.h"
+#include "platform/physics.h"
 #include "platform/pool.h"
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "rides/item_shops.h"
 
 namespace Scripts::Systems {
 
@@ -272,6 +274,33 @@ void ActionsManager::OnReturnToNormal() {
   Show(playerCashStack.get(), true);
   if (closeUpCamera) closeUpCamera->SetPriority(kIdlePriority);
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// HelperBalloon
+// ---------------------------------------------------------------------------------------------------------
+
+void HelperBalloon::Awake() {
+  Show(myPanel.get(), false);
+  if (videoBtn) videoBtn->AddListener(*this, [this] { GiveMeHelperForSometime(); });
+  if (closeBtn) closeBtn->AddListener(*this, [this] { CloseThePanel(); });
+}
+
+void HelperBalloon::OnDisable() { Show(myPanel.get(), false); }
+
+void HelperBalloon::OnTriggerEnter(platform::Collider& other) {
+  if (other.CompareTag("Player")) Show(myPanel.get(), true);
+}
+
+void HelperBalloon::OnTriggerExit(platform::Collider& other) {
+  if (other.CompareTag("Player")) Show(myPanel.get(), false);
+}
+
+void HelperBalloon::GiveMeHelperForSometime() {
+  Show(myPanel.get(), false);
+  if (myMachine) myMachine->ActionAfterWatchingAdTimer();
+}
+
+void HelperBalloon::CloseThePanel() { Show(myPanel.get(), false); }
 
 // ---------------------------------------------------------------------------------------------------------
 // ItemAdditionPanel

@@ -1,7 +1,7 @@
 // mini_games.h — the restock by play: the restock panel the booth of an empty shop opens (play or video),
 // the swipe that feeds both mini-games (Swerve), the balloon mini-game (blow two balloons up by swiping
 // up) and the gift mini-game (cut two boxes open by swiping), the park's props and close-up camera around
-// an action (ActionsManager), and the offer after the game. Every action ends with OnReturnToNormal, which
+// an action (ActionsManager), the offer after the game, and the balloon shop's timed-helper offer. Every action ends with OnReturnToNormal, which
 // resets the panel, the games and the props; items already made stay on the shop's counter.
 //
 // Who calls it: a ride booth (IItemAdditionPanel), the panel's buttons, the event hub, the content builder.
@@ -19,6 +19,7 @@
 namespace platform {
 class Button;
 class CanvasGroup;
+class Collider;
 class Image;
 class Label;
 class VirtualCamera;
@@ -137,6 +138,26 @@ class ActionsManager : public platform::Component {
 
  private:
   ActionType _current = ActionType::None;
+};
+
+class BalloonMachine;
+
+// The balloon shop's timed-helper offer: a spot beside the shop (shown by the shop while no helper works)
+// whose panel opens while the player stands on it; its button asks for the helper video.
+class HelperBalloon : public platform::Component {
+ public:
+  platform::Ref<platform::Node> myPanel;
+  platform::Ref<BalloonMachine> myMachine;
+  platform::Button* videoBtn = nullptr;
+  platform::Button* closeBtn = nullptr;
+
+  void GiveMeHelperForSometime();
+  void CloseThePanel();
+
+  void Awake() override;
+  void OnDisable() override;
+  void OnTriggerEnter(platform::Collider& other) override;
+  void OnTriggerExit(platform::Collider& other) override;
 };
 
 // The restock panel: play the shop's mini-game or watch a video; after the game, a video for more items or

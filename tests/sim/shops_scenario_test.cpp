@@ -106,4 +106,23 @@ TEST_F(ShopsScenario, GiftBoxesAreCutOpenBySwipesAcrossAndAKillMidGameKeepsTheGi
   EXPECT_EQ(d[3]["action"], "None");
 }
 
+TEST_F(ShopsScenario, TheTimedHelperSellsBalloonsFromAnEmptyCounterAndResumesAfterAKill) {
+  std::string script =
+      OpenShop({"Spot_Carousel", "Spot_TicketBooth", "Spot_Trees", "Spot_BalloonShop"}, "BalloonShopBooth");
+  script +=
+      "ads always\nmove-player-to HelperOffer\nwait 0.5\npress HelperVideo\nstep 5\nads complete\nwait 1\n";
+  script += "dump\nwait 10\ndump\nrestart\nstep 2\ndump\n";
+  std::vector<json> d = Run(script);
+  ASSERT_EQ(d.size(), 4u) << Err();
+  ASSERT_EQ(Stock(d[0], "BalloonShop"), 0);
+  EXPECT_EQ(d[1]["booths"]["BalloonShopBooth"]["helper"], true);
+  EXPECT_NEAR(d[1]["shops"]["BalloonShop"]["helper"].get<float>(), 299.0f, 1.0f);
+  // The helper serves the line with fresh balloons; the stock stays out.
+  EXPECT_GT(d[2]["shops"]["BalloonShop"]["pile"].get<int>(), d[1]["shops"]["BalloonShop"]["pile"].get<int>());
+  EXPECT_EQ(Stock(d[2], "BalloonShop"), 0);
+  EXPECT_NEAR(d[3]["shops"]["BalloonShop"]["helper"].get<float>(),
+              d[2]["shops"]["BalloonShop"]["helper"].get<float>(), 0.1f);
+  EXPECT_EQ(d[3]["booths"]["BalloonShopBooth"]["helper"], true);
+}
+
 }  // namespace
