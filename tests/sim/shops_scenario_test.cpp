@@ -54,7 +54,7 @@ TEST_F(ShopsScenario, BalloonsSellOutThenComeBackByPlayAndByVideoAndAKillMakesNo
 
   // Sold out: the pile holds the eight balloons' price, the booth offered the restock once.
   EXPECT_EQ(Stock(d[0], "BalloonShop"), 0);
-  EXPECT_EQ(d[0]["shops"]["BalloonShop"]["pile"], 8 * 2);
+  EXPECT_EQ(d[0]["shops"]["BalloonShop"]["pile"], 8 * 4);  // eight balloons at 4
   EXPECT_EQ(d[0]["shops"]["BalloonShop"]["offers"], 1);
   EXPECT_EQ(d[0]["restock"]["open"], true);
 
