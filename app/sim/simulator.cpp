@@ -47,6 +47,7 @@ Simulator::Simulator(Options options, std::ostream& out, std::ostream& err)
   RegisterShopCommands(*this);
   RegisterDrivingCommands(*this);
   RegisterDrivingDumpFields(*this);
+  RegisterProgressionDumpFields(*this);
   StartWorld();
 }
 

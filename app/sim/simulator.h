@@ -117,6 +117,8 @@ void RegisterShopCommands(Simulator& sim);
 // The driving side (app/sim/driving_*.cpp): hold; bus, level, stops.
 void RegisterDrivingCommands(Simulator& sim);
 void RegisterDrivingDumpFields(Simulator& sim);
+// Experience, ranks (app/sim/progression_*.cpp): xp.
+void RegisterProgressionDumpFields(Simulator& sim);
 // The park built from assets/park.json with videos on command (the program's default scene).
 void BuildParkWorld(platform::World& world);
 

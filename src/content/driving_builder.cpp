@@ -28,6 +28,7 @@
 #include "platform/physics.h"
 #include "platform/ribbon.h"
 #include "platform/ui.h"
+#include "presentation/camera_manager.h"
 #include "presentation/ui_manager.h"
 
 namespace content {
@@ -536,6 +537,18 @@ void BuildDriving(World& w, Node& root, ParkContent& park, const ParkInterface& 
   AddMesh(w, marker, "Pad", platform::Shape::Cylinder, Vec3(0.0f, 0.02f, 0.0f),
           Vec3(kBusEntryPad, 0.04f, kBusEntryPad), Color(0.25f, 0.55f, 0.95f, 1.0f));
   if (d.figures.contains("BusSign")) BuildFigure(w, marker, d.figures.find("BusSign")->second);
+  {
+    // The pad says what it is for: standing on it takes the player to the bus.
+    Node& label = w.CreateNode("PadLabel", &marker);
+    label.SetLocalPosition(Vec3(0.0f, 0.05f, 0.0f));
+    label.SetLocalEulerAngles(Vec3(90.0f, 0.0f, 0.0f));  // flat, its top away from the camera
+    auto& canvas = label.AddComponent<platform::Canvas>();
+    canvas.renderMode = platform::Canvas::RenderMode::WorldSpace;
+    canvas.worldUnitsPerUnit = 0.01f;
+    canvas.keepOnScreen = true;
+    label.AddComponent<platform::RectTransform>().sizeDelta = Vec2(200.0f);
+    AddLabel(w, label, "Text", "BUS", Vec2(0.0f), Vec2(200.0f, 80.0f), 56.0f);
+  }
   Node& ring = w.CreateNode("Ring", &entry);
   ring.SetLocalPosition(Vec3(0.0f, 0.06f, 0.0f));
   ring.SetLocalEulerAngles(Vec3(90.0f, 0.0f, 0.0f));
@@ -645,14 +658,16 @@ void BuildDriving(World& w, Node& root, ParkContent& park, const ParkInterface& 
   manager.tapToPlayPanel = dui.tap;
   manager.transitionPanel = dui.transition;
   manager.randomEmojis = dui.emojis;
+  manager.broughtText = dui.broughtText;
   manager.cashBar = ui.canvas->FindChild("CashBar");
   manager.reloadBtn = dui.reload;
   dui.transitionButton->AddListener([m = &manager] { m->CloseTransition(); });
   d.ui = &manager;
   auto& cameras = uiNode.AddComponent<Scripts::Managers::CameraManager>();
   if (Node* playerCam = w.Find("PlayerCamera"))
-    cameras.playerCamera = playerCam->GetComponent<platform::VirtualCamera>();
+    cameras.arcadeCamera = playerCam->GetComponent<platform::VirtualCamera>();
   cameras.busCamera = &busCamera;
+  cameras.mainCamera = platform::Camera::main();
   reviveFx.follow = nullptr;
 
   selectorNode.SetActive(true);

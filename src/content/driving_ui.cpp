@@ -1,5 +1,6 @@
 #include "content/driving_ui.h"
 
+#include "content/park_panels.h"
 #include "content/ui_kit.h"
 #include "core/extension_methods.h"
 #include "core/game_state_handler.h"
@@ -41,6 +42,23 @@ DrivingInterface BuildDrivingInterface(World& w, Node& parent) {
   progress.progressBar = &fill;
   progress.levelNumberText = &number;
   out.progress = &progress;
+
+  // The passengers riding, under the route's number.
+  Node& riding =
+      platform::CreateUiNode(w, "Riding", area, Vec2(0.0f, -330.0f), Vec2(220.0f, 90.0f), Vec2(0.5f, 1.0f));
+  AddImage(riding, kShade, false).sprite = "rounded";
+  Node& ridingIcon = platform::CreateUiNode(w, "Icon", riding, Vec2(-55.0f, 0.0f), Vec2(64.0f));
+  AddImage(ridingIcon, kWhite, false).sprite = "icon-person";
+  riding.AddComponent<PassengerCounter>().count =
+      &AddLabel(w, riding, "Count", "0", Vec2(35.0f, 0.0f), Vec2(120.0f, 80.0f), 56.0f);
+
+  // The warning of a crossing ahead, below the top bar.
+  Node& warning = platform::CreateUiNode(w, "CrossingWarning", area, Vec2(0.0f, -470.0f),
+                                         Vec2(560.0f, 110.0f), Vec2(0.5f, 1.0f));
+  AddImage(warning, Color(0.95f, 0.3f, 0.2f, 0.92f), false).sprite = "rounded";
+  AddLabel(w, warning, "Text", "WATCH OUT!", Vec2(0.0f), Vec2(540.0f, 100.0f), 64.0f);
+  warning.SetActive(false);
+  area.AddComponent<CrossingWarning>().sign = &warning;
 
   // The reload button, top left; the bus choice, top right.
   out.reload = &AddButton(w, area, "ReloadButton", "RESTART", Vec2(170.0f, -240.0f), Vec2(280.0f, 110.0f),
@@ -100,14 +118,27 @@ DrivingInterface BuildDrivingInterface(World& w, Node& parent) {
   out.transition = &transition.AddComponent<platform::CanvasGroup>();
   AddImage(transition, Color(0.1f, 0.3f, 0.45f, 0.94f));
   AddLabel(w, transition, "Title", "ARRIVED AT THE PARK", Vec2(0.0f, 300.0f), Vec2(900.0f, 120.0f), 72.0f);
-  const char* faces[] = {":)", ":D", "^_^"};
+  const char* faces[] = {"face-smile", "face-grin", "face-wink"};
   for (int i = 0; i < 3; ++i) {
-    auto& e = AddLabel(w, transition, "Emoji" + std::to_string(i), faces[i], Vec2(0.0f, 80.0f),
-                       Vec2(400.0f, 200.0f), 150.0f);
-    out.emojis.push_back(&e.node());
+    Node& e = w.CreateNode("Emoji" + std::to_string(i), &transition);
+    e.SetLocalPosition(platform::Vec3(0.0f, 110.0f, 0.0f));
+    e.AddComponent<platform::RectTransform>().sizeDelta = Vec2(220.0f);
+    AddImage(e, Color(1.0f, 0.8f, 0.2f, 1.0f), false).sprite = faces[i];
+    out.emojis.push_back(&e);
   }
+  // What the drive brought: the passengers who walk into the park now.
+  Node& brought = w.CreateNode("Brought", &transition);
+  brought.SetLocalPosition(platform::Vec3(0.0f, -110.0f, 0.0f));
+  brought.AddComponent<platform::RectTransform>().sizeDelta = Vec2(640.0f, 110.0f);
+  AddImage(brought, kShade, false).sprite = "rounded";
+  Node& person = w.CreateNode("Icon", &brought);
+  person.SetLocalPosition(platform::Vec3(-250.0f, 0.0f, 0.0f));
+  person.AddComponent<platform::RectTransform>().sizeDelta = Vec2(80.0f);
+  AddImage(person, kWhite, false).sprite = "icon-person";
+  out.broughtText =
+      &AddLabel(w, brought, "Count", "0 PASSENGERS", Vec2(40.0f, 0.0f), Vec2(520.0f, 100.0f), 56.0f);
   out.transitionButton =
-      &AddButton(w, transition, "TransitionButton", "TO THE PARK", Vec2(0.0f, -200.0f), Vec2(520.0f, 140.0f));
+      &AddButton(w, transition, "TransitionButton", "TO THE PARK", Vec2(0.0f, -280.0f), Vec2(520.0f, 140.0f));
   return out;
 }
 

@@ -17,6 +17,7 @@
 namespace platform {
 class Button;
 class CanvasGroup;
+class Label;
 }  // namespace platform
 namespace Scripts::Managers {
 class ProgressBar;
@@ -34,6 +35,7 @@ struct DrivingInterface {
   platform::CanvasGroup* tap = nullptr;
   platform::CanvasGroup* transition = nullptr;
   std::vector<platform::Ref<platform::Node>> emojis;
+  platform::Label* broughtText = nullptr;  ///< the passengers the drive brought
   platform::Node* reload = nullptr;
   platform::Button* transitionButton = nullptr;
   Scripts::Managers::ProgressBar* progress = nullptr;

@@ -88,6 +88,9 @@ void RegisterParkTemplates(platform::World& world, const ParkDef& park) {
   world.RegisterTemplate(std::string(kCashNoteTemplate),
                          [noteFigure](platform::World& w, platform::Node& parent) -> platform::Node& {
                            platform::Node& n = BuildFigure(w, parent, noteFigure);
+                           // Notes lie in piles and towers: a shadow each would add up to a black disc.
+                           for (auto* mesh : n.GetComponentsInChildren<platform::MeshRenderer>(true))
+                             mesh->castShadow = false;
                            n.AddComponent<Scripts::Profiles::Items::CashItem>();
                            return n;
                          });

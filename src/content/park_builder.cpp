@@ -1,18 +1,23 @@
 #include "content/park_builder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string_view>
 
 #include "content/driving_builder.h"
+#include "content/expansion_builder.h"
 #include "content/figures.h"
 #include "content/nav_sources.h"
 #include "content/park_content.h"
 #include "content/park_def.h"
 #include "content/park_ui.h"
 #include "content/player_builder.h"
+#include "content/progression_builder.h"
 #include "content/shops_builder.h"
 #include "content/sound_bank.h"
 #include "content/tuning.h"
+#include "content/ui_kit.h"
 #include "content/visitors_builder.h"
 #include "core/data_manager.h"
 #include "core/events_manager.h"
@@ -63,6 +68,7 @@ constexpr float kSpotSize = 2.6f;  // [units] pad and trigger of an unlock or he
 constexpr float kSpotTriggerHeight = 1.0f;
 constexpr float kPileTrigger = 1.6f;     // [units] side of a pile's trigger box
 constexpr float kForecourtDepth = 6.0f;  // [units] fenced ground outside the gate
+constexpr float kSurroundings = 320.0f;  // [units] side of the land round the park (past the fog's end)
 constexpr float kDoorwayDepth = 2.0f;    // [units] a doorway as visitors meet it, the leaf in its middle
 constexpr int kMaxNotesShown = 250;      // a pile shows at most this many notes for one payment
 
@@ -184,6 +190,10 @@ void AddWall(World& w, Node& parent, const WallsDef& d, std::string name, Vec2 f
 void BuildGround(World& w, Node& root, const ParkDef& park) {
   Node& ground = w.CreateNode("Ground", &root);
   Vec2 half = park.ground.size * 0.5f;
+  // The land round the park, a little below its grass and a shade darker, so that no view of the park,
+  // its forecourt or the bus pad ever looks past the edge of the world.
+  AddMesh(w, ground, "Surroundings", platform::Shape::Plane, Vec3(0.0f, -0.04f, -half.y),
+          Vec3(kSurroundings, 1.0f, kSurroundings), Color(0.47f, 0.70f, 0.37f, 1.0f));
   AddMesh(w, ground, "Grass", platform::Shape::Plane, Vec3(0.0f),
           Vec3(park.ground.size.x, 1.0f, park.ground.size.y), park.ground.color);
   // Walkways lie a hair above the grass so the two never fight for the same pixels.
@@ -213,6 +223,10 @@ void BuildGround(World& w, Node& root, const ParkDef& park) {
   AddWall(w, ground, d, "FenceWest", {-court - t, back}, {-court - t, -half.y - t});
   AddWall(w, ground, d, "FenceEast", {court + t, back}, {court + t, -half.y - t});
   AddWall(w, ground, d, "FenceSouth", {-court - t, back - t}, {court + t, back - t});
+  // The road the bus comes by runs on from behind the forecourt to the horizon.
+  const float roadEnd = -half.y - kSurroundings * 0.5f;
+  AddMesh(w, ground, "Road", platform::Shape::Plane, Vec3(0.0f, -0.03f, (back + roadEnd) * 0.5f),
+          Vec3(6.0f, 1.0f, back - roadEnd), Color(0.28f, 0.29f, 0.32f, 1.0f));
 }
 
 // What never moves once built: the ground, its walkways and walls, the scenery. The renderer bakes it into
@@ -306,6 +320,19 @@ void BuildPiles(World& w, Node& root, ParkContent& c) {
   }
 }
 
+// An item's name as a player reads it: "FerrisWheel" -> "FERRIS WHEEL".
+std::string ItemTitle(std::string_view id) {
+  std::string out;
+  for (size_t i = 0; i < id.size(); ++i) {
+    const char ch = id[i];
+    if (i > 0 && std::isupper(static_cast<unsigned char>(ch)) &&
+        !std::isupper(static_cast<unsigned char>(id[i - 1])))
+      out += ' ';
+    out += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  }
+  return out;
+}
+
 void BuildSpots(World& w, Node& root, ParkContent& c) {
   const ParkDef& park = c.def;
   Node& items = w.CreateNode("Items", &root);
@@ -321,6 +348,12 @@ void BuildSpots(World& w, Node& root, ParkContent& c) {
     Node& display = w.CreateNode("Display", &n);
     BuildFigure(w, display, park.Figure("SpotPad"));
     PriceDisplay price = BuildPriceDisplay(w, display, kSpotSize * 0.85f);
+    price.canvas->GetComponent<platform::Canvas>()->keepOnScreen = true;  // a price is read at the edge too
+    // What the price buys, above it on the plate.
+    price.price->node().SetLocalPosition(Vec3(0.0f, -22.0f, 0.0f));
+    AddLabel(w, *price.canvas, "Name", ItemTitle(d.item), Vec2(0.0f, 48.0f), Vec2(kSpotSize * 100.0f, 50.0f),
+             30.0f)
+        .SetColor(Color(0.35f, 0.33f, 0.3f, 1.0f));
     Node& lock = BuildFigure(w, n, park.Figure("Lock"), Vec3(0.0f, 0.0f, kSpotSize * 0.5f + 0.2f));
     auto& trigger = n.AddComponent<platform::BoxCollider>(Vec3(kSpotSize, kSpotTriggerHeight, kSpotSize),
                                                           Vec3(0.0f, kSpotTriggerHeight * 0.5f, 0.0f));
@@ -427,12 +460,14 @@ void BuildPark(World& w, const ParkOptions& options) {
   c.root = &root;
   Node& uiRoot = w.CreateNode("Interface", &root);
   ParkInterface ui = BuildParkInterface(w, uiRoot, c.localVideos);
+  BuildXpInterface(w, *ui.canvas, c.def.progression.xp);
   BuildGround(w, root, c.def);
   BuildPlayer(w, root, c, ui);
   BuildPiles(w, root, c);
   BuildSpots(w, root, c);
   BuildHelpers(w, root, c);
   BuildDoors(w, root, c);
+  BuildExpansions(w, root, c, *ui.canvas);
   Node& scenery = w.CreateNode("Scenery", &root);
   for (const SceneryDef& d : c.def.scenery)
     BuildFigure(w, scenery, c.def.Figure(d.figure), OnGround(d.at), d.facing);
@@ -441,6 +476,10 @@ void BuildPark(World& w, const ParkOptions& options) {
   DeclareParkNavigation(w, c);
   MarkStaticScenery(*root.FindChild("Ground"), scenery);
   BuildCamera(w, root, c.def, c.player->node());
+  if (Node* cam = root.FindChild("PlayerCamera"))
+    BuildCameraSwitcher(w, root, *cam->GetComponent<platform::VirtualCamera>());
+  if (Node* cam = root.FindChild("MainCamera"))
+    BuildWaypoint(w, root, c.player->node(), cam->GetComponent<platform::Camera>());
   BuildDriving(w, root, c, ui);
   // The managers wake first: the hub, the mode and the wallet are published before anything reads them.
   Node& managers = Inactive(w, "Managers", nullptr);

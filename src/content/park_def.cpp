@@ -43,9 +43,10 @@ PartDef ReadPart(const Reader& r) {
 platform::Vec2 ReadAt(const Reader& r, std::string_view key, const GroundDef& ground) {
   platform::Vec2 at = r.Vec2(key, -kFar, kFar);
   platform::Vec2 half = ground.size * 0.5f;
-  if (at.x < -half.x || at.x > half.x || at.y < -half.y || at.y > half.y)
-    r.At(key).Fail("expected a point on the ground (|x| <= " + nlohmann::json(half.x).dump() +
-                   ", |z| <= " + nlohmann::json(half.y).dump() + ")");
+  if (at.x < -half.x || at.x > half.x || at.y < -half.y || at.y > half.y + ground.northExpansion)
+    r.At(key).Fail("expected a point on the ground (|x| <= " + nlohmann::json(half.x).dump() + ", z from " +
+                   nlohmann::json(-half.y).dump() + " to " +
+                   nlohmann::json(half.y + ground.northExpansion).dump() + ")");
   return at;
 }
 
@@ -151,6 +152,7 @@ void ParseGround(const Reader& doc, ParkDef& park) {
     g.At("size").Fail("expected [width, depth], each above 0 and at most 1000");
   park.ground.color = g.Color("color");
   g.Done();
+  park.ground.northExpansion = ExpansionDepth(doc);
 }
 
 void ParseWalls(const Reader& doc, ParkDef& park) {
@@ -356,6 +358,7 @@ ParkDef ParsePark(const nlohmann::json& document, const std::string& file) {
   ParseScenery(doc, park);
   if (auto driving = doc.Find("driving")) park.driving = driving->value();
   ParseAttractions(doc, park);
+  ParseProgression(doc, park);
   doc.Done();
   return park;
 }

@@ -22,6 +22,7 @@
 //   paths      [{at [x, z], size [w, d], color}]   flat walkways drawn on the ground (no collision)
 //   scenery    [{figure, at [x, z], facing?}]     decoration that is always there, inside or outside the walls
 //   rides, visitors                            the attractions, booths and visitors: visitors_def.h
+//   progression                                experience, ranks and expansions: progression_def.h
 //   driving    {...}                             the bus area's section (content/driving_def.h)
 //   figures    {NAME: [part, ...]}               templates of primitives: {shape?, name?, at [x, y, z],
 //                                                size [x, y, z], rot? [x, y, z] degrees, color}; a part
@@ -35,6 +36,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/progression_def.h"
 #include "content/visitors_def.h"
 #include "platform/mesh.h"
 #include "platform/scene.h"
@@ -58,6 +60,7 @@ struct FigureDef {
 struct GroundDef {
   platform::Vec2 size{40.0f, 60.0f};  ///< [units, > 0] width (x) and depth (z)
   platform::Color color{0.5f, 0.8f, 0.4f, 1.0f};
+  float northExpansion = 0.0f;  ///< [units, >= 0] ground the expansions add north (progression_def.h)
 };
 
 struct WallsDef {
@@ -164,6 +167,7 @@ struct ParkDef {
   std::vector<SceneryDef> scenery;
   std::map<std::string, FigureDef, std::less<>> figures;
   AttractionsDef attractions;  ///< "rides" and "visitors" (visitors_def.h)
+  ProgressionDef progression;  ///< "progression" (progression_def.h)
 
   nlohmann::json driving;  ///< the bus area's section, read by content/driving_def.h
   const FigureDef& Figure(const std::string& name) const { return figures.find(name)->second; }

@@ -28,6 +28,7 @@ namespace {
 
 constexpr float kPlayerRadius = 0.4f;  // [units] the character controller (his contact volume)
 constexpr float kPlayerHeight = 1.8f;
+constexpr float kCarriedNoteThinning = 0.3f;  // carried notes drawn at this share of their thickness
 
 template <class Ride>
 Ride& MakeRide(World& w, Node& parent, const char* name, Color color, Vec3 deck) {
@@ -72,6 +73,9 @@ PlayerRig BuildPlayerRig(World& w, Node* parent, const PlayerRigConfig& c) {
   PlayerRig r;
   r.joystick = c.joystick;
   r.stackingPivot = &w.CreateNode("StackPivot", parent);  // the tower's notes: world space, lagging behind
+  // Carried notes are drawn as thin as their spacing in the tower, so a full tower is a bundle on his back
+  // rather than a pillar that hides him.
+  r.stackingPivot->SetLocalScale({1.0f, kCarriedNoteThinning, 1.0f});
 
   Node& p = w.CreateNode("Player", parent);
   p.SetActive(false);

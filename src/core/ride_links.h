@@ -14,6 +14,10 @@
 #include "core/interfaces.h"
 #include "platform/scene.h"
 
+namespace platform {
+class Collider;
+}
+
 namespace Scripts::Systems {
 
 namespace Customers {
@@ -99,6 +103,7 @@ class IRidesRegistry {
   virtual void AddRideInTheList(Systems::IRide& ride) = 0;              ///< once, however often asked
   virtual void AddEntryPointsInList(IEntryBooth& entryBooth) = 0;       ///< once, however often asked
   virtual void GiveTipToPlayer(int amount, platform::Node& pivot) = 0;  ///< onto the tip pile
+  virtual void AddNewRandomPoint(platform::Collider& area) = 0;         ///< new ground to wander on
 };
 
 }  // namespace Scripts::Managers

@@ -45,7 +45,7 @@ const char* kUsage =
     "  --bench-frames N   run N frames as fast as possible at 1/60 s game time, print timings, exit\n"
     "  --demo             show the demo park instead of the game\n"
     "  --demo-crowd N     add N walking figures to the demo scene\n"
-    "  --no-overlay       hide the frame counter\n";
+    "  --overlay          show the frame counter (frame number and frames per second)\n";
 
 bool ParseInt(std::string_view text, long long lo, long long hi, long long& out) {
   if (text.empty()) return false;
@@ -119,9 +119,12 @@ ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& out,
       if (!needValue("a number of frames 1..10000000")) return ParseOutcome::Error;
       if (!ParseInt(value, 1, 10000000, n)) return bad("a number of frames 1..10000000");
       (flag == "--frames" ? out.frames : out.benchFrames) = int(n);
-    } else if (flag == "--demo" || flag == "--no-overlay") {
+    } else if (flag == "--demo" || flag == "--overlay" || flag == "--no-overlay") {
       if (inlineValue) return bad("no value");
-      (flag == "--demo" ? out.demo : out.overlay) = flag == "--demo";
+      if (flag == "--demo")
+        out.demo = true;
+      else
+        out.overlay = flag == "--overlay";
     } else if (flag == "--script") {
       if (!needValue("a script file")) return ParseOutcome::Error;
       if (value.empty()) return bad("a script file");
@@ -134,7 +137,7 @@ ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& out,
       message =
           "parkline: unknown flag '" + std::string(argv[i]) +
           "' (expected --data-dir DIR, --assets DIR, --seed N, --size WxH, --screenshot FILE, --frames N, "
-          "--bench-frames N, --demo, --demo-crowd N, --no-overlay or --help)";
+          "--bench-frames N, --demo, --demo-crowd N, --overlay, --no-overlay or --help)";
       return ParseOutcome::Error;
     }
   }

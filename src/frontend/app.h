@@ -46,7 +46,7 @@ struct AppOptions {
   bool demo = false;           // the demo park instead of the game
   int demoCrowd = 0;           ///< extra walking figures in the demo scene (load tests) [Limit: 0..20000]
   std::string scriptPath;      // hidden: drive the window from a script (script.h), then exit
-  bool overlay = true;         // the frame counter pill at the top left
+  bool overlay = false;        // the frame counter pill at the top left (a developer's view)
 };
 
 enum class ParseOutcome { Run, Help, Error };

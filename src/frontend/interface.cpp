@@ -12,6 +12,8 @@ using platform::Vec2;
 
 namespace {
 
+constexpr float kScreenMargin = 6.0f;  // [pixels] a world panel kept on screen stays this far inside it
+
 Color WithAlpha(Color c, float alpha) { return {c.x, c.y, c.z, c.w * alpha}; }
 Color Darker(Color c, float f) { return {c.x * f, c.y * f, c.z * f, c.w}; }
 
@@ -100,6 +102,66 @@ float PixelsPerUnit(const LocalToClip& m, Vec2 at, int width, int height) {
 
 }  // namespace
 
+// A happy face in the square `r`: the disc in `c`, dark eyes, and a mouth cut from a dark ellipse by a
+// disc of the face's colour above it (a smile), open and wide for a grin; the wink closes the right eye.
+void DrawFace(Renderer2D& r2d, SpriteLook look, Rect r, Color c) {
+  const Color dark{0.25f, 0.15f, 0.08f, c.w};
+  float m = r.w;
+  r2d.FillCircle({r.x + 0.5f * m, r.y + 0.5f * m}, 0.5f * m, c);
+  ShapeStyle ellipse;
+  ellipse.kind = ShapeStyle::Kind::Ellipse;
+  float ew = 0.11f * m, eh = 0.17f * m, ey = r.y + 0.27f * m;
+  r2d.FillShape({r.x + 0.31f * m, ey, ew, eh}, ellipse, dark);
+  if (look == SpriteLook::Wink)
+    r2d.FillRoundedRect({r.x + 0.58f * m, ey + 0.07f * m, 0.14f * m, 0.05f * m}, 0.025f * m, dark);
+  else
+    r2d.FillShape({r.x + 0.58f * m, ey, ew, eh}, ellipse, dark);
+  bool grin = look == SpriteLook::Grin;
+  float mw = (grin ? 0.56f : 0.5f) * m, mh = (grin ? 0.34f : 0.26f) * m;
+  Rect mouth{r.x + (m - mw) * 0.5f, r.y + 0.52f * m, mw, mh};
+  r2d.FillShape(mouth, ellipse, dark);
+  if (grin) {
+    // The open mouth: a tongue at the bottom, the top cut straight.
+    r2d.FillShape({mouth.x + 0.25f * mw, mouth.y + 0.55f * mh, 0.5f * mw, 0.4f * mh}, ellipse,
+                  Color(0.9f, 0.35f, 0.35f, c.w));
+    r2d.FillRect({mouth.x - 0.02f * m, mouth.y - 0.02f * m, mw + 0.04f * m, 0.32f * mh}, c);
+  } else {
+    // A smile: the ellipse's upper part covered by the face.
+    r2d.FillShape({mouth.x - 0.02f * m, mouth.y - 0.55f * mh, mw + 0.04f * m, 1.2f * mh}, ellipse, c);
+  }
+}
+
+// A vehicle side on, filling the width of `r` at a height of 0.45 of it: a body in `body`, windows, wheels.
+void DrawVehicle(Renderer2D& r2d, SpriteLook look, Rect r, float alpha) {
+  const bool train = look == SpriteLook::Train;
+  const Color body = look == SpriteLook::BusRed ? Color(0.86f, 0.22f, 0.2f, alpha)
+                     : train                    ? Color(0.2f, 0.55f, 0.3f, alpha)
+                                                : Color(0.98f, 0.78f, 0.16f, alpha);
+  const Color glass{0.62f, 0.84f, 0.96f, alpha}, tyre{0.15f, 0.15f, 0.17f, alpha},
+      hub{0.8f, 0.8f, 0.8f, alpha};
+  float w = r.w * 0.9f, h = std::min(r.h * 0.8f, w * 0.45f);
+  Rect b{r.x + (r.w - w) * 0.5f, r.y + (r.h - h) * 0.5f - h * 0.08f, w, h};
+  if (train) {
+    r2d.FillRoundedRect({b.x + 0.12f * w, b.y - 0.05f * h, 0.1f * w, 0.3f * h}, 0.02f * w, tyre);  // chimney
+    r2d.FillRoundedRect({b.x, b.y + 0.2f * h, 0.62f * w, 0.8f * h}, 0.06f * w, body);
+    r2d.FillRoundedRect({b.x + 0.6f * w, b.y, 0.4f * w, h}, 0.06f * w, body);
+    r2d.FillRoundedRect({b.x + 0.68f * w, b.y + 0.12f * h, 0.24f * w, 0.32f * h}, 0.03f * w, glass);
+  } else {
+    r2d.FillRoundedRect(b, 0.1f * h, body);
+    const int panes = 4;
+    float pw = 0.17f * w, gap = (0.8f * w - panes * pw) / (panes - 1);
+    for (int i = 0; i < panes; ++i)
+      r2d.FillRoundedRect({b.x + 0.06f * w + i * (pw + gap), b.y + 0.14f * h, pw, 0.32f * h}, 0.03f * w,
+                          glass);
+    if (look == SpriteLook::BusRed)  // the upper deck
+      r2d.FillRect({b.x + 0.04f * w, b.y + 0.55f * h, 0.92f * w, 0.06f * h}, Color(1, 1, 1, alpha));
+  }
+  for (float at : {0.22f, 0.78f}) {
+    r2d.FillCircle({b.x + at * w, b.y + h}, 0.13f * h * 1.4f, tyre);
+    r2d.FillCircle({b.x + at * w, b.y + h}, 0.06f * h * 1.4f, hub);
+  }
+}
+
 SpriteLook LookOfSprite(std::string_view s) {
   if (s == "rounded") return SpriteLook::Rounded;
   if (s == "circle") return SpriteLook::Circle;
@@ -108,6 +170,13 @@ SpriteLook LookOfSprite(std::string_view s) {
   if (s == "icon-coin") return SpriteLook::Coin;
   if (s == "icon-person") return SpriteLook::Person;
   if (s == "icon-close") return SpriteLook::Close;
+  if (s == "face-smile") return SpriteLook::Smile;
+  if (s == "face-grin") return SpriteLook::Grin;
+  if (s == "face-wink") return SpriteLook::Wink;
+  if (s == "bus-yellow") return SpriteLook::BusYellow;
+  if (s == "bus-red") return SpriteLook::BusRed;
+  if (s == "train") return SpriteLook::Train;
+  if (s == "video") return SpriteLook::Video;
   return SpriteLook::Rect;
 }
 
@@ -170,6 +239,28 @@ void DrawSprite(Renderer2D& r2d, SpriteLook look, Rect r, Color c, const ShapeSt
       RotatedBar(r2d, r, 0.9f * m, 0.18f * m, 45.0f, c);
       RotatedBar(r2d, r, 0.9f * m, 0.18f * m, -45.0f, c);
       return;
+    case SpriteLook::BusYellow:
+    case SpriteLook::BusRed:
+    case SpriteLook::Train:
+      DrawVehicle(r2d, look, r, c.w);
+      return;
+    case SpriteLook::Video: {
+      r2d.FillRoundedRect(r, 0.22f * m, Color(0.9f, 0.2f, 0.2f, c.w));
+      // The play sign, a chevron pointing right.
+      const float cx = r.x + r.w * 0.5f + 0.04f * m, cy = r.y + r.h * 0.5f, len = 0.34f * m, bar = 0.13f * m;
+      const float dy = 0.5f * len * std::sin(glm::radians(35.0f)),
+                  dx = 0.5f * len * std::cos(glm::radians(35.0f));
+      RotatedBar(r2d, {cx - dx - 0.5f * len, cy - dy - 0.5f * bar, len, bar}, len, bar, 35.0f,
+                 Color(1, 1, 1, c.w));
+      RotatedBar(r2d, {cx - dx - 0.5f * len, cy + dy - 0.5f * bar, len, bar}, len, bar, -35.0f,
+                 Color(1, 1, 1, c.w));
+      return;
+    }
+    case SpriteLook::Smile:
+    case SpriteLook::Grin:
+    case SpriteLook::Wink:
+      DrawFace(r2d, look, {r.x + (r.w - m) * 0.5f, r.y + (r.h - m) * 0.5f, m, m}, c);
+      return;
   }
 }
 
@@ -181,6 +272,37 @@ SpriteLook InterfaceDrawer::LookOf(const platform::Sprite& sprite) {
     for (size_t i = from; i < looks_.size(); ++i) looks_[i] = LookOfSprite(platform::Sprite::NameOf(int(i)));
   }
   return id < looks_.size() ? looks_[id] : SpriteLook::Rect;
+}
+
+bool KeepInsideScreen(LocalToClip& m, Rect bounds, int width, int height, float marginPx) {
+  if (width <= 0 || height <= 0) return false;
+  Vec2 lo(1e30f), hi(-1e30f);
+  for (Vec2 corner : {Vec2(bounds.x, bounds.y), Vec2(bounds.x + bounds.w, bounds.y),
+                      Vec2(bounds.x, bounds.y + bounds.h), Vec2(bounds.x + bounds.w, bounds.y + bounds.h)}) {
+    glm::vec4 c = m * glm::vec3(corner, 1.0f);
+    if (c.w <= 1e-4f) return false;
+    Vec2 ndc(c.x / c.w, c.y / c.w);
+    lo = glm::min(lo, ndc);
+    hi = glm::max(hi, ndc);
+  }
+  const Vec2 margin(2.0f * marginPx / float(width), 2.0f * marginPx / float(height));
+  Vec2 shift(0.0f);
+  for (int axis = 0; axis < 2; ++axis) {
+    const float low = -1.0f + margin[axis], high = 1.0f - margin[axis];
+    if (hi[axis] <= -1.0f || lo[axis] >= 1.0f) return false;  // none of it shows
+    if (hi[axis] - lo[axis] > high - low) continue;           // wider than the screen: nothing to slide
+    if (lo[axis] < low)
+      shift[axis] = low - lo[axis];
+    else if (hi[axis] > high)
+      shift[axis] = high - hi[axis];
+  }
+  if (shift == Vec2(0.0f)) return false;
+  // A shift in normalised device coordinates, applied in clip space (scaled by each column's w).
+  for (int c = 0; c < 3; ++c) {
+    m[c].x += shift.x * m[c].w;
+    m[c].y += shift.y * m[c].w;
+  }
+  return true;
 }
 
 void InterfaceDrawer::Draw(const platform::World& world, Renderer2D& r2d, const glm::mat4& viewProjection,
@@ -207,6 +329,21 @@ void InterfaceDrawer::Draw(const platform::World& world, Renderer2D& r2d, const 
       canvasToClip[1] = m * glm::vec4(0.0f, -u, 0.0f, 0.0f);
       canvasToClip[2] = m * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
       visible = canvasToClip[2].w > 1e-4f;
+      if (visible && current->keepOnScreen) {
+        // The canvas's elements follow one another in the list: their union is what must show.
+        Rect bounds{1e30f, 1e30f, -1e30f, -1e30f};
+        for (size_t j = size_t(&el - list_.elements.data());
+             j < list_.elements.size() && list_.elements[j].element.canvas == current; ++j) {
+          const platform::Rect& r = list_.elements[j].element.rect;
+          bounds.x = std::min(bounds.x, r.x);
+          bounds.y = std::min(bounds.y, -(r.y + r.height));
+          bounds.w = std::max(bounds.w, r.x + r.width);
+          bounds.h = std::max(bounds.h, -r.y);
+        }
+        bounds.w -= bounds.x;
+        bounds.h -= bounds.y;
+        KeepInsideScreen(canvasToClip, bounds, width, height, kScreenMargin);
+      }
       pixelsPerUnit = visible ? PixelsPerUnit(canvasToClip, Vec2(0.0f), width, height) : 0.0f;
       if (visible) r2d.SetTransform(canvasToClip, true);
     }

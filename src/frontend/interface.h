@@ -2,7 +2,8 @@
 //
 // Who calls it: the frame loop, after the 3D view, with the view's matrix so that panels placed in the
 // world (a price plate on an unlock spot) are drawn in perspective over their object and hidden behind
-// what stands in front of them. Screen-space canvases follow in their draw order on top.
+// what stands in front of them (a canvas marked keepOnScreen is slid inside the screen's edges while any of
+// it shows, so a price at the edge is read whole). Screen-space canvases follow in their draw order on top.
 //
 // What each widget looks like:
 //   Image        its sprite (SpriteLook below) in its colour; Filled images cut by their fill method
@@ -28,13 +29,38 @@ namespace frontend {
 //   "circle"      a disc (ellipse)           "ring"     a ring, inner edge at 72 % of the radius
 //   "cash", "icon-cash"  a banknote          "icon-coin"  a coin with a rim
 //   "icon-person" a head and shoulders      "icon-close" a cross
+//   "face-smile", "face-grin", "face-wink"  a happy face (a disc with eyes and a mouth; the colour is
+//                 the face's, the features are dark)
+//   "bus-yellow", "bus-red", "train"  the buses' pictures, side on, in their own colours
+//   "video"       a red screen with a play sign (what a video unlocks)
 // Unknown ids draw as a plain rectangle.
-enum class SpriteLook { Rect, Rounded, Circle, Ring, Cash, Coin, Person, Close };
+enum class SpriteLook {
+  Rect,
+  Rounded,
+  Circle,
+  Ring,
+  Cash,
+  Coin,
+  Person,
+  Close,
+  Smile,
+  Grin,
+  Wink,
+  BusYellow,
+  BusRed,
+  Train,
+  Video
+};
 SpriteLook LookOfSprite(std::string_view sprite);
 
 // Draws one sprite into `r` (local units of the renderer's current transform). `fill` cuts the sprite's
 // main shape (for Filled images).
 void DrawSprite(Renderer2D& r2d, SpriteLook look, Rect r, platform::Color color, const ShapeStyle& fill);
+
+// Slides a world panel's drawing (`localToClip`, of local units, y down) so that `bounds` (local units)
+// lies at least `marginPx` inside a width x height screen, when part of it shows and it fits; a panel wholly
+// off screen or behind the eye is left as it is. Returns whether it moved.
+bool KeepInsideScreen(LocalToClip& localToClip, Rect bounds, int width, int height, float marginPx);
 
 class InterfaceDrawer {
  public:

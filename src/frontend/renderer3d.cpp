@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/mesh.h"
+#include "platform/particles.h"
 
 namespace frontend {
 
@@ -121,6 +122,10 @@ float RoundRadius(Shape shape, const glm::mat4& m) {
   return 0.5f * r;
 }
 
+// Shadows lie this far above the ground: clear of a road's asphalt (0.02, they fought it in stripes) and
+// under its paint and the spot pads (0.03 and more).
+constexpr float kShadowLift = 0.025f;
+
 // The soft disc under a caster: on the ground below it, sized by its horizontal extent, fainter and smaller
 // the higher it is.
 struct Disc {
@@ -131,7 +136,7 @@ Disc ShadowDisc(const glm::mat4& m, float groundHeight) {
   float extent = std::max(glm::length(glm::vec2(m[0].x, m[0].z)), glm::length(glm::vec2(m[2].x, m[2].z)));
   float height = std::max(0.0f, m[3].y - groundHeight);
   float fade = glm::clamp(1.0f - height / 10.0f, 0.25f, 1.0f);
-  return {{m[3].x, groundHeight + 0.02f, m[3].z}, 0.75f * extent * (0.6f + 0.4f * fade), fade};
+  return {{m[3].x, groundHeight + kShadowLift, m[3].z}, 0.75f * extent * (0.6f + 0.4f * fade), fade};
 }
 
 void AppendShadow(const Disc& d, ShadowBatch& out) {
@@ -389,6 +394,7 @@ void SceneBatcher::Bake(StaticCell& cell, int band) {
 void SceneBatcher::Collect(const platform::World& world, const FrameView& view, float groundHeight,
                            DrawList& out) {
   out.Clear();
+  AppendParticles(world, view, out);
   const auto* registry = world.TryGet<platform::MeshRegistry>();
   if (!registry) return;
   if (registry != seenRegistry_ || registry->staticVersion() != seenStaticVersion_ ||
@@ -430,6 +436,32 @@ void SceneBatcher::Collect(const platform::World& world, const FrameView& view, 
     if (r->castShadow) {
       Disc d = ShadowDisc(m, groundHeight);
       if (SphereVisible(view, d.centre, d.radius)) AppendShadow(d, out.movingShadows);
+    }
+  }
+}
+
+void SceneBatcher::AppendParticles(const platform::World& world, const FrameView& view, DrawList& out) {
+  const auto* system = world.TryGet<platform::ParticleSystem>();
+  if (!system) return;
+  const MeshData& box = mesh(Shape::Box, 0);
+  for (const platform::ParticleEmitter* e : system->emitters()) {
+    if (!e->isActiveAndEnabled()) continue;
+    for (const platform::Particle& p : e->particles()) {
+      if (p.size <= 0.0f || p.color.w <= 0.01f) continue;
+      if (!SphereVisible(view, p.position, p.size)) {
+        ++out.culled;
+        continue;
+      }
+      // A flat note that tumbles as it flies. Its lifetime is drawn at random, so it gives each particle a
+      // steady phase of its own (the buffer's order changes as particles die).
+      float phase = p.lifetime * 97.0f;
+      float turn = phase + p.age * 5.0f;
+      glm::mat4 m = glm::translate(glm::mat4(1.0f), p.position);
+      m = glm::rotate(m, phase, Vec3(0.0f, 1.0f, 0.0f));
+      m = glm::rotate(m, turn, glm::normalize(Vec3(1.0f, 0.0f, 0.4f)));
+      m = glm::scale(m, Vec3(p.size, p.size * 0.12f, p.size * 0.55f));
+      AppendPrimitive(box, Shape::Box, m, p.color, out.moving);
+      ++out.primitives;
     }
   }
 }

@@ -1,5 +1,6 @@
-// renderer3d.h — draws the world: every active, enabled MeshRenderer, lit by one sun and a sky/ground
-// ambient, with soft round shadows on the ground under the renderers that cast one.
+// renderer3d.h — draws the world: every active, enabled MeshRenderer and every live particle (a small flat
+// note in the moving stream), lit by one sun and a sky/ground ambient, with soft round shadows on the
+// ground under the renderers that cast one.
 //
 // Sections:
 //   1. FrameView     what the camera sees: frustum planes, eye, pixels per unit (culling and detail)
@@ -170,6 +171,8 @@ class SceneBatcher {
   void Rebin(const platform::MeshRegistry& registry, float groundHeight);
   void Reset(StaticCell& cell, float groundHeight);  // after its members changed
   void Bake(StaticCell& cell, int band);
+  // The live particles of every running emitter, as small flat notes in the moving stream.
+  void AppendParticles(const platform::World& world, const FrameView& view, DrawList& out);
 
   std::array<std::array<MeshData, kDetailLevels>, kShapeCount> meshes_;
   std::vector<StaticCell> cells_;

@@ -105,6 +105,8 @@ class Canvas : public Component {
   float matchWidthOrHeight = 0;     ///< with a reference: 0 = match width, 1 = match height [Limit: 0..1]
   float scaleFactor = 1.0f;         ///< pixels per canvas unit without a reference [Limit: > 0]
   float worldUnitsPerUnit = 0.01f;  ///< world space only: world units per canvas unit [Limit: > 0]
+  bool keepOnScreen =
+      false;  ///< world space only: drawn slid inside the screen's edges while any of it shows
 
   // Pixels per canvas unit on the current screen.
   float EffectiveScale() const;

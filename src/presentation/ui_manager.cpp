@@ -4,7 +4,6 @@
 #include "core/extension_methods.h"
 #include "core/game_state_handler.h"
 #include "core/visitor_links.h"
-#include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/invoke.h"
 #include "platform/random.h"
@@ -29,6 +28,7 @@ void UIManager::OnEnable() {
   EventsManager::OnReplayBus.Add(this, &UIManager::ShowTapToPlayPanel);
   EventsManager::OnTakeDamage.Add(this, &UIManager::HideReloadBtn);
   EventsManager::OnResetBusAfterDeath.Add(this, &UIManager::ShowReloadBtn);
+  EventsManager::OnCountTotalPassengers.Add(this, &UIManager::CountBroughtPassengers);
 }
 
 void UIManager::OnDisable() {
@@ -37,6 +37,7 @@ void UIManager::OnDisable() {
   EventsManager::OnReplayBus.Remove(this, &UIManager::ShowTapToPlayPanel);
   EventsManager::OnTakeDamage.Remove(this, &UIManager::HideReloadBtn);
   EventsManager::OnResetBusAfterDeath.Remove(this, &UIManager::ShowReloadBtn);
+  EventsManager::OnCountTotalPassengers.Remove(this, &UIManager::CountBroughtPassengers);
 }
 
 void UIManager::EnableAppropriateUI(GameState state) {
@@ -75,6 +76,11 @@ void UIManager::HideReloadBtn(ObstacleType type) {
   if (type == ObstacleType::WholeDamage && reloadBtn) reloadBtn->SetActive(false);
 }
 
+void UIManager::CountBroughtPassengers(int passengers) {
+  if (!broughtText) return;
+  broughtText->SetText(std::to_string(passengers) + (passengers == 1 ? " PASSENGER" : " PASSENGERS"));
+}
+
 void UIManager::ShowReloadBtn() {
   if (reloadBtn) reloadBtn->SetActive(true);
 }
@@ -101,25 +107,6 @@ void UIManager::CloseTransition() {
   EventsManager::ChangeGameStateEvent(GameState::ParkState);
   EventsManager::CheckCountOfPersonsEvent();
   if (auto* persons = IPersonsManager::Instance.get()) persons->SavePersonsData();
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// CameraManager
-// ---------------------------------------------------------------------------------------------------------
-
-void CameraManager::OnEnable() {
-  EventsManager::OnChangeGameState.Add(this, &CameraManager::EnableCameraForState);
-}
-void CameraManager::OnDisable() {
-  EventsManager::OnChangeGameState.Remove(this, &CameraManager::EnableCameraForState);
-}
-
-void CameraManager::EnableCameraForState(GameState state) {
-  auto* player = dynamic_cast<platform::VirtualCamera*>(playerCamera.get());
-  auto* bus = dynamic_cast<platform::VirtualCamera*>(busCamera.get());
-  platform::CameraBrain::Get().SetDefaultBlend(platform::BlendStyle::Cut);
-  if (player) player->SetPriority(state == GameState::ParkState ? kLive : kIdle);
-  if (bus) bus->SetPriority(state == GameState::DrivingState ? kLive : kIdle);
 }
 
 }  // namespace Scripts::Managers

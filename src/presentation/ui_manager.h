@@ -13,7 +13,8 @@
 
 namespace platform {
 class CanvasGroup;
-}
+class Label;
+}  // namespace platform
 
 namespace Scripts::Managers {
 
@@ -26,6 +27,7 @@ class UIManager : public platform::Component {
   platform::Ref<platform::CanvasGroup> tapToPlayPanel;
   platform::Ref<platform::CanvasGroup> transitionPanel;
   std::vector<platform::Ref<platform::Node>> randomEmojis;  ///< one shown on the transition screen
+  platform::Ref<platform::Label> broughtText;               ///< the transition screen's "N PASSENGERS"
   platform::Ref<platform::Node> cashBar;
   platform::Ref<platform::Node> reloadBtn;
 
@@ -36,6 +38,7 @@ class UIManager : public platform::Component {
   void HideTapToPlayPanel();
   void HideReloadBtn(ObstacleType type);
   void ShowReloadBtn();
+  void CountBroughtPassengers(int passengers);  ///< on OnCountTotalPassengers, as the bus unloads
   bool transitionShown() const;
 
   void Start() override;
@@ -46,18 +49,6 @@ class UIManager : public platform::Component {
  private:
   bool _tapShown = false;
   GameState _state = GameState::ParkState;
-};
-
-// The live camera of each mode: the player's in the park, the bus's while driving (a cut).
-class CameraManager : public platform::Component {
- public:
-  static constexpr int kLive = 20;
-  static constexpr int kIdle = 0;
-  platform::Ref<platform::Component> playerCamera;  ///< VirtualCamera
-  platform::Ref<platform::Component> busCamera;     ///< VirtualCamera
-  void EnableCameraForState(GameState state);
-  void OnEnable() override;
-  void OnDisable() override;
 };
 
 }  // namespace Scripts::Managers

@@ -56,7 +56,7 @@ class RidesManager : public platform::Component, public IRidesRegistry {
   platform::Vec3 GetRandomPointInThePark();
   platform::Vec3 GetRandomPointOutsideThePark();
   platform::Node* GetParkExitingPoint() const { return parkExitingPoint; }
-  void AddNewRandomPoint(platform::Collider& colliderNew) {
+  void AddNewRandomPoint(platform::Collider& colliderNew) override {
     randomWaitingAreasInPark.push_back(&colliderNew);
   }
 

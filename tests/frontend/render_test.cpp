@@ -10,9 +10,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "frontend/font.h"
+#include "frontend/interface.h"
 #include "frontend/primitives.h"
 #include "frontend/renderer3d.h"
 #include "platform/mesh.h"
+#include "platform/particles.h"
 
 namespace {
 
@@ -180,7 +182,7 @@ TEST(SceneBatcher, GathersWhatIsVisibleWithWorldTransforms) {
 
   ASSERT_EQ(list.movingShadows.vertices.size(), 4u);
   for (const auto& v : list.movingShadows.vertices) {
-    EXPECT_NEAR(v.position[1], 0.02f, 1e-4f);  // just above the ground, whatever the caster's height
+    EXPECT_NEAR(v.position[1], 0.025f, 1e-4f);  // just above the ground, whatever the caster's height
     EXPECT_NEAR(std::abs(v.position[0] - 5.0f), std::abs(v.position[2] - 40.0f), 1e-3f);  // a square round it
   }
 }
@@ -239,6 +241,40 @@ TEST(SceneBatcher, AShadowInViewIsDrawnWhateverItsCaster) {
   high.node().SetLocalPosition({0, 9.0f, -20});  // behind the eye: neither it nor its shadow
   s.Collect();
   EXPECT_EQ(s.list.movingShadows.vertices.size(), 0u);
+}
+
+// Live particles are drawn where they are, in their colour (faded ones with the see-through triangles);
+// those of a switched-off emitter, those off screen and dead ones are not.
+TEST(SceneBatcher, DrawsTheLiveParticlesOfRunningEmittersWhereTheyAre) {
+  Scene s;
+  platform::EmitterSettings burst;
+  burst.maxParticles = 8;
+  burst.speedMin = burst.speedMax = 0.0f;
+  burst.gravity = Vec3(0.0f);
+  burst.startColor = burst.endColor = platform::Color(0.2f, 0.6f, 0.3f, 1.0f);
+  auto& shown = s.world.CreateNode("Shown").AddComponent<platform::ParticleEmitter>(burst);
+  auto& hidden = s.world.CreateNode("Hidden").AddComponent<platform::ParticleEmitter>(burst);
+  s.world.Step(1.0f / 60.0f);
+  ASSERT_EQ(shown.Emit(3), 3);
+  ASSERT_EQ(hidden.Emit(3), 3);
+  hidden.node().SetActive(false);
+  const Vec3 places[] = {{0, 0, 20}, {1, 1, 25}, {0, 0, -20}};  // the last one behind the eye
+  for (int i = 0; i < 3; ++i) shown.particles()[size_t(i)].position = places[i];
+  shown.particles()[1].color.w = 0.5f;
+
+  const frontend::DrawList& list = s.Collect();
+  EXPECT_EQ(list.primitives, 2u);
+  EXPECT_EQ(list.culled, 1u);
+  EXPECT_EQ(list.moving.opaque.size(), 36u);  // one note each, as a box
+  EXPECT_EQ(list.moving.translucent.size(), 36u);
+  for (uint32_t i : list.moving.opaque) {
+    const auto& v = list.moving.vertices[i];
+    EXPECT_LT(glm::distance(Vec3(v.position[0], v.position[1], v.position[2]), places[0]), 0.3f);
+    EXPECT_EQ(v.color[1], 153);
+  }
+
+  s.world.Step(2.0f);  // past their lifetime
+  EXPECT_EQ(s.Collect().primitives, 0u);
 }
 
 // Far and small shapes get few segments, near and large ones many; the same sphere never gets finer as it
@@ -367,6 +403,44 @@ TEST(Text, MeasuresWithTheRealFont) {
   size_t i = 0;
   EXPECT_EQ(frontend::NextCodepoint("\xE2\x82", i), U'\uFFFD');
   EXPECT_EQ(i, 2u);
+}
+
+// A price plate partly past an edge slides in to the margin; one wholly off screen, behind the eye or
+// wider than the screen stays where its object is. Local units are pixels here (a plate 100 x 50 at
+// `at`, y down, on a 540 x 960 screen seen straight on).
+TEST(Interface, KeepsAWorldPanelThatPartlyShowsInsideTheScreen) {
+  struct Case {
+    const char* why;
+    glm::vec2 at;  // the plate's top-left corner, pixels from the screen's top-left
+    float w;       // the plate's width, pixels
+    float depth;   // clip w; <= 0 is behind the eye
+    bool moves;
+    glm::vec2 expectAt;
+  };
+  const Case cases[] = {
+      {"inside", {200, 400}, 100, 1, false, {200, 400}},
+      {"cut at the right edge", {480, 400}, 100, 1, true, {434, 400}},
+      {"cut at the left and top edges", {-30, -20}, 100, 1, true, {6, 6}},
+      {"cut, seen from further away", {480, 400}, 100, 3, true, {434, 400}},
+      {"wholly past the right edge", {560, 400}, 100, 1, false, {560, 400}},
+      {"behind the eye", {480, 400}, 100, -1, false, {480, 400}},
+      {"wider than the screen", {-20, 400}, 600, 1, false, {-20, 400}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    // Pixels (y down) to clip space, scaled by the depth as a perspective projection would.
+    frontend::LocalToClip m(0.0f);
+    m[0] = glm::vec4(2.0f / 540.0f, 0, 0, 0) * c.depth;
+    m[1] = glm::vec4(0, -2.0f / 960.0f, 0, 0) * c.depth;
+    m[2] = glm::vec4(-1.0f, 1.0f, 0.5f, 1.0f) * c.depth;
+    const frontend::Rect plate{c.at.x, c.at.y, c.w, 50};
+    EXPECT_EQ(frontend::KeepInsideScreen(m, plate, 540, 960, 6.0f), c.moves);
+    if (c.depth <= 0) continue;
+    glm::vec4 corner = m * glm::vec3(c.at, 1.0f);
+    glm::vec2 px((corner.x / corner.w + 1.0f) * 270.0f, (1.0f - corner.y / corner.w) * 480.0f);
+    EXPECT_NEAR(px.x, c.expectAt.x, 0.01f);
+    EXPECT_NEAR(px.y, c.expectAt.y, 0.01f);
+  }
 }
 
 }  // namespace

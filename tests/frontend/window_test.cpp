@@ -103,7 +103,7 @@ TEST_F(WindowApp, ScreenshotIsAValidImageOfTheRequestedSizeShowingTheScene) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     fs::path png = dir_ / "shot.png";
     Outcome r = Launch("xvfb-run -a -s '-screen 0 1024x1024x24'",
-                       "--demo --size " + std::to_string(c.w) + "x" + std::to_string(c.h) +
+                       "--demo --overlay --size " + std::to_string(c.w) + "x" + std::to_string(c.h) +
                            " --screenshot '" + png.string() + "' --frames 5");
     ASSERT_EQ(r.exitCode, 0) << r.err;
 #ifdef PARKLINE_WINDOW_PATH

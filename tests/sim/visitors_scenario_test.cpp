@@ -115,7 +115,9 @@ TEST_F(VisitorsScenario, EveryBoughtRideServesVisitors) {
 
   const json& end = d[1];
   for (const char* booth : booths) EXPECT_GT(end["booths"][booth]["served"].get<int>(), 0) << booth;
-  for (auto& [name, ride] : end["rides"].items()) EXPECT_GT(ride["pile"].get<int>(), 0) << name;
+  // The rides bought above (the park's expansions hold more, not bought here).
+  for (const char* ride : {"Carousel", "FerrisWheel", "Teacups", "PlaneRound", "PirateShip"})
+    EXPECT_GT(end["rides"][ride]["pile"].get<int>(), 0) << ride;
 }
 
 }  // namespace

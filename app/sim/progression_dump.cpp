@@ -1,0 +1,53 @@
+// The simulator's progression dump fields: `xp` (points toward the next rank, the rank, the upgrade the
+// next claim gives, whether a claim is due) and `expansions` (how many are open, the wall's place north
+// of where it started, whether it is moving and whether the bonus panel waits). Null in a world without
+// them.
+#include <cmath>
+#include <string>
+
+#include "content/progression_builder.h"
+#include "core/enums.h"
+#include "park/area_expander.h"
+#include "progression/xp_system.h"
+#include "simulator.h"
+#include "visitors/customer_state_manager.h"
+
+namespace sim {
+
+void RegisterProgressionDumpFields(Simulator& sim) {
+  sim.AddDumpField("xp", [](Simulator& s, nlohmann::ordered_json& v) {
+    auto* c = s.world().TryGet<content::ProgressionContent>();
+    auto* xp = c ? c->xp.get() : nullptr;
+    if (!xp) {
+      v = nullptr;
+      return;
+    }
+    v = nlohmann::ordered_json::object();
+    v["points"] = xp->curXpCount();
+    v["rank"] = xp->myRankCount();
+    v["nextUpgrade"] = std::string(Scripts::Helpers::Enum::EnumName(xp->NextUpgrade()));
+    v["claimable"] = xp->claimable();
+  });
+  sim.AddDumpField("expansions", [](Simulator& s, nlohmann::ordered_json& v) {
+    auto* c = s.world().TryGet<content::ProgressionContent>();
+    auto* e = c ? c->expander.get() : nullptr;
+    if (!e || !e->endWallPivot) {
+      v = nullptr;
+      return;
+    }
+    v = nlohmann::ordered_json::object();
+    v["count"] = e->curLimitIndex();
+    v["wallZ"] = std::round(e->endWallPivot->localPosition().z * 1000.0) / 1000.0;
+    v["moving"] = e->moving();
+    v["panel"] = e->panelOffered();
+    v["nextBonus"] = e->bonus();
+    // Visitors standing north of where the wall first stood: on ground an expansion opened.
+    const float edge = e->endWallPivot->parent() ? e->endWallPivot->parent()->position().z : 0.0f;
+    int beyond = 0;
+    for (auto* m : s.world().FindObjectsOfType<Scripts::Systems::Customers::CustomerStateManager>())
+      if (!m->node().destroyed() && m->node().position().z > edge + c->parkNorthEdge) ++beyond;
+    v["visitorsOnNewGround"] = beyond;
+  });
+}
+
+}  // namespace sim

@@ -1,0 +1,71 @@
+#include "park/waiting_lines_manager.h"
+
+#include "core/events_manager.h"
+#include "park/unlock_profile.h"
+#include "park/upgrade_profile.h"
+#include "platform/invoke.h"
+
+namespace Scripts::Systems {
+
+using Scripts::Managers::EventsManager;
+
+namespace {
+
+template <class Spot>
+void Hide(const platform::Ref<Spot>& spot) {
+  if (Spot* s = spot.get()) s->node().SetActive(false);
+}
+
+// A spot already bought stays hidden: it has done its work and its node is gone from the park.
+template <class Spot>
+void ShowUnlessBought(const platform::Ref<Spot>& spot) {
+  if (Spot* s = spot.get(); s && !s->IsPurchased()) s->node().SetActive(true);
+}
+
+template <class Spot>
+bool Bought(const platform::Ref<Spot>& spot) {
+  Spot* s = spot.get();
+  return s && s->IsPurchased();
+}
+
+}  // namespace
+
+void WaitingLinesManager::OnEnable() {
+  EventsManager::OnItemUnlocked.Add(this, &WaitingLinesManager::AdjustTheWaitingLines);
+}
+
+void WaitingLinesManager::OnDisable() {
+  EventsManager::OnItemUnlocked.Remove(this, &WaitingLinesManager::AdjustTheWaitingLines);
+}
+
+void WaitingLinesManager::Start() { AdjustUnlocks(); }
+
+void WaitingLinesManager::AdjustTheWaitingLines(IPurchase& /*item*/) {
+  platform::DelayedCalls::After(*this, kAdjustDelay, [this] { AdjustUnlocks(); });
+}
+
+void WaitingLinesManager::AdjustUnlocks() {
+  for (const auto& u : waitingUnlocks) {
+    Hide(u.lineUnlocker);
+    Hide(u.helperUnlocker);
+  }
+  const size_t n = waitingUnlocks.size();
+  for (size_t i = 0; i < n; ++i) {
+    platform::Node* line = waitingUnlocks[i].line.get();
+    if (!line || !line->activeSelf()) continue;
+    if (i == 0) {
+      if (n > 1) ShowUnlessBought(waitingUnlocks[1].lineUnlocker);
+    } else {
+      const auto& before = waitingUnlocks[i - 1].helperUnlocker;
+      ShowUnlessBought(before);
+      if (Bought(before) && i + 1 < n) ShowUnlessBought(waitingUnlocks[i + 1].lineUnlocker);
+    }
+    // Also for the first line of a two-line ladder, or its last helper would never be offered.
+    if (i + 2 == n && Bought(waitingUnlocks[i].helperUnlocker))
+      ShowUnlessBought(waitingUnlocks[i + 1].helperUnlocker);
+    if (i + 1 == n && i > 0 && Bought(waitingUnlocks[i].lineUnlocker))
+      ShowUnlessBought(waitingUnlocks[i - 1].helperUnlocker);
+  }
+}
+
+}  // namespace Scripts::Systems

@@ -1,0 +1,99 @@
+#include "presentation/camera_manager.h"
+
+#include "core/events_manager.h"
+#include "platform/camera.h"
+
+namespace Scripts::Managers {
+
+using platform::BlendStyle;
+using platform::CameraBrain;
+
+namespace {
+void Raise(platform::Ref<platform::VirtualCamera>& camera, int priority) {
+  if (auto* c = camera.get()) c->SetPriority(priority);
+}
+}  // namespace
+
+void CameraManager::Awake() {
+  CameraBrain::Get().SetDefaultBlend(BlendStyle::Cut, blendSeconds);
+  SetMain(true);
+  SetCloseUp(false);
+}
+
+void CameraManager::OnEnable() {
+  EventsManager::OnChangeGameState.Add(this, &CameraManager::EnableCameraForState);
+  EventsManager::OnStartNewAction.Add(this, &CameraManager::CheckForAppropriateCamera);
+  EventsManager::OnReturnToNormal.Add(this, &CameraManager::EnablePlayerCamera);
+}
+
+void CameraManager::OnDisable() {
+  EventsManager::OnChangeGameState.Remove(this, &CameraManager::EnableCameraForState);
+  EventsManager::OnStartNewAction.Remove(this, &CameraManager::CheckForAppropriateCamera);
+  EventsManager::OnReturnToNormal.Remove(this, &CameraManager::EnablePlayerCamera);
+}
+
+void CameraManager::SetMain(bool on) {
+  // Off only for a close-up camera that takes over the drawing: without one the main camera stays on.
+  if (auto* c = mainCamera.get()) c->SetEnabled(on || !closeUpCamera);
+}
+
+void CameraManager::SetCloseUp(bool on) {
+  if (auto* c = closeUpCamera.get()) c->SetEnabled(on);
+}
+
+void CameraManager::EnableCameraForState(GameState state) {
+  Raise(switchingCamera, kParked);
+  Raise(balloonFillingCamera, kParked);
+  Raise(giftOpeningCamera, kParked);
+  Raise(atvCamera, kParked);
+  SetCloseUp(false);
+  SetMain(true);
+  auto& brain = CameraBrain::Get();
+  if (state == GameState::DrivingState) {
+    brain.SetDefaultBlend(BlendStyle::Cut, blendSeconds);
+    Raise(arcadeCamera, kParked);
+    Raise(busCamera, kMode);
+  } else {
+    brain.SetDefaultBlend(BlendStyle::Linear, blendSeconds);
+    Raise(arcadeCamera, kMode);
+    Raise(busCamera, kParked);
+  }
+}
+
+void CameraManager::CheckForAppropriateCamera(ActionType action) {
+  CameraBrain::Get().SetDefaultBlend(BlendStyle::EaseInOut, blendSeconds);
+  SetMain(false);
+  SetCloseUp(true);
+  switch (action) {
+    case ActionType::BalloonFilling:
+      Raise(balloonFillingCamera, kTakeOver);
+      break;
+    case ActionType::GiftOpening:
+    case ActionType::FreeGift:
+      Raise(giftOpeningCamera, kTakeOver);
+      break;
+    case ActionType::BringingBottle:
+      Raise(atvCamera, kTakeOver);
+      break;
+    case ActionType::FreeBalloons:
+    case ActionType::GettingFreeBottle:
+      // The park view stays, drawn by the main camera.
+      SetCloseUp(false);
+      SetMain(true);
+      break;
+    case ActionType::None:
+      break;
+  }
+}
+
+void CameraManager::EnablePlayerCamera() {
+  SetMain(true);
+  SetCloseUp(false);
+  CameraBrain::Get().SetDefaultBlend(BlendStyle::Linear, blendSeconds);
+  Raise(balloonFillingCamera, kParked);
+  Raise(giftOpeningCamera, kParked);
+  Raise(atvCamera, kParked);
+  Raise(arcadeCamera, kMode);
+}
+
+}  // namespace Scripts::Managers

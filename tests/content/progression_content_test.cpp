@@ -1,0 +1,107 @@
+// The park's progression section: the real one reads, and a broken one stops start-up with one line
+// naming the file and the field.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "content/content_error.h"
+#include "content/park_def.h"
+
+namespace {
+
+using nlohmann::json;
+
+json RealPark() {
+  std::ifstream in(std::filesystem::path(PARKLINE_SOURCE_ASSETS_DIR) / "park.json");
+  return json::parse(in);
+}
+
+TEST(ProgressionContent, TheRealParkHasAFullUpgradeCycleAndRidesWorthRanks) {
+  content::ParkDef park = content::ParsePark(RealPark(), "park.json");
+  const content::XpDef& xp = park.progression.xp;
+  EXPECT_EQ(xp.upgradesToGive.size(), 4u);
+  int points = 0;
+  for (const auto& s : park.spots) points += s.xp;
+  EXPECT_GE(points / xp.xpOffsetPerRank, 3) << "the rides should give several ranks";
+  // At least two expansions, each opening ground with spots of its own.
+  const auto& areas = park.progression.expansions.areas;
+  ASSERT_GE(areas.size(), 2u);
+  float north = park.ground.size.y * 0.5f;
+  for (const auto& a : areas) {
+    int spotsThere = 0;
+    for (const auto& s : park.spots) spotsThere += s.itemAt.y > north && s.itemAt.y < north + a.depth;
+    EXPECT_GE(spotsThere, 2) << a.spot;
+    north += a.depth;
+  }
+}
+
+TEST(ProgressionContent, BadSectionsNameFileAndField) {
+  struct Case {
+    const char* name;
+    std::function<void(json&)> breakIt;
+    const char* field;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"unknown upgrade", [](json& j) { j["progression"]["xp"]["upgradesToGive"][1] = "Jetpack"; },
+       "progression.xp.upgradesToGive[1]", "expected one of"},
+      {"empty cycle", [](json& j) { j["progression"]["xp"]["upgradesToGive"] = json::array(); },
+       "progression.xp.upgradesToGive", "at least one"},
+      {"no points per rank", [](json& j) { j["progression"]["xp"]["xpOffsetPerRank"] = 0; },
+       "progression.xp.xpOffsetPerRank", "expected an integer"},
+      {"misspelt field", [](json& j) { j["progression"]["xp"]["perRank"] = 5; }, "progression.xp.perRank",
+       ""},
+      {"unknown part", [](json& j) { j["progression"]["ranks"] = json::object(); }, "progression.ranks", ""},
+      {"expansion of an unknown spot",
+       [](json& j) { j["progression"]["expansions"]["areas"][0]["spot"] = "Spot_Moon"; },
+       "progression.expansions.areas[0].spot", "expected the name of an unlock spot"},
+      {"expansion of a spot that opens no area",
+       [](json& j) { j["progression"]["expansions"]["areas"][0]["spot"] = "Spot_Carousel"; },
+       "progression.expansions.areas[0].spot", "\"area\": true"},
+      {"area spot without its expansion",
+       [](json& j) {
+         for (auto& spot : j["spots"])
+           if (spot["name"] == "Spot_Benches") spot["area"] = true;
+       },
+       "progression.expansions.areas", "Spot_Benches"},
+      {"expansions out of build order",
+       [](json& j) {
+         auto& a = j["progression"]["expansions"]["areas"];
+         std::swap(a[0]["spot"], a[1]["spot"]);
+       },
+       "progression.expansions.areas[1].spot", "build order"},
+      {"wandering off the new ground",
+       [](json& j) {
+         j["progression"]["expansions"]["areas"][0]["wander"]["at"] = json::array({0, 10});
+       },
+       "progression.expansions.areas[0].wander", "inside the new ground"},
+      {"unknown decoration",
+       [](json& j) { j["progression"]["expansions"]["areas"][1]["extras"][0]["figure"] = "Yeti"; },
+       "progression.expansions.areas[1].extras[0].figure", "expected a figure name"},
+      {"spot beyond the last expansion",
+       [](json& j) {
+         j["spots"][2]["at"] = json::array({0, 57});
+       },
+       "spots[2].at", "z from -28.0 to 56.0"},
+  };
+  for (const Case& c : cases) {
+    json doc = RealPark();
+    c.breakIt(doc);
+    try {
+      content::ParsePark(doc, "park.json");
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const content::ContentError& e) {
+      std::string line = e.what();
+      EXPECT_EQ(e.field(), c.field) << c.name << ": " << line;
+      EXPECT_NE(line.find(c.expected), std::string::npos) << c.name << ": " << line;
+      EXPECT_EQ(line.rfind(std::string("park.json: ") + c.field + ": ", 0), 0u) << c.name << ": " << line;
+    }
+  }
+}
+
+}  // namespace
