@@ -9,6 +9,7 @@
 #include "platform/camera.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
+#include "presentation/camera_manager.h"
 #include "rides/mini_games.h"
 
 namespace content {
@@ -24,6 +25,9 @@ constexpr float kCounterHeight = 1.0f;  // [m] where the ready items stand
 // Where a mini-game is played, in front of its shop, and where the close-up camera stands from it.
 const Vec3 kStageAt(0.0f, 1.4f, -1.4f);
 const Vec3 kCloseUpOffset(0.0f, 0.9f, -2.6f);
+constexpr const char* kBalloonView = "BalloonCloseUp";
+constexpr const char* kGiftView = "GiftCloseUp";
+constexpr int kParkedView = 1;  // below the park's view until the camera manager raises it
 
 // Items are pooled copies of the shop's item figure, one template per style.
 std::string RegisterItem(World& w, ParkContent& c, const RideDef& d) {
@@ -159,11 +163,15 @@ void BuildShopActions(World& w, Node& root, Node& canvas, ParkContent& c) {
 
   auto& manager = actions.AddComponent<Systems::ActionsManager>();
   if (c.stack) manager.playerCashStack = &c.stack->node();
-  Node& cam = w.CreateNode("CloseUpCamera", &actions);
-  auto& closeUp = cam.AddComponent<platform::VirtualCamera>();
-  closeUp.fieldOfView = 45.0f;
-  closeUp.SetPriority(Systems::ActionsManager::kIdlePriority);
-  manager.closeUpCamera = &closeUp;
+  // A mini-game's view: close on its stage; the camera manager raises it while its action runs.
+  auto closeUp = [&w, &actions](std::string name, Node& stage) {
+    auto& cam = w.CreateNode(std::move(name), &actions).AddComponent<platform::VirtualCamera>();
+    cam.fieldOfView = 45.0f;
+    cam.follow = &stage;
+    cam.followOffset = kCloseUpOffset;
+    cam.lookAt = &stage;
+    cam.SetPriority(kParkedView);
+  };
 
   // The gift box: a closed box the gift waits in.
   const FigureDef box = {"GiftBox",
@@ -188,7 +196,7 @@ void BuildShopActions(World& w, Node& root, Node& canvas, ParkContent& c) {
       balloons.balloonSpawningPoint = &stage;
       balloons.utility = &c.utility;
       balloons.fillMultiplier = 0.05f;
-      manager.focus.emplace_back(Scripts::ActionType::BalloonFilling, &stage);
+      closeUp(kBalloonView, stage);
       if (auto* machine = dynamic_cast<Systems::BalloonMachine*>(shop); machine && machine->useForExperiment)
         BuildHelperOffer(w, canvas, *machine);
     } else if (shop->swingStyle == Scripts::SwingStyle::GiftShop) {
@@ -200,10 +208,23 @@ void BuildShopActions(World& w, Node& root, Node& canvas, ParkContent& c) {
       gifts.giftBoxSpawnPoint = &stage;
       gifts.utility = &c.utility;
       gifts.requiredAmountOfLerp = 0.8f;
-      manager.focus.emplace_back(Scripts::ActionType::GiftOpening, &stage);
+      closeUp(kGiftView, stage);
     }
   }
-  closeUp.followOffset = kCloseUpOffset;
+}
+
+void WireShopCameras(World& w) {
+  auto managers = w.FindObjectsOfType<Scripts::Managers::CameraManager>(true);
+  if (managers.empty()) return;
+  // The park is still inactive while it is built: look among every camera, not only the active ones.
+  auto cameras = w.FindObjectsOfType<platform::VirtualCamera>(true);
+  auto view = [&cameras](const char* name) -> platform::VirtualCamera* {
+    for (auto* c : cameras)
+      if (c->node().name() == name) return c;
+    return nullptr;
+  };
+  managers.front()->balloonFillingCamera = view(kBalloonView);
+  managers.front()->giftOpeningCamera = view(kGiftView);
 }
 
 }  // namespace content

@@ -4,7 +4,6 @@
 
 #include "core/events_manager.h"
 #include "core/presentation_links.h"
-#include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/invoke.h"
 #include "platform/physics.h"
@@ -242,10 +241,6 @@ void GiftController::OnReturnToNormal() {
 // ActionsManager
 // ---------------------------------------------------------------------------------------------------------
 
-void ActionsManager::Start() {
-  if (closeUpCamera) closeUpCamera->SetPriority(kIdlePriority);
-}
-
 void ActionsManager::OnEnable() {
   EventsManager::OnStartNewAction.Add(this, &ActionsManager::OnStartNewAction);
   EventsManager::OnReturnToNormal.Add(this, &ActionsManager::OnReturnToNormal);
@@ -260,19 +255,11 @@ void ActionsManager::OnStartNewAction(ActionType action) {
   if (action == ActionType::None || action == ActionType::GettingFreeBottle) return;
   _current = action;
   Show(playerCashStack.get(), false);
-  if (!closeUpCamera) return;
-  for (auto& [kind, target] : focus) {
-    if (kind != action || !target) continue;
-    closeUpCamera->follow = target;
-    closeUpCamera->lookAt = target;
-    closeUpCamera->SetPriority(kCloseUpPriority);
-  }
 }
 
 void ActionsManager::OnReturnToNormal() {
   _current = ActionType::None;
   Show(playerCashStack.get(), true);
-  if (closeUpCamera) closeUpCamera->SetPriority(kIdlePriority);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -1,8 +1,9 @@
 // mini_games.h — the restock by play: the restock panel the booth of an empty shop opens (play or video),
 // the swipe that feeds both mini-games (Swerve), the balloon mini-game (blow two balloons up by swiping
-// up) and the gift mini-game (cut two boxes open by swiping), the park's props and close-up camera around
-// an action (ActionsManager), the offer after the game, and the balloon shop's timed-helper offer. Every action ends with OnReturnToNormal, which
-// resets the panel, the games and the props; items already made stay on the shop's counter.
+// up) and the gift mini-game (cut two boxes open by swiping), the park's props around an action
+// (ActionsManager), the offer after the game, and the balloon shop's timed-helper offer. Every action ends
+// with OnReturnToNormal, which resets the panel, the games and the props; items already made stay on the
+// shop's counter.
 //
 // Who calls it: a ride booth (IItemAdditionPanel), the panel's buttons, the event hub, the content builder.
 #pragma once
@@ -22,7 +23,6 @@ class CanvasGroup;
 class Collider;
 class Image;
 class Label;
-class VirtualCamera;
 }  // namespace platform
 
 namespace Scripts::Systems {
@@ -115,24 +115,17 @@ class GiftController : public platform::Component {
   float _open = 0.0f;
 };
 
-// The park around an action: the carried cash stack hidden during the shop actions, the close-up camera
-// live during a mini-game; the running action for whoever asks.
+// The park around an action: the carried cash stack hidden during the shop actions; the running action for
+// whoever asks. The view is the camera manager's (presentation), which hears the same events.
 class ActionsManager : public platform::Component {
  public:
-  static constexpr int kCloseUpPriority = 30;  ///< above the player's camera
-  static constexpr int kIdlePriority = 0;
-
   platform::Ref<platform::Node> playerCashStack;
-  platform::Ref<platform::VirtualCamera> closeUpCamera;
-  std::vector<std::pair<ActionType, platform::Ref<platform::Node>>>
-      focus;  ///< what the close-up camera looks at
 
   ActionType current() const { return _current; }
 
   void OnStartNewAction(ActionType action);
   void OnReturnToNormal();
 
-  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
 

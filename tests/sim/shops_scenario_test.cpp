@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/camera.h"
+#include "presentation/camera_manager.h"
 #include "sim/sim_fixtures.h"
 
 namespace {
@@ -123,6 +125,22 @@ TEST_F(ShopsScenario, TheTimedHelperSellsBalloonsFromAnEmptyCounterAndResumesAft
   EXPECT_NEAR(d[3]["shops"]["BalloonShop"]["helper"].get<float>(),
               d[2]["shops"]["BalloonShop"]["helper"].get<float>(), 0.1f);
   EXPECT_EQ(d[3]["booths"]["BalloonShopBooth"]["helper"], true);
+}
+
+class ShopsInProcess : public test_support::InProcessSim {
+ protected:
+  ShopsInProcess() : InProcessSim("parkline-shops-views") {}
+};
+
+TEST_F(ShopsInProcess, EachMiniGameHasItsCloseUpViewOnItsShopsStage) {
+  auto managers = sim.world().FindObjectsOfType<Scripts::Managers::CameraManager>(true);
+  ASSERT_EQ(managers.size(), 1u);
+  for (auto* view : {managers[0]->balloonFillingCamera.get(), managers[0]->giftOpeningCamera.get()}) {
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->follow.get(), nullptr);
+    EXPECT_EQ(view->follow->name(), "Stage");
+    EXPECT_EQ(view->lookAt.get(), view->follow.get());
+  }
 }
 
 }  // namespace
