@@ -47,7 +47,11 @@ Simulator::Simulator(Options options, std::ostream& out, std::ostream& err)
   RegisterShopCommands(*this);
   RegisterDrivingCommands(*this);
   RegisterDrivingDumpFields(*this);
+  RegisterServiceCommands(*this);
+  RegisterServiceDumpFields(*this);
   RegisterProgressionDumpFields(*this);
+  RegisterRewardsCommands(*this);
+  RegisterRewardsDumpFields(*this);
   StartWorld();
 }
 

@@ -96,6 +96,7 @@ ParkInterface BuildParkInterface(platform::World& w, Node& parent, platform::Loc
 
   BuildCashBar(w, canvasNode, out);
   BuildHiringPanel(w, canvasNode);
+  out.offersLayer = &AddStretched(w, "Offers", canvasNode);
   BuildNoVideoPopup(w, canvasNode, out);
   if (videos) BuildVideoPanel(w, canvasNode, *videos);
   return out;
