@@ -90,7 +90,7 @@ int SkyPixels(const frontend::Image& img, int x0, int y0, int x1, int y1) {
 TEST_F(LookOfThePark, NoViewOfTheParkLooksPastTheEdgeOfTheWorld) {
   // Past the tutorial, the build order shown up to the last spot before the first expansion.
   std::string setup =
-      "set-int CurTutIndex 7\nset-int CurUnlockingIndex 6\nset-int CurState 1\nset-int TotalCash 100000\n"
+      "set-int CurTutIndex 7\nset-int CurUnlockingIndex 9\nset-int CurState 1\nset-int TotalCash 100000\n"
       "set-int Added 1\nrestart\nstep 2\n";
   for (const char* spot :
        {"Spot_Carousel", "Spot_TicketBooth", "Spot_Trees", "Spot_FerrisWheel", "Spot_Benches", "Spot_Teacups",

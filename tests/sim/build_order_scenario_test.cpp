@@ -60,8 +60,8 @@ TEST_F(BuildOrder, TheWalletThatReachesThePricePointsAtTheSpotAndZoomsOnce) {
   t = Tutorial();
   EXPECT_EQ(t["unlockIndex"], 1);
   EXPECT_EQ(Dump()["prefs"]["CurUnlockingIndex"], 1);
-  EXPECT_EQ(t["shown"], json::array({"Spot_FerrisWheel"}));  // the paid spot switched itself off
-  EXPECT_NE(t["target"], "Spot_FerrisWheel");                // 150 left, the wheel costs 800
+  EXPECT_EQ(t["shown"], json::array({"Spot_BalloonShop"}));  // the paid spot switched itself off
+  EXPECT_NE(t["target"], "Spot_BalloonShop");                // 150 left, the shop costs 300
 }
 
 TEST_F(BuildOrder, ASpotPaidOutOfTurnChangesNothing) {
@@ -79,7 +79,7 @@ TEST_F(BuildOrder, ASpotPaidOutOfTurnChangesNothing) {
 }
 
 TEST_F(BuildOrder, AnAreaSpotShowsTheWallBeforeTheNextSpotIsOffered) {
-  StartAt(7, 0);  // Spot_NorthLawn at 3000, then Spot_NorthFountain at 3200
+  StartAt(10, 0);  // Spot_NorthLawn at 3000, then Spot_NorthFountain at 3200
   Run("wait 2");
   Run("raise OnCloseRewardPanel 6200");
   Run("wait 0.2");
@@ -104,14 +104,16 @@ TEST_F(BuildOrder, ARestartShowsTheSpotsUpToTheStoredOneAndTheWallsPassed) {
     int expansions;
   };
   const Case cases[] = {
-      {3, {"Spot_Trees", "Spot_FerrisWheel", "Spot_Benches", "Spot_Teacups"}, 0},
-      {7,
-       {"Spot_Trees", "Spot_FerrisWheel", "Spot_Benches", "Spot_Teacups", "Spot_Fountain", "Spot_PlaneRound",
-        "Spot_PirateShip", "Spot_NorthLawn"},
+      {3, {"Spot_Trees", "Spot_BalloonShop", "Spot_FerrisWheel", "Spot_Benches"}, 0},
+      {10,
+       {"Spot_Trees", "Spot_BalloonShop", "Spot_FerrisWheel", "Spot_Benches", "Spot_BottleShop",
+        "Spot_Teacups", "Spot_Fountain", "Spot_GiftShop", "Spot_PlaneRound", "Spot_PirateShip",
+        "Spot_NorthLawn"},
        0},
-      {8,
-       {"Spot_Trees", "Spot_FerrisWheel", "Spot_Benches", "Spot_Teacups", "Spot_Fountain", "Spot_PlaneRound",
-        "Spot_PirateShip", "Spot_NorthLawn", "Spot_NorthFountain"},
+      {11,
+       {"Spot_Trees", "Spot_BalloonShop", "Spot_FerrisWheel", "Spot_Benches", "Spot_BottleShop",
+        "Spot_Teacups", "Spot_Fountain", "Spot_GiftShop", "Spot_PlaneRound", "Spot_PirateShip",
+        "Spot_NorthLawn", "Spot_NorthFountain"},
        1},
   };
   for (const Case& c : cases) {

@@ -20,9 +20,9 @@ class ExpansionScenario : public test_support::SimProgram {
 };
 
 // In the park with the money for the first area spot, standing on it.
-// The first area spot is the build order's current one (the eighth).
+// The first area spot is the build order's current one (the eleventh).
 const std::string kPayTheArea =
-    test_support::PastTheTutorial(7) +
+    test_support::PastTheTutorial(10) +
     "set-int CurState 1\nset-int TotalCash 3000\nset-int Added 1\nrestart\nstep 2\nmove-player-to "
     "Spot_NorthLawn\n"
     "wait 2\n";
@@ -84,7 +84,7 @@ TEST_F(ExpansionScenario, AKillAroundThePressNeverPaysTwice) {
 
 TEST_F(ExpansionScenario, VisitorsComeToStandOnTheNewGround) {
   std::vector<json> d =
-      Run(test_support::PastTheTutorial(7) +
+      Run(test_support::PastTheTutorial(10) +
           "set-int CurState 1\nset-int TotalCash 3600\nset-int Added 1\nrestart\nstep 2\n"
           "move-player-to Spot_Carousel\nwait 1.5\nmove-player-to Spot_TicketBooth\nwait 1.5\n"
           "move-player-to Spot_NorthLawn\nwait 5\npress ExpansionClose\nraise OnReward Customers\nwait 10\n"

@@ -27,7 +27,7 @@ inline std::string PastTheTutorial(int unlockIndex) {
   return "set-int CurTutIndex 7\nset-int CurUnlockingIndex " + std::to_string(unlockIndex) + "\n";
 }
 // The whole build order shown (and every wall open).
-inline const std::string kEverySpotShown = PastTheTutorial(12);
+inline const std::string kEverySpotShown = PastTheTutorial(15);
 
 // Runs parkline-sim on a script in a temporary folder (the same data dir every run of one test).
 class SimProgram : public ::testing::Test {
