@@ -8,17 +8,14 @@
 #include "content/park_content.h"
 #include "content/progression_builder.h"
 #include "content/ui_kit.h"
-#include "core/events_manager.h"
 #include "park/area_expander.h"
 #include "park/unlock_profile.h"
 #include "platform/animation.h"
-#include "platform/invoke.h"
 #include "platform/mesh.h"
 #include "platform/nav.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
-#include "progression/camera_switcher.h"
 
 namespace content {
 
