@@ -4,7 +4,7 @@
 // the bus area's interface "BusAreaUI": the progress bar, "ReloadButton" (top left), "BusesButton" (top
 // right), the hold-to-drive hint, the revive offer ("ReviveButton") and the bus choice panel ("BusPrev",
 // "BusNext", "BusBuy", "BusClose"). The transition screen ("TransitionButton") sits beside it, so it stays
-// up when the drive ends. The depart menu ("DepartButton", "DepartClose") lies on the park's canvas. Buttons
+// up when the drive ends. The depart menu ("DepartButton", "DepartClose") lies on the park's interface. Buttons
 // are found by these node names (the simulator's `press NAME`).
 #pragma once
 

@@ -49,6 +49,7 @@
 #include "rewards/ads_caller.h"
 #include "rewards/callbacks.h"
 #include "visitors/doorway_watch.h"
+#include "visitors/persons_manager.h"
 
 namespace content {
 
@@ -459,18 +460,19 @@ void BuildPark(World& w, const ParkOptions& options) {
   c.root = &root;
   Node& uiRoot = w.CreateNode("Interface", &root);
   ParkInterface ui = BuildParkInterface(w, uiRoot, c.localVideos);
-  BuildXpInterface(w, *ui.canvas, c.def.progression.xp);
+  BuildXpInterface(w, *ui.arcade, c.def.progression.xp);
   BuildGround(w, root, c.def);
   BuildPlayer(w, root, c, ui);
   BuildPiles(w, root, c);
   BuildSpots(w, root, c);
   BuildHelpers(w, root, c);
   BuildDoors(w, root, c);
-  BuildExpansions(w, root, c, *ui.canvas);
+  BuildExpansions(w, root, c, *ui.arcade);
   Node& scenery = w.CreateNode("Scenery", &root);
   for (const SceneryDef& d : c.def.scenery)
     BuildFigure(w, scenery, c.def.Figure(d.figure), OnGround(d.at), d.facing);
   BuildAttractions(w, root, c);
+  if (auto* a = w.TryGet<AttractionsContent>(); a && a->persons) a->persons->personsCount = ui.visitorsText;
   DeclareParkNavigation(w, c);
   MarkStaticScenery(*root.FindChild("Ground"), scenery);
   BuildCamera(w, root, c.def, c.player->node());

@@ -65,7 +65,7 @@ class EventsManager : public platform::Component {
   // BusController, BusEntry, BusSelector, BusSystem, CameraManager, EndProfile, PersonsManager,
   // PlayerMovement, ProgressBar, ReviveSystem, StateAdjuster, UIManager.
   inline static Event<GameState> OnChangeGameState{"OnChangeGameState"};
-  // Raised by nobody yet: waits for the shops. Heard by PlayerMovement.
+  // Raised by nobody yet: waits for the shops. Heard by PlayerMovement, SettingsPanel, UIManager.
   inline static Event<ActionType> OnStartNewAction{"OnStartNewAction"};
   // Raised by CustomerRequirement (a visitor leaves its seat); heard by PersonsManager, SwingSimple.
   inline static Event<SwingSystemBase&> OnEnjoyedTheRide{"OnEnjoyedTheRide"};
@@ -83,7 +83,7 @@ class EventsManager : public platform::Component {
   inline static Event<> OnCheckCountOfPersons{"OnCheckCountOfPersons"};
   // Raised by BusCollisionDetection (a checkpoint); heard by BusController.
   inline static Event<> OnPassedABusPoint{"OnPassedABusPoint"};
-  // Raised by nobody yet: waits for the settings panel. Heard by AudioManager.
+  // Raised by SettingsPanel (each switch); heard by AudioManager.
   inline static Event<> OnSoundAdjusted{"OnSoundAdjusted"};
   // Raised by EntryBoothReception, SwingReception; heard by PlayerAnimation, PlayerMovement.
   inline static Event<> OnPlayerWave{"OnPlayerWave"};
@@ -95,7 +95,8 @@ class EventsManager : public platform::Component {
   inline static Event<CustomerRequirement&> OnCustomerEnteredThePark{"OnCustomerEnteredThePark"};
   // Raised and heard by nobody yet: waits for the shops (their mini-games make, the shops take).
   inline static Event<ItemType, platform::Node&> OnMadeItem{"OnMadeItem"};
-  // Raised by GameStateHandler (a pop-up closes); heard by PlayerMovement, TriggerHandler.
+  // Raised by GameStateHandler (a pop-up closes); heard by PlayerMovement, SettingsPanel, TriggerHandler,
+  // UIManager.
   inline static Event<> OnReturnToNormal{"OnReturnToNormal"};
   // Raised and heard by nobody yet: waits for the shops (their mini-games).
   inline static Event<> OnTaskComplete{"OnTaskComplete"};

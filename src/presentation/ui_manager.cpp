@@ -29,6 +29,8 @@ void UIManager::OnEnable() {
   EventsManager::OnTakeDamage.Add(this, &UIManager::HideReloadBtn);
   EventsManager::OnResetBusAfterDeath.Add(this, &UIManager::ShowReloadBtn);
   EventsManager::OnCountTotalPassengers.Add(this, &UIManager::CountBroughtPassengers);
+  EventsManager::OnStartNewAction.Add(this, &UIManager::HideTopElements);
+  EventsManager::OnReturnToNormal.Add(this, &UIManager::ShowTopElements);
 }
 
 void UIManager::OnDisable() {
@@ -38,6 +40,8 @@ void UIManager::OnDisable() {
   EventsManager::OnTakeDamage.Remove(this, &UIManager::HideReloadBtn);
   EventsManager::OnResetBusAfterDeath.Remove(this, &UIManager::ShowReloadBtn);
   EventsManager::OnCountTotalPassengers.Remove(this, &UIManager::CountBroughtPassengers);
+  EventsManager::OnStartNewAction.Remove(this, &UIManager::HideTopElements);
+  EventsManager::OnReturnToNormal.Remove(this, &UIManager::ShowTopElements);
 }
 
 void UIManager::EnableAppropriateUI(GameState state) {
@@ -79,6 +83,14 @@ void UIManager::HideReloadBtn(ObstacleType type) {
 void UIManager::CountBroughtPassengers(int passengers) {
   if (!broughtText) return;
   broughtText->SetText(std::to_string(passengers) + (passengers == 1 ? " PASSENGER" : " PASSENGERS"));
+}
+
+void UIManager::HideTopElements(ActionType action) {
+  if (action != ActionType::GettingFreeBottle && cashBar) cashBar->SetActive(false);
+}
+
+void UIManager::ShowTopElements() {
+  if (cashBar) cashBar->SetActive(true);
 }
 
 void UIManager::ShowReloadBtn() {

@@ -38,6 +38,8 @@ class UIManager : public platform::Component {
   void HideTapToPlayPanel();
   void HideReloadBtn(ObstacleType type);
   void ShowReloadBtn();
+  void HideTopElements(ActionType action);  ///< on OnStartNewAction: the wallet goes, but for a free delivery
+  void ShowTopElements();
   void CountBroughtPassengers(int passengers);  ///< on OnCountTotalPassengers, as the bus unloads
   bool transitionShown() const;
 
