@@ -10,6 +10,7 @@ packages=(
   clang-format dpkg-dev
   libsdl2-dev libgl-dev libgles-dev libegl-dev libpng-dev libfreetype-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri mesa-utils
+  strace python3
 )
 
 missing=()

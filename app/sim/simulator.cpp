@@ -45,7 +45,11 @@ Simulator::Simulator(Options options, std::ostream& out, std::ostream& err)
   RegisterVisitorDumpFields(*this);
   RegisterDrivingCommands(*this);
   RegisterDrivingDumpFields(*this);
+  RegisterServiceCommands(*this);
+  RegisterServiceDumpFields(*this);
   RegisterProgressionDumpFields(*this);
+  RegisterRewardsCommands(*this);
+  RegisterRewardsDumpFields(*this);
   StartWorld();
 }
 

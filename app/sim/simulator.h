@@ -115,8 +115,15 @@ void RegisterVisitorDumpFields(Simulator& sim);
 // The driving side (app/sim/driving_*.cpp): hold; bus, level, stops.
 void RegisterDrivingCommands(Simulator& sim);
 void RegisterDrivingDumpFields(Simulator& sim);
+// The services (app/sim/services_*.cpp): `net up|down|...`; services.
+void RegisterServiceCommands(Simulator& sim);
+void RegisterServiceDumpFields(Simulator& sim);
 // Experience, ranks (app/sim/progression_*.cpp): xp.
 void RegisterProgressionDumpFields(Simulator& sim);
+// The offers, the clown, the vehicle spot (app/sim/rewards_*.cpp): `offers show`; boosts, offers,
+// vehicleOffer, clown.
+void RegisterRewardsCommands(Simulator& sim);
+void RegisterRewardsDumpFields(Simulator& sim);
 // The park built from assets/park.json with videos on command (the program's default scene).
 void BuildParkWorld(platform::World& world);
 

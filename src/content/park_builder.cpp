@@ -14,6 +14,8 @@
 #include "content/park_ui.h"
 #include "content/player_builder.h"
 #include "content/progression_builder.h"
+#include "content/rewards_builder.h"
+#include "content/services_ui.h"
 #include "content/sound_bank.h"
 #include "content/tuning.h"
 #include "content/ui_kit.h"
@@ -22,6 +24,7 @@
 #include "core/events_manager.h"
 #include "core/game_state_handler.h"
 #include "core/pref_keys.h"
+#include "driving/levels.h"
 #include "park/cash_generation_system.h"
 #include "park/cash_manager.h"
 #include "park/cash_stacking_system.h"
@@ -473,6 +476,7 @@ void BuildPark(World& w, const ParkOptions& options) {
     BuildFigure(w, scenery, c.def.Figure(d.figure), OnGround(d.at), d.facing);
   BuildAttractions(w, root, c);
   if (auto* a = w.TryGet<AttractionsContent>(); a && a->persons) a->persons->personsCount = ui.visitorsText;
+  BuildRewards(w, root, c, ui);
   DeclareParkNavigation(w, c);
   MarkStaticScenery(*root.FindChild("Ground"), scenery);
   BuildCamera(w, root, c.def, c.player->node());
@@ -484,6 +488,9 @@ void BuildPark(World& w, const ParkOptions& options) {
   // The managers wake first: the hub, the mode and the wallet are published before anything reads them.
   Node& managers = Inactive(w, "Managers", nullptr);
   BuildManagers(w, managers, c, ui);
+  ServicesInterface services = BuildServices(w, managers, uiRoot);
+  if (auto* adjuster = w.FindObjectOfType<Scripts::Managers::AreaAdjuster>(true))
+    adjuster->rattingCanvas = services.ratingCanvas;
   managers.SetActive(true);
   root.SetActive(true);
 }

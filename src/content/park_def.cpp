@@ -359,6 +359,7 @@ ParkDef ParsePark(const nlohmann::json& document, const std::string& file) {
   if (auto driving = doc.Find("driving")) park.driving = driving->value();
   ParseAttractions(doc, park);
   ParseProgression(doc, park);
+  ParseRewards(doc, park);
   doc.Done();
   return park;
 }

@@ -23,6 +23,7 @@
 //   scenery    [{figure, at [x, z], facing?}]     decoration that is always there, inside or outside the walls
 //   rides, visitors                            the attractions, booths and visitors: visitors_def.h
 //   progression                                experience, ranks and expansions: progression_def.h
+//   rewards                                    the offers, the clown, the vehicle spot: rewards_def.h
 //   driving    {...}                             the bus area's section (content/driving_def.h)
 //   figures    {NAME: [part, ...]}               templates of primitives: {shape?, name?, at [x, y, z],
 //                                                size [x, y, z], rot? [x, y, z] degrees, color}; a part
@@ -37,6 +38,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/progression_def.h"
+#include "content/rewards_def.h"
 #include "content/visitors_def.h"
 #include "platform/mesh.h"
 #include "platform/scene.h"
@@ -168,6 +170,7 @@ struct ParkDef {
   std::map<std::string, FigureDef, std::less<>> figures;
   AttractionsDef attractions;  ///< "rides" and "visitors" (visitors_def.h)
   ProgressionDef progression;  ///< "progression" (progression_def.h)
+  RewardsDef rewards;          ///< "rewards" (rewards_def.h)
 
   nlohmann::json driving;  ///< the bus area's section, read by content/driving_def.h
   const FigureDef& Figure(const std::string& name) const { return figures.find(name)->second; }

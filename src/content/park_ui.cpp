@@ -34,9 +34,9 @@ void BuildCashBar(platform::World& w, Node& canvas, ParkInterface& out) {
   out.cashText = &AddLabel(w, bar, "CashText", "$0", Vec2(40.0f, 0.0f), Vec2(300.0f, 100.0f), 64.0f);
 }
 
-// The visitors in the park, under the settings button at the top right.
+// The visitors in the park, at the top right under the settings button and the offline mark.
 void BuildVisitorCount(platform::World& w, Node& arcade, ParkInterface& out) {
-  Node& box = platform::CreateUiNode(w, "VisitorCount", arcade, Vec2(-150.0f, -270.0f), Vec2(240.0f, 100.0f),
+  Node& box = platform::CreateUiNode(w, "VisitorCount", arcade, Vec2(-150.0f, -370.0f), Vec2(240.0f, 100.0f),
                                      Vec2(1.0f, 1.0f));
   AddImage(box, kShade, false).sprite = "rounded";
   Node& icon = platform::CreateUiNode(w, "PersonIcon", box, Vec2(-70.0f, 0.0f), Vec2(70.0f, 80.0f));
@@ -163,7 +163,8 @@ ParkInterface BuildParkInterface(platform::World& w, Node& parent, platform::Loc
   BuildCashBar(w, arcade, out);
   BuildVisitorCount(w, arcade, out);
   BuildHiringPanel(w, arcade);
-  BuildSettings(w, arcade);
+  out.offersLayer = &AddStretched(w, "Offers", arcade);
+  BuildSettings(w, arcade);  // over the offers: it blocks the park's touches while open
   BuildNoVideoPopup(w, canvasNode, out);
   if (videos) BuildVideoPanel(w, canvasNode, *videos);
   canvasNode.AddComponent<Scripts::Profiles::Panel::BtnAnimator>();

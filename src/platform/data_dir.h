@@ -3,7 +3,7 @@
 //
 // Who calls it: the window and the simulator at start-up, to fill WorldConfig::dataDir and ::assetsDir; the
 // resource cache when no assets dir is configured; the frontend for its font.
-// The data folder holds prefs.db, GameData/*.json, analytics/*.jsonl and remote_config.json.
+// The data folder holds prefs.db, GameData/*.json, analytics/*.jsonl and remote-config.json.
 //
 // Shipped files are found next to the running program, never through paths baked in at build time, so the
 // build tree and an installed copy (anywhere) behave alike:

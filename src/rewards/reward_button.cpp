@@ -7,6 +7,7 @@
 namespace Scripts::Systems::Rewards {
 
 void RewardButton::ShowPanel(bool toShow) {
+  _shown = toShow;
   if (buttonPivot)
     Scripts::Helpers::ExtensionMethods::ScaleUIWithEase(*buttonPivot, toShow, kScaleSeconds,
                                                         platform::Ease::InOutBack);

@@ -32,8 +32,13 @@ class RewardButton : public platform::Component {
   void SetShowingText(const std::string& message);
   void NormalizeTheButton(const std::string& message);  ///< the message and the video icon
 
+  bool shown() const { return _shown; }  ///< the last ShowPanel asked for it to be shown
+
   // "{minutes:00}:{seconds:00}" into the label: 75.4 s shows 01:15, 3600 s shows 60:00.
   static void DisplayTime(float timeToDisplay, platform::Label& label);
+
+ private:
+  bool _shown = false;
 };
 
 }  // namespace Scripts::Systems::Rewards

@@ -34,6 +34,8 @@ void SwingSystemBase::Start() {
 }
 
 void SwingSystemBase::OnEnable() {
+  // A ride bought while the profit boost runs was not listening when it started.
+  _profitIncreased = platform::PlayerPrefs::GetInt(PrefKeys::ProfitIncreased, 0) == 1;
   EventsManager::OnItemUnlocked.Add(this, &SwingSystemBase::UpdateWaitingLines);
   EventsManager::OnTimedBaseReward.Add(this, &SwingSystemBase::CheckForReward);
   EventsManager::OnUpgradeThePlayer.Add(this, &SwingSystemBase::IncrementTheCashPerCustomer);

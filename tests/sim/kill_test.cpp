@@ -256,10 +256,16 @@ class KillTest : public ::testing::Test {
     const json found = Stored(restarted);
     EXPECT_EQ(MoneyInGame(restarted), Money(found)) << what << ": the game does not see what is stored";
     // Nothing was found damaged or out of range (the route's own announcement aside: a kill before the park
-    // mode was stored restarts on the bus).
+    // mode was stored restarts on the bus; and the analytics' own lines: a named event's echo, the start-up).
+    auto expected = [](const std::string& line) {
+      for (const char* prefix :
+           {"Level No: ", "True ", "False ", "Enabling data collection.", "Set user properties.",
+            "Fetching data...", "Fetch failed for unknown reason (no remote-config.json)"})
+        if (line.rfind(prefix, 0) == 0) return true;
+      return false;
+    };
     for (const json& line : restarted["log"])
-      EXPECT_EQ(line.get<std::string>().rfind("Level No: ", 0), 0u)
-          << what << ": " << restarted["log"].dump();
+      EXPECT_TRUE(expected(line.get<std::string>())) << what << ": " << restarted["log"].dump();
     for (int i = 0; i < static_cast<int>(frames.size()); ++i)
       if (frames[i] == found) return i;
     ADD_FAILURE() << what << ": found a state no frame ended with (money " << Money(found)
@@ -396,6 +402,132 @@ TEST_F(KillTest, AKillAtARandomMomentFindsTheEndOfAFrame) {
     int status = 0;
     waitpid(pid, &status, 0);
     RestartAndCheck(dir, "random kill " + std::to_string(r));
+    fs::remove_all(dir);
+  }
+}
+
+// Each offer's video watched at level 5, two boosts and a vehicle running: killed before each write, the restarted game
+// finds a frame's end (so a reward is granted whole or not at all, never twice) and the boosts it resumes
+// are what that frame stored; and what every frame stores is never more than the true time left and at
+// most a second (and a frame) less, so a kill never extends a boost and costs at most a second of it.
+constexpr const char* kOffersScript = R"(set-int CurState 1
+set-int CurLevelCount 5
+set-int Added 1
+set-int TotalCash 1000
+restart
+step 2
+offers show profit
+step 12
+press ProfitBtn
+step 1
+ads complete
+step 60
+offers show speed
+step 12
+press SpeedBtn
+step 1
+ads complete
+step 60
+press MoreVisitorsBtn
+step 1
+ads complete
+step 60
+move-player-to InvestmentSpot
+step 20
+press InvestWatchBtn
+step 1
+ads complete
+step 60
+move-player-to VehicleOffer
+step 200
+press VehicleWatchBtn
+step 1
+ads complete
+step 120
+)";
+
+// The rewards' share of the store: the wallet, the boosts, the visitors saved.
+json RewardsStored(const json& dump) {
+  json s = json::object();
+  for (auto& [key, value] : dump["prefs"].items())
+    if (key == "TotalCash" || key == "ProfitIncreased" || key == "SpeedIncreased" || key == "timerProfit" ||
+        key == "timerSpeed" || key == "IsShowingRide" || key == "timerRideReward" || key == "RideType")
+      s["prefs"][key] = value;
+  s["saves"] = dump["saves"];
+  return s;
+}
+
+TEST(BoostKillTest, AKillCostsAtMostASecondOfABoostAndNeverGrantsTwice) {
+  test_support::TempDir temp{"parkline-boost-kill"};
+  const fs::path root{temp.path};
+  std::ofstream(root / "script.txt") << Expanded(kOffersScript);
+  std::ofstream(root / "restart.txt")
+      << "step 1\ndump\n";  // a frame: the ride reads its time when it first runs
+  int status = 0;
+  waitpid(Spawn(root / "reference", root / "script.txt", root / "reference.out", root / "reference.err", "0"),
+          &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(root / "reference.err");
+  int writes = 0;
+  const std::string err = ReadFile(root / "reference.err");
+  ASSERT_EQ(std::sscanf(err.c_str(), "parkline-sim: %d writes", &writes), 1) << err;
+
+  std::vector<json> frames;
+  for (const json& d : Dumps(root / "reference.out")) {
+    frames.push_back(RewardsStored(d));
+    struct Timer {
+      const char* flag;
+      const char* key;
+      double left;
+    } timers[] = {{"ProfitIncreased", "timerProfit", d["boosts"]["profit"].get<double>()},
+                  {"SpeedIncreased", "timerSpeed", d["boosts"]["speed"].get<double>()},
+                  {"IsShowingRide", "timerRideReward", d["vehicleOffer"]["left"].get<double>()}};
+    for (const Timer& t : timers) {
+      const json& p = d["prefs"];
+      if (p.value(t.flag, 0) != 1) continue;
+      const double stored = p[t.key].get<double>();
+      ASSERT_LE(stored, t.left + 0.01) << t.key << " at frame " << d["frame"];
+      ASSERT_LE(t.left - stored, 1.0 + 1.0 / 60.0 + 0.01) << t.key << " at frame " << d["frame"];
+    }
+  }
+  ASSERT_EQ(frames.back()["prefs"]["TotalCash"], 1300) << "the investment of level 5, once";
+
+  std::map<pid_t, std::pair<int, bool>> running;  // kill number, restarted
+  int next = 1;
+  while (next <= writes || !running.empty()) {
+    while (next <= writes && static_cast<int>(running.size()) < kParallel) {
+      const std::string n = std::to_string(next);
+      const fs::path dir = root / ("kill-" + n);
+      running[Spawn(dir, root / "script.txt", "/dev/null", dir.string() + ".err", n.c_str())] = {next, false};
+      ++next;
+    }
+    pid_t pid = waitpid(-1, &status, 0);
+    ASSERT_GT(pid, 0);
+    auto [n, restarted] = running.at(pid);
+    running.erase(pid);
+    const fs::path dir = root / ("kill-" + std::to_string(n));
+    if (!restarted) {
+      running[Spawn(dir, root / "restart.txt", dir.string() + ".restart.out", dir.string() + ".restart.err",
+                    nullptr)] = {n, true};
+      continue;
+    }
+    const std::vector<json> dumps = Dumps(dir.string() + ".restart.out");
+    ASSERT_EQ(dumps.size(), 1u) << "write " << n << ": " << ReadFile(dir.string() + ".restart.err");
+    const json found = RewardsStored(dumps.front());
+    EXPECT_NE(std::find(frames.begin(), frames.end(), found), frames.end())
+        << "killed before write " << n << ": found a state no frame ended with: " << found.dump();
+    // The boosts resume with what was stored (less the one frame the restart's dump follows).
+    const json& prefs = found["prefs"];
+    if (prefs.value("ProfitIncreased", 0) == 1) {
+      EXPECT_NEAR(dumps.front()["boosts"]["profit"].get<double>(), prefs["timerProfit"].get<double>(), 0.03)
+          << "write " << n;
+    }
+    if (prefs.value("IsShowingRide", 0) == 1) {
+      EXPECT_NEAR(dumps.front()["vehicleOffer"]["left"].get<double>(), prefs["timerRideReward"].get<double>(),
+                  0.03)
+          << "write " << n;
+      const int vehicle = prefs.value("RideType", 0);
+      EXPECT_TRUE(vehicle >= 1 && vehicle <= 4) << "write " << n << ": the ride and its vehicle go together";
+    }
     fs::remove_all(dir);
   }
 }

@@ -1,5 +1,6 @@
 // The car that brings a VIP stops where the player can reach it: on the real park, a player walking south
-// to the forecourt's fence meets the standing car's contact volume and is asked for the VIP video.
+// to the forecourt's fence meets the standing car's contact volume, is offered the VIP and asks for his
+// video from the offer's panel.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,8 +35,12 @@ TEST_F(VipStop, ThePlayerAtTheFenceMeetsTheCarAtItsStop) {
   Run("move-player-to " + std::to_string(x) + " -30");
   ASSERT_EQ(Dump()["videos"]["shows"], 0);
   Run("joystick 0 -1");
-  EXPECT_TRUE(Until([](const nlohmann::json& d) { return d["videos"]["shows"] == 1; }, 3.0f))
+  EXPECT_TRUE(Until([](const nlohmann::json& d) { return d["offers"]["vipPanel"] == true; }, 3.0f))
       << Dump()["player"].dump();
+  Run("joystick off");
+  Run("wait 0.3");  // the panel fades in
+  Run("press VipWatchBtn");
+  EXPECT_EQ(Dump()["videos"]["shows"], 1);
   EXPECT_EQ(Dump()["rewardedType"], "Vip");
 }
 

@@ -29,7 +29,7 @@ class VisitorsScenario : public test_support::SimProgram {
 };
 
 TEST_F(VisitorsScenario, FifteenVisitorsAreAdmittedRideThePlayersCarouselPayAndLeave) {
-  const int fee = 2, price = 3;  // assets/park.json: the entry fee, the carousel's price per visitor
+  const int fee = 2, price = 4;  // assets/park.json: the entry fee, the carousel's price per visitor
   std::vector<json> d = Run(
       // In the park, with the money for the first two spots: the carousel and the entry booth.
       "set-int CurState 1\nset-int TotalCash 600\nset-int Added 1\nrestart\nstep 2\n"

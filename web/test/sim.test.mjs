@@ -69,3 +69,26 @@ test('a bad flag is refused the same way', () => {
   assert.equal(native.code, 2);
   assertSameRun(native, runWeb(['--seed', 'seven']));
 });
+
+// The analytics files of a scripted session (tests/services/report_session.script) hold the same lines in
+// both, but for the session's wall-clock tag: every report's fields reach the file intact in the browser's
+// build too.
+test('the analytics files of a session are the same', () => {
+  const script = path.join(repo, 'tests/services/report_session.script');
+  const lines = (program, args) => {
+    const cwd = mkdtempSync(path.join(tmpdir(), 'parkline-web-analytics-'));
+    try {
+      const r = spawnSync(program, [...args, '--data-dir', 'data', '--seed', '7', '--assets', assets,
+        '--script', script], { cwd, encoding: 'utf8', maxBuffer: 512 * 1024 * 1024, timeout: 600000 });
+      assert.equal(r.status, 0, r.stderr);
+      const folder = path.join(cwd, 'data', 'analytics');
+      return readdirSync(folder).sort().map((f) => [f, readFileSync(path.join(folder, f), 'utf8')
+        .replace(/"session":\d+,/g, '')]);
+    } finally {
+      rmSync(cwd, { recursive: true, force: true });
+    }
+  };
+  const native = lines(nativeSim, []);
+  assert.ok(native.length >= 2, 'the native run wrote no analytics files');
+  assert.deepEqual(lines(process.execPath, ['--no-experimental-fetch', webSim]), native);
+});
