@@ -662,6 +662,7 @@ void BuildDriving(World& w, Node& root, ParkContent& park, const ParkInterface& 
   manager.broughtText = dui.broughtText;
   manager.cashBar = ui.arcade->FindChild("CashBar");
   manager.reloadBtn = dui.reload;
+  manager.transitionAnim = dui.modeChange;
   dui.transitionButton->AddListener([m = &manager] { m->CloseTransition(); });
   d.ui = &manager;
   auto& cameras = uiNode.AddComponent<Scripts::Managers::CameraManager>();

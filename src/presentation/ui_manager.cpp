@@ -3,7 +3,9 @@
 #include "core/events_manager.h"
 #include "core/extension_methods.h"
 #include "core/game_state_handler.h"
+#include "core/progression_links.h"
 #include "core/visitor_links.h"
+#include "platform/animation.h"
 #include "platform/input.h"
 #include "platform/invoke.h"
 #include "platform/random.h"
@@ -56,6 +58,8 @@ void UIManager::EnableAppropriateUI(GameState state) {
   if (arcadeUI) ExtensionMethods::HideCanvas(*arcadeUI);
   if (cashBar) cashBar->SetActive(false);
   if (busAreaUI) ExtensionMethods::ShowCanvas(*busAreaUI);
+  if (transitionAnim && OnBoarding::ITutorialProgress::TutorialComplete.get())
+    transitionAnim->SetTrigger(kTransitionTrigger);
 }
 
 void UIManager::ShowTapToPlayPanel() {

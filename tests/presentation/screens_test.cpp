@@ -10,6 +10,7 @@
 #include "content/park_builder.h"
 #include "core/events_manager.h"
 #include "core/extension_methods.h"
+#include "core/progression_links.h"
 #include "platform/audio.h"
 #include "platform/haptics.h"
 #include "platform/input.h"
@@ -96,6 +97,25 @@ TEST_F(ParkScreens, TheParkInterfaceGivesWayToTheDrivingOneAndBack) {
   EXPECT_TRUE(Shown("ArcadeUI"));
   EXPECT_FALSE(Shown("BusAreaUI"));
   EXPECT_EQ(Press("SettingsBtn"), platform::PressResult::Pressed);
+}
+
+// Once the tutorial is done, switching to the bus plays a curtain that a bus crosses; it never takes a touch.
+TEST_F(ParkScreens, TheSwitchToTheBusPlaysItsAnimationOnlyAfterTheTutorial) {
+  for (bool tutorialDone : {false, true}) {
+    SCOPED_TRACE(tutorialDone);
+    NewWorld();
+    Build();
+    Raise([&] {
+      Scripts::OnBoarding::ITutorialProgress::TutorialComplete = tutorialDone;
+      EventsManager::ChangeGameStateEvent(GameState::DrivingState);
+    });
+    Step(2);
+    auto* curtain = world().Find("ModeWipe")->GetComponent<platform::CanvasGroup>();
+    EXPECT_EQ(curtain->alpha() > 0.5f, tutorialDone);
+    EXPECT_EQ(Press("BusesButton"), platform::PressResult::Pressed) << "the curtain took the touch";
+    Seconds(0.7f);
+    EXPECT_EQ(curtain->alpha(), 0.0f);
+  }
 }
 
 TEST_F(ParkScreens, TheSwitchesStartFromTheStoredSettings) {
