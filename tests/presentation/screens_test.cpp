@@ -118,6 +118,19 @@ TEST_F(ParkScreens, TheSwitchToTheBusPlaysItsAnimationOnlyAfterTheTutorial) {
   }
 }
 
+// The bus panel's button names what it would do: nothing to equip on the bus already driven.
+TEST_F(ParkScreens, TheBusPanelSaysInUseOnTheBusDrivenNow) {
+  Build({{"CurState", 0}});
+  auto* text = world().Find("BusBuy")->FindChild("Text")->GetComponent<platform::Label>();
+  ASSERT_EQ(Press("BusesButton"), platform::PressResult::Pressed);
+  Seconds(0.3f);
+  EXPECT_EQ(text->text, "In use");
+  ASSERT_EQ(Press("BusNext"), platform::PressResult::Pressed);
+  EXPECT_EQ(text->text, "Use") << "the second bus is unlocked by a video";
+  ASSERT_EQ(Press("BusPrev"), platform::PressResult::Pressed);
+  EXPECT_EQ(text->text, "In use");
+}
+
 TEST_F(ParkScreens, TheSwitchesStartFromTheStoredSettings) {
   struct Case {
     const char* why;
