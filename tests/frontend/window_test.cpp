@@ -188,6 +188,34 @@ TEST_F(WindowApp, TheStartUpScreenComesFirstThenThePark) {
 #endif
 }
 
+// A finger on the settings button clicks (the "Btn" sound reaches the silent device) and squeezes it; letting
+// go opens the settings panel over the park.
+TEST_F(WindowApp, AButtonClicksUnderTheFingerAndOpensItsPanel) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (apt-get install xvfb): cannot open a window";
+#ifdef PARKLINE_WINDOW_PATH
+  fs::path closed = dir_ / "closed.png", open = dir_ / "open.png", script = dir_ / "press.txt";
+  StartInThePark();
+  // The settings button: the top right corner, 60 points in from each edge of the 540 x 960 window.
+  std::ofstream(script) << "wait 0.5\nscreenshot " << closed.string()
+                        << "\ntouch down 490 55\nprint audio\ntouch up 490 55\nwait 0.3\nscreenshot "
+                        << open.string() << "\n";
+  Outcome r = Launch("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1024x1024x24'",
+                     "--no-overlay --script '" + script.string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto audio = LinesStartingWith(r.out, "audio");
+  ASSERT_EQ(audio.size(), 1u) << r.out;
+  EXPECT_EQ(audio[0][2], "1") << "no audio device opened";
+  EXPECT_NE(std::find(audio[0].begin(), audio[0].end(), "Btn"), audio[0].end()) << r.out;
+
+  // The panel dims the park around its box: the middle of the screen turns darker.
+  frontend::Image a, b;
+  ASSERT_EQ(frontend::ReadPng(closed.string(), a), "");
+  ASSERT_EQ(frontend::ReadPng(open.string(), b), "");
+  auto brightness = [](const uint8_t* p) { return int(p[0]) + p[1] + p[2]; };
+  EXPECT_LT(brightness(Pixel(b, 440, 430)), brightness(Pixel(a, 440, 430)) - 100) << "no panel opened";
+#endif
+}
+
 // The game itself: a finger that lands outside the interface and slides right holds the floating joystick
 // to the right; for one second the player walks right through the park while the view follows, and the
 // joystick is drawn under the finger; lifting the finger lets it go. Meanwhile the park's music goes to the
