@@ -5,7 +5,8 @@ The player alternates bus trips and park sessions. A bus trip keeps him away for
 by itself: only hired helpers serve) and then brings its passengers as visitors outside the gate and its fare
 onto the park's pile (the tutorial pile stands for it until the bus routes land). In the park he pays the next
 spot as soon as the wallet holds its price, collects every pile that holds cash, admits the visitors at the
-entry booth and serves at every ride whose line has visitors, walking between places at WALK_SPEED; when the
+entry booth and serves at every ride and shop whose line has visitors (an empty shop he restocks by playing
+its mini-game, the drinks by a video), walking between places at WALK_SPEED; when the
 park is empty and nothing can be bought he takes the bus again. Prints the minute each spot was bought.
 
     python3 scripts/balance.py [--sim build/release/parkline-sim] [--seed 7] [--minutes 60]
@@ -41,6 +42,10 @@ class Sim:
         if seconds > 0:
             self.cmd("wait %.3f" % seconds)
             self.time += round(seconds * 60) / 60.0
+
+    def swipe(self, x0, y0, x1, y1, seconds):
+        self.cmd("swipe %g %g %g %g %g" % (x0, y0, x1, y1, seconds))
+        self.time += (round(seconds * 60) + 2) / 60.0
 
     def dump(self):
         self.cmd("dump")
@@ -126,7 +131,40 @@ def main():
                 go(ride["style"] + "Booth")
                 sim.wait(ride["line"][0] * 0.75 + 0.3)
                 return True
+        for shop in d.get("shops", {}).values():
+            if d["spots"][styles[shop["style"]]]["unlocked"] and shop["line"][0] > 0:
+                go(shop["style"] + "Booth")
+                if shop["stock"] > 0:
+                    sim.wait(min(shop["line"][0], shop["stock"]) * 0.75 + 0.3)
+                else:
+                    restock(shop["style"])
+                return True
         return False
+
+    def restock(style):
+        """At an empty shop's booth: play its mini-game by swipes (the drinks: watch the video)."""
+        sim.wait(0.3)
+        if not sim.dump()["restock"]["open"]:
+            return
+        if style == "BottleShop":
+            sim.cmd("ads always")
+            sim.cmd("press RestockVideo")
+            sim.wait(0.1)
+            sim.cmd("ads complete")
+            sim.wait(1.0)
+            return
+        sim.cmd("press RestockPlay")
+        sim.wait(0.1)
+        for _ in range(8):
+            if style == "BalloonShop":
+                sim.swipe(0.5, 0.2, 0.5, 0.8, 0.4)
+            else:
+                sim.swipe(0.2, 0.5, 0.8, 0.5, 0.4)
+            if sim.dump()["restock"]["progress"] >= 1.0:
+                break
+        sim.wait(1.5)
+        sim.cmd("press RestockGiveUp")
+        sim.wait(0.1)
 
     while sim.time < a.minutes * 60 and len(bought) < len(spots):
         # A bus trip: away, then the passengers and the fare.

@@ -43,6 +43,8 @@ Simulator::Simulator(Options options, std::ostream& out, std::ostream& err)
   RegisterParkDumpFields(*this);
   RegisterVisitorCommands(*this);
   RegisterVisitorDumpFields(*this);
+  RegisterShopDumpFields(*this);
+  RegisterShopCommands(*this);
   RegisterDrivingCommands(*this);
   RegisterDrivingDumpFields(*this);
   RegisterServiceCommands(*this);

@@ -112,6 +112,8 @@ void RegisterParkDumpFields(Simulator& sim);
 // The visitors, rides and booths (app/sim/visitors_*.cpp): `visitors add N`; visitors, rides, booths.
 void RegisterVisitorCommands(Simulator& sim);
 void RegisterVisitorDumpFields(Simulator& sim);
+void RegisterShopDumpFields(Simulator& sim);
+void RegisterShopCommands(Simulator& sim);
 // The driving side (app/sim/driving_*.cpp): hold; bus, level, stops.
 void RegisterDrivingCommands(Simulator& sim);
 void RegisterDrivingDumpFields(Simulator& sim);

@@ -106,6 +106,7 @@ void RegisterVisitorDumpFields(Simulator& sim) {
     v = Json::object();
     Booth(v, a->entry.get());
     for (auto& r : a->rides) Booth(v, r.booth.get());
+    for (auto& r : a->shops) Booth(v, r.booth.get());
   });
 }
 

@@ -16,6 +16,7 @@
 #include "content/progression_builder.h"
 #include "content/rewards_builder.h"
 #include "content/services_ui.h"
+#include "content/shops_builder.h"
 #include "content/sound_bank.h"
 #include "content/tuning.h"
 #include "content/ui_kit.h"
@@ -476,6 +477,7 @@ void BuildPark(World& w, const ParkOptions& options) {
     BuildFigure(w, scenery, c.def.Figure(d.figure), OnGround(d.at), d.facing);
   BuildAttractions(w, root, c);
   if (auto* a = w.TryGet<AttractionsContent>(); a && a->persons) a->persons->personsCount = ui.visitorsText;
+  BuildShopActions(w, root, *ui.arcade, c);
   BuildRewards(w, root, c, ui);
   DeclareParkNavigation(w, c);
   MarkStaticScenery(*root.FindChild("Ground"), scenery);
@@ -485,6 +487,7 @@ void BuildPark(World& w, const ParkOptions& options) {
   if (Node* cam = root.FindChild("MainCamera"))
     BuildWaypoint(w, root, c.player->node(), cam->GetComponent<platform::Camera>());
   BuildDriving(w, root, c, ui);
+  WireShopCameras(w);
   // The managers wake first: the hub, the mode and the wallet are published before anything reads them.
   Node& managers = Inactive(w, "Managers", nullptr);
   BuildManagers(w, managers, c, ui);

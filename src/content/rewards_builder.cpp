@@ -10,6 +10,7 @@
 #include "park/cash_generation_system.h"
 #include "park/clown_system.h"
 #include "park/player_movement.h"
+#include "park/switching_listener.h"
 #include "platform/animation.h"
 #include "platform/mesh.h"
 #include "platform/nav.h"
@@ -62,7 +63,13 @@ Rewards::RewardButton& BuildOffer(World& w, Node& bar, const char* name, const c
 
 void BuildOfferBar(World& w, Node& layer, ParkContent& c, RewardsContent& out) {
   const OfferBarDef& d = c.def.rewards.offerBar;
-  Node& barNode = platform::CreateUiNode(w, "OfferBar", layer, Vec2(120.0f, 150.0f),
+  // The bar hides while a camera zoom or a full-screen panel has taken over; its own group stays the
+  // offer bar's, so the two never fight over one alpha.
+  Node& switchNode = platform::CreateUiNode(w, "OfferBarSwitch", layer, Vec2(0.0f), Vec2(0.0f));
+  switchNode.GetComponent<platform::RectTransform>()->Stretch();
+  switchNode.AddComponent<Scripts::Systems::SwitchingListener>().panelAttached =
+      &switchNode.AddComponent<platform::CanvasGroup>();
+  Node& barNode = platform::CreateUiNode(w, "OfferBar", switchNode, Vec2(120.0f, 150.0f),
                                          Vec2(kOfferSize, kOfferSize * 4.5f), Vec2(0.0f, 0.5f));
   auto& group = barNode.AddComponent<platform::CanvasGroup>();
   std::array<platform::Button*, 4> pressed{};

@@ -8,6 +8,7 @@
 #include "content/nav_sources.h"
 #include "content/park_content.h"
 #include "content/park_def.h"
+#include "content/shops_builder.h"
 #include "driving/passengers.h"
 #include "park/cash_generation_system.h"
 #include "park/trigger_handler.h"
@@ -24,6 +25,7 @@
 #include "visitors/customer_requirement.h"
 #include "visitors/customer_setter.h"
 #include "visitors/customer_state_manager.h"
+#include "visitors/item_positioner.h"
 #include "visitors/person_animator.h"
 #include "visitors/persons_manager.h"
 #include "visitors/rides_manager.h"
@@ -133,20 +135,39 @@ Booth& MakeBooth(World& w, ParkContent& c, Node& item, const std::string& name, 
   return booth;
 }
 
+// What every attraction takes from its entry: style, priority, price, the points visitors walk to.
+void Equip(World& w, ParkContent&, Node& item, const RideDef& d, Systems::SwingSystemBase& ride) {
+  ride.swingStyle = d.style;
+  ride.priority = d.priority;
+  ride.cashPerCustomer = d.cashPerCustomer;
+  ride.maxItCanGive = d.maxItCanGive;
+  ride.swingEntryPos = &Place(w, "BoardingPoint", item, d.entry);
+  ride.swingExitingPos = &Place(w, "ExitPoint", item, d.exit);
+  ride.rewardedRidePos = ride.swingExitingPos;
+}
+
 void BuildRide(World& w, ParkContent& c, AttractionsContent& a, const RideDef& d) {
   const std::string file = c.file;
   Node* item = ItemOf(c, d.spot);
   if (!item) throw ContentError(file, "rides", "expected the item of spot " + d.spot);
   const std::string styleName(Scripts::EnumName(d.style));
+  if (d.shop) {
+    Systems::ShopMachine& shop = AddShop(w, c, *item, d);
+    Equip(w, c, *item, d, shop);
+    auto& line = MakeLine(w, *item, "WaitingLine", d.line, d.style);
+    shop.waitingLines = {&line};
+    auto& pile = MakePile(w, c, *item, styleName + "Pile", d.booth.pile);
+    shop.cashSystemOfSwing = &pile;
+    auto& booth = MakeBooth<Systems::SwingReception>(w, c, *item, styleName + "Booth", d.booth);
+    booth.swingBase = &shop;
+    booth.waitingLine = &line;
+    shop.myReception = &booth;
+    a.shops.push_back({&shop, &booth, &line, &pile});
+    return;
+  }
   auto& ride = item->AddComponent<Systems::SwingSimple>();
+  Equip(w, c, *item, d, ride);
   ride.typeOfSwing = Scripts::SwingType::Swinging;
-  ride.swingStyle = d.style;
-  ride.priority = d.priority;
-  ride.cashPerCustomer = d.cashPerCustomer;
-  ride.maxItCanGive = d.maxItCanGive;
-  ride.swingEntryPos = &Place(w, "BoardingPoint", *item, d.entry);
-  ride.swingExitingPos = &Place(w, "ExitPoint", *item, d.exit);
-  ride.rewardedRidePos = ride.swingExitingPos;
 
   // What moves: the listed parts under one rotor at the pivot, the seats on it.
   Node* seatParent = item;
@@ -330,6 +351,14 @@ Node& BuildPerson(World& w, Node& parent, const PersonWiring& p) {
   req.waitingParticles = p.waitingEffects;
   req.vfxPos = &vfx;
   req.utility = p.utility;
+  // Where bought items are held: a gift on the head, a drink and a balloon in the right hand.
+  auto& hands = person.AddComponent<Customers::ItemPositioner>();
+  hands.hatPos = &w.CreateNode("HatPos", &person);
+  hands.hatPos->SetLocalPosition(Vec3(0.0f, 1.75f, 0.0f));
+  hands.bottlePos = &w.CreateNode("BottlePos", &person);
+  hands.bottlePos->SetLocalPosition(Vec3(0.32f, 0.9f, 0.15f));
+  hands.balloonPos = &w.CreateNode("BalloonPos", &person);
+  hands.balloonPos->SetLocalPosition(Vec3(0.32f, 2.3f, 0.0f));
   person.AddComponent<Customers::CustomerStateManager>().waitingTimeThreshold = p.waitingTimeThreshold;
   person.AddComponent<Customers::CustomerSetter>().passengerAI = &passenger;
   return person;

@@ -27,6 +27,7 @@ namespace Scripts::Systems {
 class CashGenerationSystem;
 class EntryBoothReception;
 class SwingReception;
+class ShopMachine;
 class SwingSimple;
 }  // namespace Scripts::Systems
 namespace Scripts::Systems::Customers {
@@ -49,6 +50,13 @@ class AttractionsContent {
     platform::Ref<Scripts::Systems::CashGenerationSystem> pile;
   };
   std::vector<Ride> rides;  ///< in the order of the park document
+  struct Shop {
+    platform::Ref<Scripts::Systems::ShopMachine> shop;
+    platform::Ref<Scripts::Systems::SwingReception> booth;
+    platform::Ref<Scripts::Systems::Customers::WaitingLine> line;
+    platform::Ref<Scripts::Systems::CashGenerationSystem> pile;
+  };
+  std::vector<Shop> shops;  ///< in the order of the park document
   platform::Ref<Scripts::Systems::EntryBoothReception> entry;
   platform::Ref<Scripts::Systems::Customers::WaitingLine> entryLine;
   platform::Ref<Scripts::Systems::CashGenerationSystem> entryPile;

@@ -113,9 +113,12 @@ class AttractionsReader {
     d.maxItCanGive = r.Int("maxItCanGive", d.cashPerCustomer, 100'000);
     d.entry = Near(r, "entry");
     d.exit = Near(r, "exit");
-    Reader seats = r.At("seats");
-    if (seats.Size() == 0) seats.Fail("expected at least one seat [x, y, z]");
-    for (size_t i = 0; i < seats.Size(); ++i) d.seats.push_back(seats.At(i).AsVec3(-kNear, kNear));
+    d.shop = ParseShop(r, d.style, [this](const Reader& e, std::string_view key) { return Figure(e, key); });
+    if (!d.shop) {
+      Reader seats = r.At("seats");
+      if (seats.Size() == 0) seats.Fail("expected at least one seat [x, y, z]");
+      for (size_t i = 0; i < seats.Size(); ++i) d.seats.push_back(seats.At(i).AsVec3(-kNear, kNear));
+    }
     if (auto m = r.Find("motion")) d.motion = Motion(*m);
     d.line = Line(r.At("line"));
     d.booth = Booth(r.At("booth"));

@@ -4,7 +4,8 @@
 //   rides     {entry: ENTRY, attractions: [RIDE, ...]}
 //     ENTRY   {spot, fee, line: LINE, booth: BOOTH}            the entry booth, on the item of `spot`
 //     RIDE    {spot, style, priority, cashPerCustomer, maxItCanGive, entry [x, z], exit [x, z],
-//              seats [[x, y, z], ...], motion?: MOTION, line: LINE, booth: BOOTH}
+//              seats [[x, y, z], ...], motion?: MOTION, line: LINE, booth: BOOTH, shop?: SHOP}
+//     SHOP    the stock of a shop style, which takes no seats (shops_def.h)
 //     LINE    {at [x, z], facing, points, spacing}              waiting points front first, `spacing` apart
 //     BOOTH   {figure, at [x, z], facing?, spot [x, z], spotFacing, pile: {prefsId, at [x, z], vipShowing?},
 //              helper?, workingDelayForHelper, autoReception?}  the kiosk, the player's service spot, the pile
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "content/shops_def.h"
 #include "core/enums.h"
 #include "platform/scene.h"
 #include "visitors/agent_data.h"
@@ -75,8 +77,9 @@ struct RideDef {
   int cashPerCustomer = 1;
   int maxItCanGive = 1;
   platform::Vec2 entry{0.0f}, exit{0.0f};
-  std::vector<platform::Vec3> seats;
+  std::vector<platform::Vec3> seats;  ///< none for a shop
   std::optional<MotionDef> motion;
+  std::optional<ShopDef> shop;  ///< a shop style's stock and items (shops_def.h)
   LineDef line;
   BoothDef booth;
 };

@@ -65,7 +65,9 @@ class EventsManager : public platform::Component {
   // BusController, BusEntry, BusSelector, BusSystem, CameraManager, EndProfile, PersonsManager,
   // PlayerMovement, ProgressBar, ReviveSystem, StateAdjuster, UIManager.
   inline static Event<GameState> OnChangeGameState{"OnChangeGameState"};
-  // Raised by nobody yet: waits for the shops. Heard by PlayerMovement, SettingsPanel, UIManager.
+  // Raised by the shops (BalloonMachine, BottleMachine, GiftMachine); heard by ActionsManager,
+  // BalloonController, CameraManager, GiftController, PlayerMovement, RewardedSystem, SettingsPanel,
+  // UIManager, XpSystem.
   inline static Event<ActionType> OnStartNewAction{"OnStartNewAction"};
   // Raised by CustomerRequirement (a visitor leaves its seat); heard by PersonsManager, SwingSimple.
   inline static Event<SwingSystemBase&> OnEnjoyedTheRide{"OnEnjoyedTheRide"};
@@ -75,7 +77,7 @@ class EventsManager : public platform::Component {
   inline static Event<> OnVipAdded{"OnVipAdded"};
   // Raised by BusCollisionDetection; heard by BusController.
   inline static Event<> OnBusReachedEnd{"OnBusReachedEnd"};
-  // Raised and heard by nobody yet: waits for the shops (the gift mini-game).
+  // Raised by GiftController (a box is open); heard by GiftController.
   inline static Event<> OnGiftOpen{"OnGiftOpen"};
   // Raised by BusSystem (the wreck is over); heard by BusController, BusStopSystem, ReviveSystem, UIManager.
   inline static Event<> OnResetBusAfterDeath{"OnResetBusAfterDeath"};
@@ -93,12 +95,13 @@ class EventsManager : public platform::Component {
   inline static Event<bool> OnCustomerInitiated{"OnCustomerInitiated"};
   // Raised by EntryBoothReception, PersonsManager (a VIP); heard by PersonsManager.
   inline static Event<CustomerRequirement&> OnCustomerEnteredThePark{"OnCustomerEnteredThePark"};
-  // Raised and heard by nobody yet: waits for the shops (their mini-games make, the shops take).
+  // Raised by BalloonController, GiftController; heard by the shops (ShopMachine).
   inline static Event<ItemType, platform::Node&> OnMadeItem{"OnMadeItem"};
-  // Raised by GameStateHandler (a pop-up closes); heard by PlayerMovement, SettingsPanel, TriggerHandler,
-  // UIManager.
+  // Raised by GameStateHandler (a pop-up closes), the shops, ItemAdditionPanel; heard by ActionsManager,
+  // BalloonController, CameraManager, GiftController, ItemAdditionPanel, PlayerMovement, RewardedSystem,
+  // SettingsPanel, ShopMachine, TriggerHandler, UIManager, XpSystem.
   inline static Event<> OnReturnToNormal{"OnReturnToNormal"};
-  // Raised and heard by nobody yet: waits for the shops (their mini-games).
+  // Raised by BalloonController, GiftController (two items made); heard by them and ItemAdditionPanel.
   inline static Event<> OnTaskComplete{"OnTaskComplete"};
   // Raised by BusSystem (unloading at the park); heard by AreaAdjuster.
   inline static Event<int> OnCountTotalPassengers{"OnCountTotalPassengers"};

@@ -1,9 +1,10 @@
 // The storage of the seams between subsystems (progression_links.h, presentation_links.h,
-// reward_links.h, ride_links.h, visitor_links.h, vip_links.h): until a manager publishes itself, its slot stays empty and callers skip their step.
+// reward_links.h, ride_links.h, shop_links.h, visitor_links.h, vip_links.h): until a manager publishes itself, its slot stays empty and callers skip their step.
 #include "core/presentation_links.h"
 #include "core/progression_links.h"
 #include "core/reward_links.h"
 #include "core/ride_links.h"
+#include "core/shop_links.h"
 #include "core/vip_links.h"
 #include "core/visitor_links.h"
 
@@ -19,6 +20,7 @@ platform::WorldStatic<IParticlesManager*> IParticlesManager::Instance;
 platform::WorldStatic<IAdsCaller*> IAdsCaller::Instance;
 platform::WorldStatic<IPersonsManager*> IPersonsManager::Instance;
 platform::WorldStatic<IRidesRegistry*> IRidesRegistry::Instance;
+platform::WorldStatic<IItemAdditionPanel*> IItemAdditionPanel::Instance;
 }  // namespace Scripts::Managers
 
 namespace Scripts::Profiles::Panel {

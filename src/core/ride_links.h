@@ -60,6 +60,10 @@ class IRideVisitor {
   virtual bool PopulateWithRidingData(platform::Node* movingPos, platform::Node* ridingPos,
                                       platform::Node* exitPos) = 0;
   virtual void SwitchToEnteringTheRide() = 0;
+  // A shop serves it: it holds the item (a drink and a balloon are never both shown), then goes on with
+  // its wishes: the next one, CheckForExit, the shop's gesture ("PickBalloon", "Drink"), state EnteringPark.
+  virtual void PlaceTheItem(ItemType itemType, platform::Node& itemToPlace) = 0;
+  virtual void LeaveTheShop(ItemType bought) = 0;
   virtual CustomerRequirement& GetRequirement() = 0;  ///< the hub's payload for this visitor
 };
 

@@ -43,6 +43,18 @@ Input::Input(World& world) : world_(world) {
 
 Input& Input::Get() { return World::Current().Get<Input>(); }
 
+Input::Swipe Input::swipe(float frameSeconds) const {
+  Swipe out;
+  if (touches_.empty()) return out;
+  const Touch& t = touches_.front();
+  out.held = t.down();
+  out.delta = t.deltaPosition;
+  float length = glm::length(out.delta);
+  if (length > 0.0f) out.direction = out.delta / length;
+  out.speed = frameSeconds > 0.0f ? length / frameSeconds : 0.0f;
+  return out;
+}
+
 bool Input::primaryHeld() const {
   for (const Touch& t : touches_)
     if (t.down()) return true;

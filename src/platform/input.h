@@ -71,6 +71,17 @@ class Input {
   Vec2 primaryPosition() const { return primaryPosition_; }  // the first finger's, or where it was last
   bool IsPrimaryOverUI() const;                              // held, and over an element that catches touches
 
+  // The first finger's drag in this frame, the same from the mouse, a touch and the simulator: held while
+  // it is down, its movement in pixels, the unit direction of that movement (zero at rest) and its speed in
+  // pixels per second over `frameSeconds`.
+  struct Swipe {
+    bool held = false;
+    Vec2 delta{0.0f};
+    Vec2 direction{0.0f};
+    float speed = 0.0f;
+  };
+  Swipe swipe(float frameSeconds) const;
+
   bool GetKey(Key k) const { return held_[Index(k)]; }
   bool GetKeyDown(Key k) const { return down_[Index(k)]; }
   bool GetKeyUp(Key k) const { return up_[Index(k)]; }

@@ -2,7 +2,7 @@
 // priorities of the virtual cameras, with the blend style set before each change.
 //
 // Who calls it: the hub (OnChangeGameState, OnStartNewAction, OnReturnToNormal). Every camera field may be
-// empty (the shops' close-ups come with the shops); an empty one is skipped.
+// empty (the shops' close-ups are set only where the park has shops); an empty one is skipped.
 //
 //   event                    blend       views (priority)                          real cameras
 //   DrivingState             Cut         bus 15, park 1, the others 1              main on, close-up off

@@ -4,7 +4,9 @@
 #include "core/game_state_handler.h"
 #include "core/presentation_links.h"
 #include "core/progression_links.h"
+#include "core/shop_links.h"
 #include "platform/animation.h"
+#include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/time.h"
 #include "platform/tween.h"
@@ -184,10 +186,41 @@ bool SwingReception::HelperTimerRuns() {
   return useHelper && hasHelper && FrontStandsInLine();
 }
 
+bool SwingReception::ShopIsOut() const {
+  return swingBase && swingBase->TypeOfSwing() == SwingType::Buying && !swingBase->CanBeServed();
+}
+
+void SwingReception::StartServing() {
+  ReceptionBase::StartServing();
+  if (autoReception && ShopIsOut()) ShowRestockOffer();
+}
+
+void SwingReception::StopServing() {
+  ReceptionBase::StopServing();
+  if (auto* panel = Scripts::Managers::IItemAdditionPanel::Instance.get()) panel->ClosePanel();
+}
+
+void SwingReception::ShowRestockOffer() {
+  auto* action = dynamic_cast<Scripts::Interfaces::IAction*>(swingBase.get());
+  if (!action) return;
+  ++_restockOffers;
+  platform::Log::Line("Shown Panel for Regeneration");
+  if (auto* panel = Scripts::Managers::IItemAdditionPanel::Instance.get())
+    panel->PopulateThePanel(*action, swingBase->swingStyle);
+}
+
 platform::Routine SwingReception::ServingRoutine() {
-  // Shops and their restock offer come with the item shops.
+  // A shop out of stock is offered a restock once per stay on the spot, and serves nobody until then.
+  if (ShopIsOut()) {
+    ShowRestockOffer();
+    co_return;
+  }
   while (IsPlayerTriggering) {
     co_await platform::Wait(kServingDelay);
+    if (ShopIsOut()) {
+      ShowRestockOffer();
+      co_return;
+    }
     if (FrontStandsInLine()) ServeFront(!hasHelper);
   }
 }

@@ -107,7 +107,10 @@ class SwingReception : public ReceptionBase {
   platform::Ref<SwingSystemBase> swingBase;
 
   bool HasAHelper() const { return hasHelper; }
+  int restockOffers() const { return _restockOffers; }  ///< restock offers shown so far
 
+  void StartServing() override;
+  void StopServing() override;
   void Start() override;
 
  protected:
@@ -118,6 +121,10 @@ class SwingReception : public ReceptionBase {
 
  private:
   void ServeFront(bool byPlayer);
+  bool ShopIsOut() const;
+  void ShowRestockOffer();
+
+  int _restockOffers = 0;
 };
 
 }  // namespace Scripts::Systems

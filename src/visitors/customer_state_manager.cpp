@@ -2,6 +2,7 @@
 
 #include "platform/time.h"
 #include "visitors/customer_requirement.h"
+#include "visitors/item_positioner.h"
 
 namespace Scripts::Systems::Customers {
 
@@ -50,6 +51,18 @@ bool CustomerStateManager::PopulateWithRidingData(platform::Node* movingPos, pla
   _requirement->ridingTarget = ridingPos;
   _requirement->rideExitTarget = exitPos;
   return movingPos && ridingPos && exitPos;
+}
+
+void CustomerStateManager::PlaceTheItem(ItemType itemType, platform::Node& itemToPlace) {
+  if (auto* hands = node().GetComponent<ItemPositioner>()) hands->PlaceTheItem(itemType, itemToPlace);
+}
+
+void CustomerStateManager::LeaveTheShop(ItemType bought) {
+  ++_requirement->curRideIndex;
+  _requirement->CheckForExit();
+  if (bought == ItemType::Balloon) _requirement->PlayPickAnimation();
+  if (bought == ItemType::Bottle) _requirement->PlayDrinkAnim();
+  SwitchToNewState(EnteringPark);
 }
 
 bool CustomerStateManager::IsWaitingIdle() const {

@@ -72,6 +72,8 @@ class CustomerStateManager : public platform::Component, public IRideVisitor {
   bool PopulateWithRidingData(platform::Node* movingPos, platform::Node* ridingPos,
                               platform::Node* exitPos) override;
   void SwitchToEnteringTheRide() override { SwitchToNewState(EnteringTheRide); }
+  void PlaceTheItem(ItemType itemType, platform::Node& itemToPlace) override;
+  void LeaveTheShop(ItemType bought) override;
   CustomerRequirement& GetRequirement() override { return *_requirement; }
 
   // The state the waiting line moves a visitor into; private to the machine in spirit.

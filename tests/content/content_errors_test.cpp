@@ -113,6 +113,19 @@ TEST(ContentErrors, BadParkFilesNameFileAndField) {
        "expected a file under assets/"},
       {"tuning file with an empty part", [](json& j) { j["tuning"]["playerStack"] = "tuning//x"; },
        "tuning.playerStack", "expected a file under assets/"},
+      // The shops are the last three attractions.
+      {"shop of an unknown style", [](json& j) { j["rides"]["attractions"][7]["style"] = "CandyShop"; },
+       "rides.attractions[7].style", "expected a SwingStyle name"},
+      {"shop without stock", [](json& j) { j["rides"]["attractions"][7]["shop"]["stock"] = 0; },
+       "rides.attractions[7].shop.stock", "expected an integer from 1"},
+      {"shop style without its shop", [](json& j) { j["rides"]["attractions"][8].erase("shop"); },
+       "rides.attractions[8].shop", "expected the shop of a BottleShop"},
+      {"shop item of no figure", [](json& j) { j["rides"]["attractions"][9]["shop"]["item"] = "Cake"; },
+       "rides.attractions[9].shop.item", "expected the name of a figure"},
+      {"shop on no spot", [](json& j) { j["rides"]["attractions"][9]["spot"] = "Spot_Nowhere"; },
+       "rides.attractions[9].spot", "expected the name of an unlock spot"},
+      {"ride with a shop", [](json& j) { j["rides"]["attractions"][0]["shop"] = json::object(); },
+       "rides.attractions[0].shop", "expected no shop"},
   };
   for (const Case& c : cases) {
     json doc = ReadAsset("park.json");

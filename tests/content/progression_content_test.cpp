@@ -63,7 +63,11 @@ TEST(ProgressionContent, BadSectionsNameFileAndField) {
       {"expansion of a spot that opens no area",
        [](json& j) { j["progression"]["expansions"]["areas"][0]["spot"] = "Spot_Carousel"; },
        "progression.expansions.areas[0].spot", "\"area\": true"},
-      {"area spot without its expansion", [](json& j) { j["spots"][4]["area"] = true; },
+      {"area spot without its expansion",
+       [](json& j) {
+         for (auto& spot : j["spots"])
+           if (spot["name"] == "Spot_Benches") spot["area"] = true;
+       },
        "progression.expansions.areas", "Spot_Benches"},
       {"expansions out of build order",
        [](json& j) {

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/scene.h"
+#include "platform/ui.h"
 #include "sim/sim_fixtures.h"
 
 namespace {
@@ -191,6 +193,25 @@ TEST_F(RewardsScenario, TheProfitBoostRaisesWhatACarouselBoughtMeanwhilePays) {
   ASSERT_GT(d["boosts"]["profit"].get<double>(), 0.0);
   EXPECT_EQ(d["rides"]["Carousel"]["price"], 4);
   EXPECT_EQ(d["rides"]["Carousel"]["pile"], 5) << "the integer 130 % of 4";
+}
+
+}  // namespace
+
+namespace {
+
+// A camera zoom or a full-screen panel takes the screen: the offer bar hides at once and comes back after.
+TEST_F(RewardsScenario, TheOfferBarGivesWayWhileTheScreenIsTakenOver) {
+  StartAtLevelFive();
+  auto barAlpha = [&] {
+    platform::World::Scope scope(sim.world());
+    platform::Node* n = sim.world().Find("OfferBarSwitch");
+    return n ? n->GetComponent<platform::CanvasGroup>()->alpha() : -1.0f;
+  };
+  ASSERT_EQ(barAlpha(), 1.0f);
+  Run("raise OnSwitchTheCamera true");
+  EXPECT_EQ(barAlpha(), 0.0f);
+  Run("raise OnSwitchTheCamera false");
+  EXPECT_EQ(barAlpha(), 1.0f);
 }
 
 }  // namespace

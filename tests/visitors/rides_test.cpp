@@ -30,6 +30,8 @@ struct StandingVisitor : Scripts::Systems::Customers::IRideVisitor {
     return m && s && e;
   }
   void SwitchToEnteringTheRide() override { entering = true; }
+  void PlaceTheItem(Scripts::ItemType, Node&) override {}
+  void LeaveTheShop(Scripts::ItemType) override {}
   CustomerRequirement& GetRequirement() override { return *static_cast<CustomerRequirement*>(nullptr); }
 };
 

@@ -1,0 +1,230 @@
+#include "content/shops_builder.h"
+
+#include "content/figures.h"
+#include "content/park_def.h"
+#include "content/ui_kit.h"
+#include "content/visitors_builder.h"
+#include "park/cash_stacking_system.h"
+#include "park/player_movement.h"
+#include "platform/camera.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+#include "presentation/camera_manager.h"
+#include "rides/mini_games.h"
+
+namespace content {
+
+using platform::Node;
+using platform::Vec3;
+using platform::World;
+namespace Systems = Scripts::Systems;
+
+namespace {
+
+constexpr float kCounterHeight = 1.0f;  // [m] where the ready items stand
+// Where a mini-game is played, in front of its shop, and where the close-up camera stands from it.
+const Vec3 kStageAt(0.0f, 1.4f, -1.4f);
+const Vec3 kCloseUpOffset(0.0f, 0.9f, -2.6f);
+constexpr const char* kBalloonView = "BalloonCloseUp";
+constexpr const char* kGiftView = "GiftCloseUp";
+constexpr int kParkedView = 1;  // below the park's view until the camera manager raises it
+
+// Items are pooled copies of the shop's item figure, one template per style.
+std::string RegisterItem(World& w, ParkContent& c, const RideDef& d) {
+  std::string name = std::string(Scripts::EnumName(d.style)) + "Item";
+  FigureDef figure = c.def.Figure(d.shop->item);
+  w.RegisterTemplate(
+      name, [figure](World& world, Node& parent) -> Node& { return BuildFigure(world, parent, figure); });
+  return name;
+}
+
+}  // namespace
+
+Systems::ShopMachine& AddShop(World& w, ParkContent& c, Node& item, const RideDef& d) {
+  const ShopDef& s = *d.shop;
+  Systems::ShopMachine* shop = nullptr;
+  const std::string itemTemplate = RegisterItem(w, c, d);
+  switch (d.style) {
+    case Scripts::SwingStyle::BalloonShop: {
+      auto& m = item.AddComponent<Systems::BalloonMachine>();
+      m.useForExperiment = s.helperSeconds > 0.0f;
+      m.timeForHelper = s.helperSeconds;
+      c.utility.balloonItem = itemTemplate;
+      shop = &m;
+      break;
+    }
+    case Scripts::SwingStyle::GiftShop: {
+      auto& m = item.AddComponent<Systems::GiftMachine>();
+      m.giftSpawnPos = &w.CreateNode("GiftSpawnPos", &item);
+      m.giftSpawnPos->SetLocalPosition(Vec3(0.0f, kCounterHeight, 0.0f));
+      m.emptyGiftBox = &w.CreateNode("EmptyGiftBox", &item);
+      c.utility.giftItem = itemTemplate;
+      shop = &m;
+      break;
+    }
+    default: {
+      auto& m = item.AddComponent<Systems::BottleMachine>();
+      c.utility.bottle = itemTemplate;
+      // The delivery spot, shown while the stock is out.
+      Node& spot = w.CreateNode("DeliverySpot", &item);
+      spot.SetLocalPosition(OnGround(d.entry));
+      m.triggeringCol =
+          &spot.AddComponent<platform::BoxCollider>(Vec3(2.0f, 1.0f, 2.0f), Vec3(0.0f, 0.5f, 0.0f));
+      m.triggerHandler = &spot;
+      shop = &m;
+      break;
+    }
+  }
+  shop->typeOfSwing = Scripts::SwingType::Buying;
+  shop->utility = &c.utility;
+  shop->fileName = s.fileName;
+  shop->record = std::make_shared<Scripts::Scriptables::Data::MachineData>(item.name());
+  shop->record->itemsRemaining = s.stock;
+  shop->record->defaultItems = s.stock;
+  shop->record->itemsAfterAd = s.itemsAfterAd;
+  auto& counter = item.AddComponent<Systems::ItemGather>();
+  counter.itemsPlacingPos = &w.CreateNode("Counter", &item);
+  counter.itemsPlacingPos->SetLocalPosition(Vec3(-0.6f, kCounterHeight, 0.0f));
+  counter.xOffset = 0.2f;
+  counter.yOffset = 0.25f;
+  shop->counter = &counter;
+  return *shop;
+}
+
+namespace {
+
+using platform::Vec2;
+
+// The restock panel: a box in the lower half of the screen; the choice (play, video), the play view's
+// hint and progress bar, and after the game a video for more and a give-up button.
+Systems::ItemAdditionPanel& BuildRestockPanel(World& w, Node& canvas, Node& owner) {
+  auto& panel = owner.AddComponent<Systems::ItemAdditionPanel>();
+  Node& box = platform::CreateUiNode(w, "RestockPanel", canvas, Vec2(0.0f, -420.0f), Vec2(900.0f, 620.0f));
+  AddImage(box, kPanel);
+  panel.panelObj = &box;
+  panel.currentItemText = &AddLabel(w, box, "Title", "", Vec2(0.0f, 230.0f), Vec2(860.0f, 90.0f), 64.0f);
+  Node& choice = platform::CreateUiNode(w, "ActionBar", box, Vec2(0.0f, 0.0f), Vec2(860.0f, 300.0f));
+  panel.actionBar = &choice;
+  panel.playBtn = &AddButton(w, choice, "RestockPlay", "PLAY", Vec2(-210.0f, 0.0f), Vec2(380.0f, 150.0f));
+  panel.playText = panel.playBtn->node().FindChild("Text")->GetComponent<platform::Label>();
+  panel.adBtn = &AddButton(w, choice, "RestockVideo", "VIDEO", Vec2(210.0f, 0.0f), Vec2(380.0f, 150.0f));
+  panel.itemsAfterAdText =
+      &AddLabel(w, choice, "ItemsAfterAd", "", Vec2(210.0f, -120.0f), Vec2(380.0f, 70.0f), 48.0f);
+  Node& hint = platform::CreateUiNode(w, "HintBar", box, Vec2(0.0f, 60.0f), Vec2(860.0f, 120.0f));
+  AddLabel(w, hint, "Hint", "SWIPE!", Vec2(0.0f), Vec2(860.0f, 120.0f), 72.0f);
+  hint.SetActive(false);
+  panel.hintBar = &hint;
+  Node& bar = platform::CreateUiNode(w, "ProgressBar", box, Vec2(0.0f, -60.0f), Vec2(760.0f, 60.0f));
+  AddImage(bar, kShade, false);
+  Node& fill = AddStretched(w, "Fill", bar);
+  auto& fillImage = AddImage(fill, kGreen, false);
+  fillImage.type = platform::Image::Type::Filled;
+  fillImage.SetFillAmount(0.0f);
+  bar.SetActive(false);
+  panel.progressBar = &bar;
+  panel.progression = &fillImage;
+  panel.adBtnInPlayMode =
+      &AddButton(w, box, "RestockMore", "VIDEO: MORE", Vec2(0.0f, -200.0f), Vec2(520.0f, 130.0f));
+  panel.adBtnInPlayMode->node().SetActive(false);
+  panel.loseItBtn =
+      &AddButton(w, box, "RestockGiveUp", "NO THANKS", Vec2(0.0f, 330.0f), Vec2(420.0f, 100.0f));
+  panel.loseItBtnNode = &panel.loseItBtn->node();
+  return panel;
+}
+
+// The timed-helper offer: a pale blue spot beside the balloon shop, its panel on the screen, and the time
+// bar over the shop while the helper works.
+void BuildHelperOffer(World& w, Node& canvas, Systems::BalloonMachine& machine) {
+  Node& spot = w.CreateNode("HelperOffer", &machine.node());
+  spot.SetLocalPosition(Vec3(2.8f, 0.0f, -0.6f));
+  AddMesh(w, spot, "Marker", platform::Shape::Cylinder, Vec3(0.0f, 0.02f, 0.0f), Vec3(1.6f, 0.04f, 1.6f),
+          platform::Color(0.55f, 0.8f, 1.0f, 1.0f));
+  spot.AddComponent<platform::BoxCollider>(Vec3(1.8f, 1.0f, 1.8f), Vec3(0.0f, 0.5f, 0.0f));
+  auto& offer = spot.AddComponent<Systems::HelperBalloon>();
+  Node& panel = platform::CreateUiNode(w, "HelperPanel", canvas, Vec2(0.0f, -420.0f), Vec2(860.0f, 420.0f));
+  AddImage(panel, kPanel);
+  AddLabel(w, panel, "Title", "A HELPER FOR 5 MINUTES", Vec2(0.0f, 120.0f), Vec2(820.0f, 90.0f), 56.0f);
+  offer.videoBtn = &AddButton(w, panel, "HelperVideo", "WATCH", Vec2(0.0f, -40.0f), Vec2(420.0f, 130.0f));
+  offer.closeBtn = &AddButton(w, panel, "HelperClose", "X", Vec2(360.0f, 140.0f), Vec2(110.0f, 110.0f));
+  offer.myPanel = &panel;
+  offer.myMachine = &machine;
+  machine.helperUpgradeBar = &spot;
+  machine.helperTimeBar = &AddMesh(w, machine.node(), "HelperTimeBar", platform::Shape::Box,
+                                   Vec3(0.0f, 4.0f, 0.0f), Vec3(1.6f, 0.15f, 0.15f), kGreen);
+}
+
+}  // namespace
+
+void BuildShopActions(World& w, Node& root, Node& canvas, ParkContent& c) {
+  AttractionsContent* a = w.TryGet<AttractionsContent>();
+  if (!a || a->shops.empty()) return;
+  Node& actions = w.CreateNode("ShopActions", &root);
+  BuildRestockPanel(w, canvas, actions);
+
+  auto& manager = actions.AddComponent<Systems::ActionsManager>();
+  if (c.stack) manager.playerCashStack = &c.stack->node();
+  // A mini-game's view: close on its stage; the camera manager raises it while its action runs.
+  auto closeUp = [&w, &actions](std::string name, Node& stage) {
+    auto& cam = w.CreateNode(std::move(name), &actions).AddComponent<platform::VirtualCamera>();
+    cam.fieldOfView = 45.0f;
+    cam.follow = &stage;
+    cam.followOffset = kCloseUpOffset;
+    cam.lookAt = &stage;
+    cam.SetPriority(kParkedView);
+  };
+
+  // The gift box: a closed box the gift waits in.
+  const FigureDef box = {"GiftBox",
+                         {{platform::Shape::Box, "Box", Vec3(0.0f, 0.25f, 0.0f), Vec3(0.5f), Vec3(0.0f),
+                           platform::Color(0.9f, 0.3f, 0.35f, 1.0f)},
+                          {platform::Shape::Box, "Ribbon", Vec3(0.0f, 0.25f, 0.0f), Vec3(0.52f, 0.52f, 0.1f),
+                           Vec3(0.0f), platform::Color(1.0f, 0.84f, 0.3f, 1.0f)}}};
+  w.RegisterTemplate("GiftBox",
+                     [box](World& world, Node& parent) -> Node& { return BuildFigure(world, parent, box); });
+
+  for (auto& s : a->shops) {
+    Systems::ShopMachine* shop = s.shop.get();
+    if (!shop) continue;
+    Node& stage = w.CreateNode("Stage", &shop->node());
+    stage.SetLocalPosition(kStageAt);
+    if (shop->swingStyle == Scripts::SwingStyle::BalloonShop) {
+      Node& game = w.CreateNode("BalloonGame", &actions);
+      auto& swerve = game.AddComponent<Systems::Swerve>();
+      swerve.isHorizontal = false;
+      auto& balloons = game.AddComponent<Systems::BalloonController>();
+      balloons.swerve = &swerve;
+      balloons.balloonSpawningPoint = &stage;
+      balloons.utility = &c.utility;
+      balloons.fillMultiplier = 0.05f;
+      closeUp(kBalloonView, stage);
+      if (auto* machine = dynamic_cast<Systems::BalloonMachine*>(shop); machine && machine->useForExperiment)
+        BuildHelperOffer(w, canvas, *machine);
+    } else if (shop->swingStyle == Scripts::SwingStyle::GiftShop) {
+      Node& game = w.CreateNode("GiftGame", &actions);
+      auto& swerve = game.AddComponent<Systems::Swerve>();
+      swerve.isHorizontal = true;
+      auto& gifts = game.AddComponent<Systems::GiftController>();
+      gifts.swerve = &swerve;
+      gifts.giftBoxSpawnPoint = &stage;
+      gifts.utility = &c.utility;
+      gifts.requiredAmountOfLerp = 0.8f;
+      closeUp(kGiftView, stage);
+    }
+  }
+}
+
+void WireShopCameras(World& w) {
+  auto managers = w.FindObjectsOfType<Scripts::Managers::CameraManager>(true);
+  if (managers.empty()) return;
+  // The park is still inactive while it is built: look among every camera, not only the active ones.
+  auto cameras = w.FindObjectsOfType<platform::VirtualCamera>(true);
+  auto view = [&cameras](const char* name) -> platform::VirtualCamera* {
+    for (auto* c : cameras)
+      if (c->node().name() == name) return c;
+    return nullptr;
+  };
+  managers.front()->balloonFillingCamera = view(kBalloonView);
+  managers.front()->giftOpeningCamera = view(kGiftView);
+}
+
+}  // namespace content
