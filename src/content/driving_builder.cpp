@@ -526,7 +526,7 @@ void BuildDriving(World& w, Node& root, ParkContent& park, const ParkInterface& 
 
   // The interface, first in the tree: the progress bar is published before a level shows.
   DrivingInterface dui = BuildDrivingInterface(w, *ui.canvas->parent());
-  d.departMenu = BuildDepartMenu(w, *ui.canvas);
+  d.departMenu = BuildDepartMenu(w, *ui.arcade);
 
   Node& area = w.CreateNode("BusArea", &root);
   // The park's side of the trip: the bus trigger, where arrivals walk and wait, the routes' end.
@@ -654,13 +654,15 @@ void BuildDriving(World& w, Node& root, ParkContent& park, const ParkInterface& 
 
   Node& uiNode = w.CreateNode("UIManager", &root);
   auto& manager = uiNode.AddComponent<Scripts::Managers::UIManager>();
+  manager.arcadeUI = ui.arcadeUI;
   manager.busAreaUI = dui.busArea;
   manager.tapToPlayPanel = dui.tap;
   manager.transitionPanel = dui.transition;
   manager.randomEmojis = dui.emojis;
   manager.broughtText = dui.broughtText;
-  manager.cashBar = ui.canvas->FindChild("CashBar");
+  manager.cashBar = ui.arcade->FindChild("CashBar");
   manager.reloadBtn = dui.reload;
+  manager.transitionAnim = dui.modeChange;
   dui.transitionButton->AddListener([m = &manager] { m->CloseTransition(); });
   d.ui = &manager;
   auto& cameras = uiNode.AddComponent<Scripts::Managers::CameraManager>();

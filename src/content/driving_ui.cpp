@@ -7,7 +7,10 @@
 #include "driving/bus_detection.h"
 #include "driving/bus_selection.h"
 #include "driving/levels.h"
+#include "platform/animation.h"
 #include "platform/ui.h"
+#include "platform/ui_tween.h"
+#include "presentation/ui_manager.h"
 
 namespace content {
 
@@ -139,7 +142,41 @@ DrivingInterface BuildDrivingInterface(World& w, Node& parent) {
       &AddLabel(w, brought, "Count", "0 PASSENGERS", Vec2(40.0f, 0.0f), Vec2(520.0f, 100.0f), 56.0f);
   out.transitionButton =
       &AddButton(w, transition, "TransitionButton", "TO THE PARK", Vec2(0.0f, -280.0f), Vec2(520.0f, 140.0f));
+
+  Node& wipe = AddStretched(w, "ModeWipe", canvasNode);
+  AddImage(wipe, Color(0.98f, 0.82f, 0.3f, 1.0f), false);
+  Node& wipeBus = platform::CreateUiNode(w, "Bus", wipe, Vec2(-800.0f, 0.0f), Vec2(520.0f, 300.0f));
+  AddImage(wipeBus, kWhite, false).sprite = "bus-yellow";
+  auto& modeWipe = wipe.AddComponent<ModeWipe>();
+  modeWipe.group = &wipe.AddComponent<platform::CanvasGroup>();
+  modeWipe.bus = wipeBus.GetComponent<platform::RectTransform>();
+  out.modeChange = &wipe.AddComponent<platform::Animator>();
+  modeWipe.animator = out.modeChange;
   return out;
+}
+
+void ModeWipe::Start() {
+  if (animator) _played = animator->TriggerCount(Scripts::Managers::UIManager::kTransitionTrigger);
+  if (!group) return;
+  group->SetAlpha(0.0f);
+  group->interactable = false;
+  group->blocksRaycasts = false;
+}
+
+// Reads the count of firings, not the pending flag, so a reader that consumes triggers cannot hide one.
+void ModeWipe::Update() {
+  if (!animator || !group) return;
+  const int fired = animator->TriggerCount(Scripts::Managers::UIManager::kTransitionTrigger);
+  if (fired == _played) return;
+  _played = fired;
+  platform::Tweens::KillAll(*group);
+  group->SetAlpha(1.0f);
+  platform::FadeTo(*group, 0.0f, kSeconds).SetEase(platform::Ease::InQuad);
+  if (!bus) return;
+  platform::Tweens::KillAll(*bus);
+  const float y = bus->anchoredPosition().y;
+  bus->SetAnchoredPosition(Vec2(busFromX, y));
+  platform::AnchorPosTo(*bus, Vec2(busToX, y), kSeconds).SetEase(platform::Ease::InOutSine);
 }
 
 namespace {

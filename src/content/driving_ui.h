@@ -4,7 +4,7 @@
 // the bus area's interface "BusAreaUI": the progress bar, "ReloadButton" (top left), "BusesButton" (top
 // right), the hold-to-drive hint, the revive offer ("ReviveButton") and the bus choice panel ("BusPrev",
 // "BusNext", "BusBuy", "BusClose"). The transition screen ("TransitionButton") sits beside it, so it stays
-// up when the drive ends. The depart menu ("DepartButton", "DepartClose") lies on the park's canvas. Buttons
+// up when the drive ends, and over everything the curtain of the switch to the bus ("ModeWipe"). The depart menu ("DepartButton", "DepartClose") lies on the park's interface. Buttons
 // are found by these node names (the simulator's `press NAME`).
 #pragma once
 
@@ -15,9 +15,11 @@
 #include "platform/scene.h"
 
 namespace platform {
+class Animator;
 class Button;
 class CanvasGroup;
 class Label;
+class RectTransform;
 }  // namespace platform
 namespace Scripts::Managers {
 class ProgressBar;
@@ -43,6 +45,24 @@ struct DrivingInterface {
   platform::Button* busesButton = nullptr;
   Scripts::Systems::Bus::BusSelectionPanel* panel = nullptr;
   platform::Button *prev = nullptr, *next = nullptr, *buy = nullptr, *close = nullptr;
+  platform::Animator* modeChange = nullptr;  ///< its "Transition" trigger plays the switch to the bus
+};
+
+// The switch to the bus: a curtain over the whole screen that a bus crosses while it fades, played each
+// time the animator's "Transition" trigger fires. It never takes a touch.
+class ModeWipe : public platform::Component {
+ public:
+  static constexpr float kSeconds = 0.6f;  ///< [s] the bus's crossing and the curtain's fade
+  platform::Animator* animator = nullptr;
+  platform::CanvasGroup* group = nullptr;
+  platform::RectTransform* bus = nullptr;
+  float busFromX = -800.0f, busToX = 800.0f;  ///< [canvas units]
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  int _played = 0;  // firings of the trigger already played
 };
 
 // The canvas "DrivingCanvas" under `parent` (the park canvas's parent) with everything above on it.

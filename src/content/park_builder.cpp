@@ -53,6 +53,7 @@
 #include "rewards/ads_caller.h"
 #include "rewards/callbacks.h"
 #include "visitors/doorway_watch.h"
+#include "visitors/persons_manager.h"
 
 namespace content {
 
@@ -463,19 +464,20 @@ void BuildPark(World& w, const ParkOptions& options) {
   c.root = &root;
   Node& uiRoot = w.CreateNode("Interface", &root);
   ParkInterface ui = BuildParkInterface(w, uiRoot, c.localVideos);
-  BuildXpInterface(w, *ui.canvas, c.def.progression.xp);
+  BuildXpInterface(w, *ui.arcade, c.def.progression.xp);
   BuildGround(w, root, c.def);
   BuildPlayer(w, root, c, ui);
   BuildPiles(w, root, c);
   BuildSpots(w, root, c);
   BuildHelpers(w, root, c);
   BuildDoors(w, root, c);
-  BuildExpansions(w, root, c, *ui.canvas);
+  BuildExpansions(w, root, c, *ui.arcade);
   Node& scenery = w.CreateNode("Scenery", &root);
   for (const SceneryDef& d : c.def.scenery)
     BuildFigure(w, scenery, c.def.Figure(d.figure), OnGround(d.at), d.facing);
   BuildAttractions(w, root, c);
-  BuildShopActions(w, root, *ui.canvas, c);
+  if (auto* a = w.TryGet<AttractionsContent>(); a && a->persons) a->persons->personsCount = ui.visitorsText;
+  BuildShopActions(w, root, *ui.arcade, c);
   BuildRewards(w, root, c, ui);
   DeclareParkNavigation(w, c);
   MarkStaticScenery(*root.FindChild("Ground"), scenery);

@@ -1,12 +1,16 @@
 #include "content/park_ui.h"
 
+#include <functional>
+
 #include "content/park_panels.h"
 #include "content/ui_kit.h"
 #include "platform/ads.h"
 #include "platform/animation.h"
 #include "platform/input.h"
 #include "platform/ui.h"
+#include "presentation/btn_animator.h"
 #include "presentation/hiring_panel.h"
+#include "presentation/settings_panel.h"
 
 namespace content {
 
@@ -16,6 +20,11 @@ using platform::Vec2;
 
 namespace {
 
+// A switch knob's place on its track, on and off.
+struct SettingsKnob {
+  static constexpr float kOn = 55.0f, kOff = -55.0f;
+};
+
 void BuildCashBar(platform::World& w, Node& canvas, ParkInterface& out) {
   Node& bar = platform::CreateUiNode(w, "CashBar", canvas, Vec2(0.0f, -110.0f), Vec2(440.0f, 110.0f),
                                      Vec2(0.5f, 1.0f));
@@ -23,6 +32,60 @@ void BuildCashBar(platform::World& w, Node& canvas, ParkInterface& out) {
   Node& icon = platform::CreateUiNode(w, "CashIcon", bar, Vec2(-160.0f, 0.0f), Vec2(90.0f, 60.0f));
   AddImage(icon, kGreen, false).sprite = "cash";
   out.cashText = &AddLabel(w, bar, "CashText", "$0", Vec2(40.0f, 0.0f), Vec2(300.0f, 100.0f), 64.0f);
+}
+
+// The visitors in the park, at the top right under the settings button and the offline mark.
+void BuildVisitorCount(platform::World& w, Node& arcade, ParkInterface& out) {
+  Node& box = platform::CreateUiNode(w, "VisitorCount", arcade, Vec2(-150.0f, -370.0f), Vec2(240.0f, 100.0f),
+                                     Vec2(1.0f, 1.0f));
+  AddImage(box, kShade, false).sprite = "rounded";
+  Node& icon = platform::CreateUiNode(w, "PersonIcon", box, Vec2(-70.0f, 0.0f), Vec2(70.0f, 80.0f));
+  AddImage(icon, kWhite, false).sprite = "icon-person";
+  out.visitorsText = &AddLabel(w, box, "VisitorsText", "0", Vec2(35.0f, 0.0f), Vec2(140.0f, 90.0f), 60.0f);
+}
+
+// One switch row: the name, and a track whose knob slides right when on.
+platform::Image& AddSwitch(platform::World& w, Node& box, const char* name, const char* text, float y,
+                           std::function<void()> onPress) {
+  AddLabel(w, box, std::string(name) + "Name", text, Vec2(-150.0f, y), Vec2(360.0f, 90.0f), 56.0f);
+  auto& track = AddButton(w, box, name, "", Vec2(170.0f, y), Vec2(220.0f, 100.0f));
+  track.node().GetComponent<platform::Image>()->SetColor(kShade);
+  track.node().GetComponent<platform::Image>()->sprite = "rounded";
+  track.AddListener(std::move(onPress));
+  Node& knob = platform::CreateUiNode(w, "Knob", track.node(), Vec2(SettingsKnob::kOn, 0.0f), Vec2(84.0f));
+  auto& image = AddImage(knob, kWhite, false);
+  image.sprite = "circle";
+  return image;
+}
+
+void BuildSettings(platform::World& w, Node& arcade) {
+  using Scripts::Profiles::Panel::SettingsPanel;
+  auto& open =
+      AddButton(w, arcade, "SettingsBtn", "", Vec2(-100.0f, -110.0f), Vec2(120.0f, 120.0f), Vec2(1.0f, 1.0f));
+  open.node().GetComponent<platform::Image>()->sprite = "rounded";
+  AddLabel(w, open.node(), "Gear", "=", Vec2(0.0f, 4.0f), Vec2(120.0f, 120.0f), 90.0f).SetColor(kButtonText);
+
+  Node& panelNode = AddStretched(w, "SettingsPanel", arcade);
+  auto& group = panelNode.AddComponent<platform::CanvasGroup>();
+  AddImage(panelNode, kShade);  // the game behind does not take touches while the panel is open
+  Node& box = platform::CreateUiNode(w, "Box", panelNode, Vec2(0.0f, 100.0f), Vec2(760.0f, 620.0f));
+  AddImage(box, kPanel).sprite = "rounded";
+  AddLabel(w, box, "Title", "SETTINGS", Vec2(0.0f, 220.0f), Vec2(700.0f, 100.0f), 72.0f);
+  auto& close = AddButton(w, box, "SettingsClose", "CLOSE", Vec2(0.0f, -220.0f), Vec2(360.0f, 120.0f));
+
+  auto& settings = panelNode.AddComponent<SettingsPanel>();
+  settings.settingsUI = &group;
+  settings.settingsBtn = &open.node();
+  settings.onPosX = SettingsKnob::kOn;
+  settings.offPosX = SettingsKnob::kOff;
+  settings.onColor = kGreen;
+  settings.offColor = Color(0.6f, 0.6f, 0.62f, 1.0f);
+  settings.soundSlider =
+      &AddSwitch(w, box, "SoundSwitch", "SOUND", 70.0f, [&settings] { settings.SetTheSound(); });
+  settings.vibrationSlider =
+      &AddSwitch(w, box, "VibrationSwitch", "VIBRATION", -70.0f, [&settings] { settings.SetTheVibration(); });
+  open.AddListener([&settings] { settings.OpenSettings(true); });
+  close.AddListener([&settings] { settings.OpenSettings(false); });
 }
 
 void BuildHiringPanel(platform::World& w, Node& canvas) {
@@ -94,11 +157,17 @@ ParkInterface BuildParkInterface(platform::World& w, Node& parent, platform::Loc
   Node& joystickNode = AddStretched(w, "Joystick", canvasNode);
   out.joystick = &joystickNode.AddComponent<platform::Joystick>();
 
-  BuildCashBar(w, canvasNode, out);
-  BuildHiringPanel(w, canvasNode);
-  out.offersLayer = &AddStretched(w, "Offers", canvasNode);
+  Node& arcade = AddStretched(w, "ArcadeUI", canvasNode);
+  out.arcade = &arcade;
+  out.arcadeUI = &arcade.AddComponent<platform::CanvasGroup>();
+  BuildCashBar(w, arcade, out);
+  BuildVisitorCount(w, arcade, out);
+  BuildHiringPanel(w, arcade);
+  out.offersLayer = &AddStretched(w, "Offers", arcade);
+  BuildSettings(w, arcade);  // over the offers: it blocks the park's touches while open
   BuildNoVideoPopup(w, canvasNode, out);
   if (videos) BuildVideoPanel(w, canvasNode, *videos);
+  canvasNode.AddComponent<Scripts::Profiles::Panel::BtnAnimator>();
   return out;
 }
 

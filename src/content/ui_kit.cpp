@@ -1,5 +1,7 @@
 #include "content/ui_kit.h"
 
+#include "presentation/btn_animator.h"
+
 namespace content {
 
 using platform::Node;
@@ -33,6 +35,7 @@ platform::Button& AddButton(platform::World& w, Node& parent, std::string name, 
                             Vec2 size, Vec2 anchor) {
   Node& n = platform::CreateUiNode(w, std::move(name), parent, at, size, anchor);
   AddImage(n, kButton);
+  n.SetTag(Scripts::Profiles::Panel::BtnAnimator::kButtonTag);
   auto& b = n.AddComponent<platform::Button>();
   AddLabel(w, n, "Text", std::move(text), Vec2(0.0f), size, kButtonFont).SetColor(kButtonText);
   return b;

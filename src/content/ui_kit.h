@@ -32,7 +32,8 @@ platform::Image& AddImage(platform::Node& n, platform::Color c, bool catches = t
 platform::Label& AddLabel(platform::World& world, platform::Node& parent, std::string name, std::string text,
                           platform::Vec2 at, platform::Vec2 size, float fontSize);
 
-// A button: the node `name` (found by the simulator's `press NAME`) with its image and a child label "Text".
+// A button: the node `name` (found by the simulator's `press NAME`, tagged for the press animation) with its
+// image and a child label "Text".
 platform::Button& AddButton(platform::World& world, platform::Node& parent, std::string name,
                             std::string text, platform::Vec2 at, platform::Vec2 size,
                             platform::Vec2 anchor = platform::Vec2(0.5f));

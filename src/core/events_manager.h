@@ -66,7 +66,8 @@ class EventsManager : public platform::Component {
   // PlayerMovement, ProgressBar, ReviveSystem, StateAdjuster, UIManager.
   inline static Event<GameState> OnChangeGameState{"OnChangeGameState"};
   // Raised by the shops (BalloonMachine, BottleMachine, GiftMachine); heard by ActionsManager,
-  // BalloonController, CameraManager, GiftController, PlayerMovement, RewardedSystem, XpSystem.
+  // BalloonController, CameraManager, GiftController, PlayerMovement, RewardedSystem, SettingsPanel,
+  // UIManager, XpSystem.
   inline static Event<ActionType> OnStartNewAction{"OnStartNewAction"};
   // Raised by CustomerRequirement (a visitor leaves its seat); heard by PersonsManager, SwingSimple.
   inline static Event<SwingSystemBase&> OnEnjoyedTheRide{"OnEnjoyedTheRide"};
@@ -84,7 +85,7 @@ class EventsManager : public platform::Component {
   inline static Event<> OnCheckCountOfPersons{"OnCheckCountOfPersons"};
   // Raised by BusCollisionDetection (a checkpoint); heard by BusController.
   inline static Event<> OnPassedABusPoint{"OnPassedABusPoint"};
-  // Raised by nobody yet: waits for the settings panel. Heard by AudioManager.
+  // Raised by SettingsPanel (each switch); heard by AudioManager.
   inline static Event<> OnSoundAdjusted{"OnSoundAdjusted"};
   // Raised by EntryBoothReception, SwingReception; heard by PlayerAnimation, PlayerMovement.
   inline static Event<> OnPlayerWave{"OnPlayerWave"};
@@ -98,7 +99,7 @@ class EventsManager : public platform::Component {
   inline static Event<ItemType, platform::Node&> OnMadeItem{"OnMadeItem"};
   // Raised by GameStateHandler (a pop-up closes), the shops, ItemAdditionPanel; heard by ActionsManager,
   // BalloonController, CameraManager, GiftController, ItemAdditionPanel, PlayerMovement, RewardedSystem,
-  // ShopMachine, TriggerHandler, XpSystem.
+  // SettingsPanel, ShopMachine, TriggerHandler, UIManager, XpSystem.
   inline static Event<> OnReturnToNormal{"OnReturnToNormal"};
   // Raised by BalloonController, GiftController (two items made); heard by them and ItemAdditionPanel.
   inline static Event<> OnTaskComplete{"OnTaskComplete"};

@@ -176,9 +176,14 @@ bool BusSelectionPanel::Owned(int index) {
   return index == 0 || PlayerPrefs::GetInt(PrefKeys::BusBought(index), 0) == 1;
 }
 
+const char* BusSelectionPanel::BuyText(int index) {
+  if (!Owned(index)) return "Use";
+  return PlayerPrefs::GetInt(PrefKeys::CurBusIndex, 0) == index ? "In use" : "Equip";
+}
+
 void BusSelectionPanel::Awake() {
-  if (buyText) buyText->SetText("Equip");
   PlayerPrefs::SetInt(PrefKeys::BusBought(0), 1);
+  if (buyText) buyText->SetText(BuyText(_curBusIndex));
   if (adIcon) adIcon->SetActive(false);
   ShowBrowsed();
 }
@@ -205,7 +210,7 @@ void BusSelectionPanel::TraverseSelection(bool forward) {
   _curBusIndex = forward ? (_curBusIndex + 1) % n : (_curBusIndex + n - 1) % n;
   ShowBrowsed();
   const bool owned = Owned(_curBusIndex);
-  if (buyText) buyText->SetText(owned ? "Equip" : "Use");
+  if (buyText) buyText->SetText(BuyText(_curBusIndex));
   if (adIcon) adIcon->SetActive(!owned);
 }
 
@@ -229,7 +234,7 @@ void BusSelectionPanel::Equip() {
   if (busSelector) busSelector->EnableBusAt(_curBusIndex);
   PlayerPrefs::SetInt(PrefKeys::BusBought(_curBusIndex), 1);
   PlayerPrefs::SetInt(PrefKeys::CurBusIndex, _curBusIndex);
-  if (buyText) buyText->SetText("Equip");
+  if (buyText) buyText->SetText(BuyText(_curBusIndex));
   EventsManager::ChangeBusEvent(_curBusIndex);
   if (adIcon) adIcon->SetActive(false);
   OpenPanel(false);

@@ -99,6 +99,9 @@ class BusSelectionPanel : public platform::Component {
   void RewardAfterAd(RewardedType type);
   int browsed() const { return _curBusIndex; }
   static bool Owned(int index);
+  // The button's word for a bus: "In use" for the one driven now, "Equip" for another owned one, "Use" for
+  // one a video unlocks.
+  static const char* BuyText(int index);
 
   void Awake() override;
   void OnEnable() override;

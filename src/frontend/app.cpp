@@ -36,6 +36,7 @@ constexpr float kLongestStep = 1.0f / 20.0f;
 const char* kUsage =
     "usage: parkline [--data-dir DIR] [--assets DIR] [--seed N] [--size WxH] [--screenshot FILE]\n"
     "                [--frames N] [--bench-frames N] [--demo] [--demo-crowd N] [--no-overlay]\n"
+    "                [--splash | --no-splash]\n"
     "  --data-dir DIR     where preferences and saves live (default $XDG_DATA_HOME/parkline)\n"
     "  --assets DIR       the content to play (default: the assets shipped beside the program)\n"
     "  --seed N           the world's random seed (default 1)\n"
@@ -45,7 +46,10 @@ const char* kUsage =
     "  --bench-frames N   run N frames as fast as possible at 1/60 s game time, print timings, exit\n"
     "  --demo             show the demo park instead of the game\n"
     "  --demo-crowd N     add N walking figures to the demo scene\n"
-    "  --overlay          show the frame counter (frame number and frames per second)\n";
+    "  --overlay          show the frame counter (frame number and frames per second)\n"
+    "  --splash           open on the start-up screen, which loads the game (the default, except with\n"
+    "                     --screenshot, --script, --bench-frames, the demo and in a browser)\n"
+    "  --no-splash        open on the game at once\n";
 
 bool ParseInt(std::string_view text, long long lo, long long hi, long long& out) {
   if (text.empty()) return false;
@@ -61,6 +65,7 @@ bool ParseInt(std::string_view text, long long lo, long long hi, long long& out)
 }  // namespace
 
 ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& out, std::string& message) {
+  int splash = -1;  // not asked: decided by the other flags
   for (int i = 1; i < argc; ++i) {
     std::string_view flag = argv[i];
     std::string_view value;
@@ -119,6 +124,9 @@ ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& out,
       if (!needValue("a number of frames 1..10000000")) return ParseOutcome::Error;
       if (!ParseInt(value, 1, 10000000, n)) return bad("a number of frames 1..10000000");
       (flag == "--frames" ? out.frames : out.benchFrames) = int(n);
+    } else if (flag == "--splash" || flag == "--no-splash") {
+      if (inlineValue) return bad("no value");
+      splash = flag == "--splash" ? 1 : 0;
     } else if (flag == "--demo" || flag == "--overlay" || flag == "--no-overlay") {
       if (inlineValue) return bad("no value");
       if (flag == "--demo")
@@ -137,10 +145,21 @@ ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& out,
       message =
           "parkline: unknown flag '" + std::string(argv[i]) +
           "' (expected --data-dir DIR, --assets DIR, --seed N, --size WxH, --screenshot FILE, --frames N, "
-          "--bench-frames N, --demo, --demo-crowd N, --overlay, --no-overlay or --help)";
+          "--bench-frames N, --demo, --demo-crowd N, --overlay, --no-overlay, --splash, --no-splash or "
+          "--help)";
       return ParseOutcome::Error;
     }
   }
+  // A screenshot, a script or a benchmark is of the game itself, unless the start-up screen is asked for.
+  // The page in a browser shows its own loading label while its files download, so it opens on the game.
+#ifdef __EMSCRIPTEN__
+  constexpr bool kBrowser = true;
+#else
+  constexpr bool kBrowser = false;
+#endif
+  out.splash = splash >= 0 ? splash == 1
+                           : !kBrowser && out.screenshotPath.empty() && out.scriptPath.empty() &&
+                                 out.benchFrames == 0 && !out.demo && out.demoCrowd == 0;
   if (out.dataDir.empty()) {
     try {
       out.dataDir = platform::DefaultDataDir();

@@ -47,6 +47,7 @@ struct AppOptions {
   int demoCrowd = 0;           ///< extra walking figures in the demo scene (load tests) [Limit: 0..20000]
   std::string scriptPath;      // hidden: drive the window from a script (script.h), then exit
   bool overlay = false;        // the frame counter pill at the top left (a developer's view)
+  bool splash = true;          // open on the start-up screen (resolved by ParseAppOptions)
 };
 
 enum class ParseOutcome { Run, Help, Error };

@@ -5,6 +5,7 @@
 #include "core/game_state_handler.h"
 #include "core/progression_links.h"
 #include "core/visitor_links.h"
+#include "platform/animation.h"
 #include "platform/input.h"
 #include "platform/invoke.h"
 #include "platform/random.h"
@@ -30,6 +31,8 @@ void UIManager::OnEnable() {
   EventsManager::OnTakeDamage.Add(this, &UIManager::HideReloadBtn);
   EventsManager::OnResetBusAfterDeath.Add(this, &UIManager::ShowReloadBtn);
   EventsManager::OnCountTotalPassengers.Add(this, &UIManager::CountBroughtPassengers);
+  EventsManager::OnStartNewAction.Add(this, &UIManager::HideTopElements);
+  EventsManager::OnReturnToNormal.Add(this, &UIManager::ShowTopElements);
 }
 
 void UIManager::OnDisable() {
@@ -39,6 +42,8 @@ void UIManager::OnDisable() {
   EventsManager::OnTakeDamage.Remove(this, &UIManager::HideReloadBtn);
   EventsManager::OnResetBusAfterDeath.Remove(this, &UIManager::ShowReloadBtn);
   EventsManager::OnCountTotalPassengers.Remove(this, &UIManager::CountBroughtPassengers);
+  EventsManager::OnStartNewAction.Remove(this, &UIManager::HideTopElements);
+  EventsManager::OnReturnToNormal.Remove(this, &UIManager::ShowTopElements);
 }
 
 void UIManager::EnableAppropriateUI(GameState state) {
@@ -53,6 +58,8 @@ void UIManager::EnableAppropriateUI(GameState state) {
   if (arcadeUI) ExtensionMethods::HideCanvas(*arcadeUI);
   if (cashBar) cashBar->SetActive(false);
   if (busAreaUI) ExtensionMethods::ShowCanvas(*busAreaUI);
+  if (transitionAnim && OnBoarding::ITutorialProgress::TutorialComplete.get())
+    transitionAnim->SetTrigger(kTransitionTrigger);
 }
 
 void UIManager::ShowTapToPlayPanel() {
@@ -80,6 +87,14 @@ void UIManager::HideReloadBtn(ObstacleType type) {
 void UIManager::CountBroughtPassengers(int passengers) {
   if (!broughtText) return;
   broughtText->SetText(std::to_string(passengers) + (passengers == 1 ? " PASSENGER" : " PASSENGERS"));
+}
+
+void UIManager::HideTopElements(ActionType action) {
+  if (action != ActionType::GettingFreeBottle && cashBar) cashBar->SetActive(false);
+}
+
+void UIManager::ShowTopElements() {
+  if (cashBar) cashBar->SetActive(true);
 }
 
 void UIManager::ShowReloadBtn() {

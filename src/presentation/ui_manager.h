@@ -12,6 +12,7 @@
 #include "platform/scene.h"
 
 namespace platform {
+class Animator;
 class CanvasGroup;
 class Label;
 }  // namespace platform
@@ -21,6 +22,7 @@ namespace Scripts::Managers {
 class UIManager : public platform::Component {
  public:
   static constexpr float kTransitionDelay = 0.5f;
+  static constexpr const char* kTransitionTrigger = "Transition";
 
   platform::Ref<platform::CanvasGroup> arcadeUI;   ///< the park interface
   platform::Ref<platform::CanvasGroup> busAreaUI;  ///< the driving interface
@@ -30,6 +32,8 @@ class UIManager : public platform::Component {
   platform::Ref<platform::Label> broughtText;               ///< the transition screen's "N PASSENGERS"
   platform::Ref<platform::Node> cashBar;
   platform::Ref<platform::Node> reloadBtn;
+  platform::Ref<platform::Animator>
+      transitionAnim;  ///< plays the switch to the bus, once the tutorial is done
 
   void EnableAppropriateUI(GameState state);
   void ShowTransitionPanel();
@@ -38,6 +42,8 @@ class UIManager : public platform::Component {
   void HideTapToPlayPanel();
   void HideReloadBtn(ObstacleType type);
   void ShowReloadBtn();
+  void HideTopElements(ActionType action);  ///< on OnStartNewAction: the wallet goes, but for a free delivery
+  void ShowTopElements();
   void CountBroughtPassengers(int passengers);  ///< on OnCountTotalPassengers, as the bus unloads
   bool transitionShown() const;
 

@@ -163,6 +163,59 @@ const uint8_t* Pixel(const frontend::Image& img, int x, int y) {
 }
 #endif
 
+// Launched as a player launches it, the window opens on the start-up screen (sky over grass, no park yet)
+// and the park replaces it once the screen's wait is over.
+TEST_F(WindowApp, TheStartUpScreenComesFirstThenThePark) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (apt-get install xvfb): cannot open a window";
+#ifdef PARKLINE_WINDOW_PATH
+  fs::path shot = dir_ / "startup.png", script = dir_ / "startup.txt";
+  std::ofstream(script) << "wait 0.5\nprint player\nscreenshot " << shot.string()
+                        << "\nwait 7\nprint player\n";
+  Outcome r = Launch("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1024x1024x24'",
+                     "--splash --no-overlay --script '" + script.string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto players = LinesStartingWith(r.out, "player");
+  ASSERT_EQ(players.size(), 2u) << r.out;
+  EXPECT_EQ(players[0][1], "none") << "the park was there before the start-up screen went";
+  EXPECT_NE(players[1][1], "none") << "the park never loaded";
+
+  frontend::Image image;
+  ASSERT_EQ(frontend::ReadPng(shot.string(), image), "");
+  const uint8_t* sky = Pixel(image, 20, 20);  // top: the start-up screen's sky, blue above all
+  EXPECT_GT(sky[2], sky[0] + 60) << "no start-up screen at the top";
+  const uint8_t* grass = Pixel(image, 20, image.height - 20);  // bottom: its grass
+  EXPECT_GT(grass[1], grass[2] + 40);
+#endif
+}
+
+// A finger on the settings button clicks (the "Btn" sound reaches the silent device) and squeezes it; letting
+// go opens the settings panel over the park.
+TEST_F(WindowApp, AButtonClicksUnderTheFingerAndOpensItsPanel) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (apt-get install xvfb): cannot open a window";
+#ifdef PARKLINE_WINDOW_PATH
+  fs::path closed = dir_ / "closed.png", open = dir_ / "open.png", script = dir_ / "press.txt";
+  StartInThePark();
+  // The settings button: the top right corner, 60 points in from each edge of the 540 x 960 window.
+  std::ofstream(script) << "wait 0.5\nscreenshot " << closed.string()
+                        << "\ntouch down 490 55\nprint audio\ntouch up 490 55\nwait 0.3\nscreenshot "
+                        << open.string() << "\n";
+  Outcome r = Launch("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1024x1024x24'",
+                     "--no-overlay --script '" + script.string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto audio = LinesStartingWith(r.out, "audio");
+  ASSERT_EQ(audio.size(), 1u) << r.out;
+  EXPECT_EQ(audio[0][2], "1") << "no audio device opened";
+  EXPECT_NE(std::find(audio[0].begin(), audio[0].end(), "Btn"), audio[0].end()) << r.out;
+
+  // The panel dims the park around its box: the middle of the screen turns darker.
+  frontend::Image a, b;
+  ASSERT_EQ(frontend::ReadPng(closed.string(), a), "");
+  ASSERT_EQ(frontend::ReadPng(open.string(), b), "");
+  auto brightness = [](const uint8_t* p) { return int(p[0]) + p[1] + p[2]; };
+  EXPECT_LT(brightness(Pixel(b, 440, 430)), brightness(Pixel(a, 440, 430)) - 100) << "no panel opened";
+#endif
+}
+
 // The game itself: a finger that lands outside the interface and slides right holds the floating joystick
 // to the right; for one second the player walks right through the park while the view follows, and the
 // joystick is drawn under the finger; lifting the finger lets it go. Meanwhile the park's music goes to the

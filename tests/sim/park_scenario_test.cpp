@@ -109,9 +109,11 @@ TEST_F(ParkScenario, WalkToTheTutorialPileThenPayTheFirstSpotAndRestart) {
   EXPECT_EQ(d[3]["stackNotes"], 0);
 }
 
+// The helper's panel is on the park's interface, so these play in the park (a fresh installation drives).
 TEST_F(ParkScenario, HelperSpotCountsTwoVideosThenHires) {
   std::vector<json> d = Run(
-      "step 1\nmove-player-to Hire_TicketHelper\nwait 0.5\npress AdBtn\nstep 1\ndump\nads complete\nwait "
+      "set-int CurState 1\nrestart\nstep 1\nmove-player-to Hire_TicketHelper\nwait 0.5\npress AdBtn\nstep "
+      "1\ndump\nads complete\nwait "
       "0.5\n"
       "dump\n"
       // The panel's button is armed only by stepping onto the spot: step off and on again for the next video.
@@ -129,7 +131,8 @@ TEST_F(ParkScenario, HelperSpotCountsTwoVideosThenHires) {
 
 TEST_F(ParkScenario, NoVideoLeavesTheHelperSpotAsItWas) {
   std::vector<json> d =
-      Run("step 1\nads never\nmove-player-to Hire_TicketHelper\nwait 0.5\npress AdBtn\nwait 1\ndump\n");
+      Run("set-int CurState 1\nrestart\nstep 1\nads never\nmove-player-to Hire_TicketHelper\nwait 0.5\npress "
+          "AdBtn\nwait 1\ndump\n");
   ASSERT_EQ(d.size(), 1u) << Err();
   EXPECT_EQ(d[0]["helpers"]["Hire_TicketHelper"]["watched"], 0);
   EXPECT_EQ(d[0]["helpers"]["Hire_TicketHelper"]["hired"], false);
