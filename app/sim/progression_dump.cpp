@@ -1,13 +1,17 @@
 // The simulator's progression dump fields: `xp` (points toward the next rank, the rank, the upgrade the
 // next claim gives, whether a claim is due) and `expansions` (how many are open, the wall's place north
-// of where it started, whether it is moving and whether the bonus panel waits). Null in a world without
-// them.
+// of where it started, whether it is moving and whether the bonus panel waits) and `tutorial` (the step, its
+// stored index, whether it is complete, the node the arrow points at with its ground position, and the
+// build order's current spot, the spots of the build order shown, whether the camera looks elsewhere). Null
+// in a world without them.
 #include <cmath>
 #include <string>
 
 #include "content/progression_builder.h"
 #include "core/enums.h"
 #include "park/area_expander.h"
+#include "progression/camera_switcher.h"
+#include "progression/on_boarding_manager.h"
 #include "progression/xp_system.h"
 #include "simulator.h"
 #include "visitors/customer_state_manager.h"
@@ -27,6 +31,32 @@ void RegisterProgressionDumpFields(Simulator& sim) {
     v["rank"] = xp->myRankCount();
     v["nextUpgrade"] = std::string(Scripts::Helpers::Enum::EnumName(xp->NextUpgrade()));
     v["claimable"] = xp->claimable();
+  });
+  sim.AddDumpField("tutorial", [](Simulator& s, nlohmann::ordered_json& v) {
+    auto* c = s.world().TryGet<content::ProgressionContent>();
+    auto* t = c ? c->tutorial.get() : nullptr;
+    if (!t) {
+      v = nullptr;
+      return;
+    }
+    v = nlohmann::ordered_json::object();
+    v["state"] = std::string(Scripts::Helpers::Enum::EnumName(t->curTutState()));
+    v["index"] = t->curStateIndex();
+    v["complete"] = Scripts::OnBoarding::ITutorialProgress::TutorialComplete.get();
+    platform::Node* target = t->target();
+    v["target"] = target ? nlohmann::ordered_json(target->name()) : nlohmann::ordered_json(nullptr);
+    if (target) {
+      const platform::Vec3 at = target->position();
+      v["targetAt"] = {std::round(at.x * 100.0) / 100.0, std::round(at.z * 100.0) / 100.0};
+    } else {
+      v["targetAt"] = nullptr;
+    }
+    v["unlockIndex"] = t->curUnlockIndex;
+    nlohmann::ordered_json shown = nlohmann::ordered_json::array();
+    for (const auto& spot : t->allUnlockables)
+      if (spot.node && spot.node->activeSelf()) shown.push_back(spot.node->name());
+    v["shown"] = std::move(shown);
+    v["zooming"] = c->cameras && c->cameras->switching();
   });
   sim.AddDumpField("expansions", [](Simulator& s, nlohmann::ordered_json& v) {
     auto* c = s.world().TryGet<content::ProgressionContent>();

@@ -8,17 +8,14 @@
 #include "content/park_content.h"
 #include "content/progression_builder.h"
 #include "content/ui_kit.h"
-#include "core/events_manager.h"
 #include "park/area_expander.h"
 #include "park/unlock_profile.h"
 #include "platform/animation.h"
-#include "platform/invoke.h"
 #include "platform/mesh.h"
 #include "platform/nav.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
-#include "progression/camera_switcher.h"
 
 namespace content {
 
@@ -36,45 +33,21 @@ const int kShow = platform::Animator::StringToHash("Expansion");
 const int kBack = platform::Animator::StringToHash("TransitionBack");
 const int kIdle = platform::Animator::StringToHash("Idle");
 
-// Runs the expansions from the area spots while no build-order guide does: at start it restores the wall
-// of every area spot already paid, and 1 s after an area spot is paid it moves the wall on while the
-// camera watches it for 5 s (the player stays stopped until the bonus panel is closed).
-class AreaSpotsWatch : public platform::Component {
+// Restores at start the wall of every area spot already paid, in order (a save that reached an expansion
+// before its place in the build order was stored still finds its ground open). Paying a spot during play
+// is the build-order guide's to show.
+class PaidWallsRestore : public platform::Component {
  public:
-  static constexpr float kAnimateDelay = 1.0f;  // [s] after the payment
-  static constexpr float kWatchSeconds = 5.0f;
-
   Scripts::Systems::AreaExpander* expander = nullptr;
   std::vector<platform::Ref<Scripts::Profiles::Purchase::UnlockProfile>> spots;  // per expansion
   std::vector<int> buildOrderIndices;                                            // per expansion
 
-  void OnEnable() override {
-    Scripts::Managers::EventsManager::OnItemUnlocked.Add(this, &AreaSpotsWatch::Heard);
-  }
-  void OnDisable() override {
-    Scripts::Managers::EventsManager::OnItemUnlocked.Remove(this, &AreaSpotsWatch::Heard);
-  }
   void Start() override {
     for (size_t k = 0; expander && k < spots.size() && k < buildOrderIndices.size(); ++k) {
       auto* spot = spots[k].get();
       if (!spot || !spot->IsPurchased()) break;
       expander->CheckForMovingOfWall(buildOrderIndices[k]);
     }
-  }
-
- private:
-  void Heard(Scripts::Interfaces::IPurchase& item) {
-    for (const auto& ref : spots)
-      if (ref.get() && static_cast<Scripts::Interfaces::IPurchase*>(ref.get()) == &item) {
-        platform::DelayedCalls::After(*this, kAnimateDelay, [this] {
-          if (!expander) return;
-          expander->AnimateTheWall();
-          // The camera rig is built after the expansions: looked up when needed.
-          if (auto* cameras = platform::World::Current().Get<ProgressionContent>().cameras.get())
-            cameras->ZoomToTarget(expander->cameraPivotPoint, kWatchSeconds, true);
-        });
-        return;
-      }
   }
 };
 
@@ -180,7 +153,7 @@ void BuildExpansions(platform::World& w, Node& root, ParkContent& c, Node& canva
   const float t = walls.thickness * 0.5f;
   float north = park.ground.size.y * 0.5f;
   float offset = 0.0f;
-  auto& watch = holder.AddComponent<AreaSpotsWatch>();
+  auto& watch = holder.AddComponent<PaidWallsRestore>();
   watch.expander = &expander;
   for (size_t k = 0; k < def.areas.size(); ++k) {
     const ExpansionAreaDef& a = def.areas[k];
@@ -219,10 +192,16 @@ void BuildExpansions(platform::World& w, Node& root, ParkContent& c, Node& canva
     north += a.depth;
     expander.wallsToShow.push_back({&opened, &extras, &dark});
     expander.addingColliders.push_back(wander.GetComponent<platform::Collider>());
-    expander.movingIndices.push_back(static_cast<int>(a.spotIndex));
+    // The wall stands open once the build order has passed its spot (the guide's order when there is one,
+    // else the spots').
+    const std::vector<size_t>& order = park.progression.tutorial.buildOrder;
+    const auto at = std::find(order.begin(), order.end(), a.spotIndex);
+    const int index =
+        (at != order.end() ? static_cast<int>(at - order.begin()) : static_cast<int>(a.spotIndex)) + 1;
+    expander.movingIndices.push_back(index);
     expander.moveOffsets.push_back(offset);
     if (a.spotIndex < c.spots.size()) watch.spots.push_back(c.spots[a.spotIndex]);
-    watch.buildOrderIndices.push_back(static_cast<int>(a.spotIndex));
+    watch.buildOrderIndices.push_back(index);
   }
   // The camera watches the wall from the old edge's middle, the new ground in view.
   Node& pivot = w.CreateNode("ExpansionCameraPivot", &holder);

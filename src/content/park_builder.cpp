@@ -487,6 +487,7 @@ void BuildPark(World& w, const ParkOptions& options) {
   if (Node* cam = root.FindChild("MainCamera"))
     BuildWaypoint(w, root, c.player->node(), cam->GetComponent<platform::Camera>());
   BuildDriving(w, root, c, ui);
+  BuildOnBoarding(w, root, c);
   WireShopCameras(w);
   // The managers wake first: the hub, the mode and the wallet are published before anything reads them.
   Node& managers = Inactive(w, "Managers", nullptr);

@@ -3,13 +3,23 @@
 #include <string>
 
 #include "content/figures.h"
+#include "content/park_content.h"
 #include "content/ui_kit.h"
+#include "content/visitors_builder.h"
+#include "park/area_expander.h"
+#include "park/cash_generation_system.h"
+#include "park/cash_manager.h"
+#include "park/unlock_profile.h"
 #include "platform/camera.h"
 #include "platform/ui.h"
 #include "progression/camera_switcher.h"
+#include "progression/on_boarding_manager.h"
 #include "progression/waypoint_marker.h"
 #include "progression/xp_system.h"
 #include "progression/xp_upgrade_panel.h"
+#include "rides/reception.h"
+#include "rides/swing_system_base.h"
+#include "visitors/persons_manager.h"
 
 namespace content {
 
@@ -142,6 +152,60 @@ void BuildWaypoint(platform::World& w, Node& root, Node& player, platform::Camer
   waypoint.markerPivot = &arrow;
   waypoint.arrowPivot = &marker;
   w.Get<ProgressionContent>().waypoint = &waypoint;
+}
+
+void BuildOnBoarding(platform::World& w, Node& root, ParkContent& c) {
+  const TutorialDef& def = c.def.progression.tutorial;
+  if (!def.present) return;
+  ProgressionContent& p = w.Get<ProgressionContent>();
+  AttractionsContent* a = w.TryGet<AttractionsContent>();
+  Node& holder = w.CreateNode("OnBoarding", &root);
+  auto& m = holder.AddComponent<Scripts::OnBoarding::OnBoardingManager>();
+  m.requiredStates = def.steps;
+  m.cameraSwitcher = p.cameras.get();
+  m.waypointMarker = p.waypoint.get();
+  if (auto* pile = c.piles[def.cashPileIndex].get()) m.cashPile = &pile->node();
+  if (auto* spot = c.spots[def.firstSwingIndex].get()) m.swingUnlocker = &spot->node();
+  if (auto* spot = c.spots[def.entryIndex].get()) m.entryUnlocker = &spot->node();
+  if (a && a->entry) m.entryTrigger = &a->entry->node();
+  if (a)
+    for (size_t i = 0; i < c.def.attractions.rides.size() && i < a->rides.size(); ++i)
+      if (c.def.attractions.rides[i].spot == def.firstSwing) {
+        // The first ride's first served visitor ends the tutorial.
+        if (a->rides[i].ride) a->rides[i].ride->useForTutorial = true;
+        if (a->rides[i].booth) m.firstSwingServePoint = &a->rides[i].booth->node();
+      }
+  if (Node* area = root.FindChild("BusArea")) m.busTrigger = area->FindChild("BusEntry");
+  for (size_t s : def.buildOrder) {
+    Scripts::Profiles::Purchase::UnlockProfile* spot = c.spots[s].get();
+    Scripts::OnBoarding::GuidedSpot g;
+    g.purchase = spot;
+    g.node = &spot->node();
+    g.showPedalLock = [ref = platform::Ref<Scripts::Profiles::Purchase::UnlockProfile>(spot)](bool shown) {
+      if (auto* u = ref.get()) u->HideThePedalLock(shown);
+    };
+    g.area = spot->useForAreaUnlocking;
+    m.allUnlockables.push_back(std::move(g));
+  }
+  if (auto* e = p.expander.get()) {
+    platform::Ref<Scripts::Systems::AreaExpander> ref(e);
+    m.areaExpander.checkForMovingOfWall = [ref](int i) {
+      if (auto* x = ref.get()) x->CheckForMovingOfWall(i);
+    };
+    m.areaExpander.animateTheWall = [ref] {
+      if (auto* x = ref.get()) x->AnimateTheWall();
+    };
+    m.areaExpander.cameraPivotPoint = e->cameraPivotPoint;
+  }
+  // The wallet is built with the managers, after the park: looked up at each use.
+  m.wallet = [&c] { return c.wallet.get() ? c.wallet->GetTotalCash() : 0; };
+  if (a && a->persons) {
+    platform::Ref<Scripts::Managers::PersonsManager> persons = a->persons;
+    m.firstCustomer = [persons]() -> Node* {
+      return persons.get() ? persons->GetFirstCustomerToEnterThePark() : nullptr;
+    };
+  }
+  p.tutorial = &m;
 }
 
 void BuildXpInterface(platform::World& w, Node& canvas, const XpDef& def) {

@@ -16,8 +16,9 @@ class Camera;
 class VirtualCamera;
 }  // namespace platform
 namespace Scripts::OnBoarding {
+class OnBoardingManager;
 class WaypointMarker;
-}
+}  // namespace Scripts::OnBoarding
 namespace Scripts::Managers {
 class CameraSwitcher;
 class XpSystem;
@@ -38,8 +39,9 @@ class ProgressionContent {
   platform::Ref<Scripts::Managers::XpSystem> xp;
   platform::Ref<Scripts::Managers::XpUpgradePanel> upgradePanel;
   platform::Ref<Scripts::Managers::CameraSwitcher> cameras;
-  platform::Ref<Scripts::OnBoarding::WaypointMarker> waypoint;  ///< its arrow and marker start hidden
-  platform::Ref<Scripts::Systems::AreaExpander> expander;       ///< none in a park without expansions
+  platform::Ref<Scripts::OnBoarding::WaypointMarker> waypoint;     ///< its arrow and marker start hidden
+  platform::Ref<Scripts::Systems::AreaExpander> expander;          ///< none in a park without expansions
+  platform::Ref<Scripts::OnBoarding::OnBoardingManager> tutorial;  ///< none in a park without a tutorial
   float parkNorthEdge = 0.0f;  ///< [units] z of the park's north edge before any expansion
 };
 
@@ -51,6 +53,12 @@ void BuildCameraSwitcher(platform::World& world, platform::Node& root, platform:
 // floating over the target ("WaypointMarker"), both hidden until a guide shows them and sets a target.
 void BuildWaypoint(platform::World& world, platform::Node& root, platform::Node& player,
                    platform::Camera* camera);
+
+class ParkContent;
+
+// The tutorial and build-order guide ("OnBoarding") on the park's spots, pile, entry booth, first ride and
+// bus entry, with the camera switcher and the waypoint built before it. Nothing without a tutorial section.
+void BuildOnBoarding(platform::World& world, platform::Node& root, ParkContent& park);
 
 // Builds the XP corner panel and the upgrade panel under the screen canvas `canvas`.
 void BuildXpInterface(platform::World& world, platform::Node& canvas, const XpDef& def);

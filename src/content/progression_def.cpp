@@ -83,6 +83,43 @@ ExpansionsDef ReadExpansions(const Reader& r, const ParkDef& park) {
   return d;
 }
 
+size_t SpotIndex(const Reader& r, const ParkDef& park) {
+  const std::string name = r.AsString();
+  for (size_t s = 0; s < park.spots.size(); ++s)
+    if (park.spots[s].name == name) return s;
+  r.Fail("expected the name of an unlock spot");
+}
+
+TutorialDef ReadTutorial(const Reader& r, const ParkDef& park) {
+  TutorialDef d;
+  d.present = true;
+  Reader steps = r.At("steps");
+  if (steps.Size() == 0) steps.Fail("expected at least one step");
+  const auto names = Names<Scripts::TutorialState>();
+  for (size_t i = 0; i < steps.Size(); ++i)
+    d.steps.push_back(static_cast<Scripts::TutorialState>(steps.At(i).AsChoice(names)));
+  d.cashPile = r.String("cashPile");
+  d.cashPileIndex = park.piles.size();
+  for (size_t p = 0; p < park.piles.size(); ++p)
+    if (park.piles[p].name == d.cashPile) d.cashPileIndex = p;
+  if (d.cashPileIndex == park.piles.size()) r.At("cashPile").Fail("expected the name of a cash pile");
+  d.firstSwing = r.String("firstSwing");
+  d.firstSwingIndex = SpotIndex(r.At("firstSwing"), park);
+  d.entry = r.String("entry");
+  d.entryIndex = SpotIndex(r.At("entry"), park);
+  Reader order = r.At("buildOrder");
+  if (order.Size() == 0) order.Fail("expected at least one spot");
+  for (size_t i = 0; i < order.Size(); ++i) {
+    const size_t s = SpotIndex(order.At(i), park);
+    if (s == d.firstSwingIndex || s == d.entryIndex ||
+        std::find(d.buildOrder.begin(), d.buildOrder.end(), s) != d.buildOrder.end())
+      order.At(i).Fail("expected a spot not already in the tutorial or the build order");
+    d.buildOrder.push_back(s);
+  }
+  r.Done();
+  return d;
+}
+
 }  // namespace
 
 float ExpansionDepth(const Reader& doc) {
@@ -104,6 +141,13 @@ void ParseProgression(const Reader& doc, ParkDef& park) {
   if (!section) return;
   if (auto xp = section->Find("xp")) park.progression.xp = ReadXp(*xp);
   if (auto e = section->Find("expansions")) park.progression.expansions = ReadExpansions(*e, park);
+  if (auto t = section->Find("tutorial")) {
+    TutorialDef& d = park.progression.tutorial = ReadTutorial(*t, park);
+    // The expansions follow the build order: an area spot left out of it could never be offered.
+    for (const ExpansionAreaDef& a : park.progression.expansions.areas)
+      if (std::find(d.buildOrder.begin(), d.buildOrder.end(), a.spotIndex) == d.buildOrder.end())
+        t->At("buildOrder").Fail("expected the area spot \"" + a.spot + "\" in the build order");
+  }
   section->Done();
 }
 

@@ -7,8 +7,11 @@
 //     xp {xpOffsetPerRank, openingDelay?, upgradesToGive [XpUpgradeType name, ...]}
 //     expansions {movingYPos?, areas: [{spot, depth, wander {at [x, z], size [w, d]},
 //                                       extras? [{figure, at [x, z], facing?}]}]}
+//     tutorial? {steps [TutorialState name, ...], cashPile, firstSwing, entry, buildOrder [spot, ...]}
 //   }
-// Each expansion moves the park's north wall `depth` further north; `spot` is the area unlock spot that
+// The tutorial's steps in the order they are reached; cashPile names a pile, firstSwing and entry the spots
+// of the first ride and the entry booth, buildOrder the spots revealed one at a time once it is complete
+// (every area spot among them). Each expansion moves the park's north wall `depth` further north; `spot` is the area unlock spot that
 // opens it (every spot with "area" has one, in build order). The new ground counts as the park's for
 // positions in the document.
 #pragma once
@@ -50,9 +53,18 @@ struct ExpansionsDef {
   std::vector<ExpansionAreaDef> areas;  ///< in build order
 };
 
+struct TutorialDef {
+  bool present = false;
+  std::vector<Scripts::TutorialState> steps;  ///< at least one
+  std::string cashPile, firstSwing, entry;
+  size_t cashPileIndex = 0, firstSwingIndex = 0, entryIndex = 0;  ///< into ParkDef::piles, ParkDef::spots
+  std::vector<size_t> buildOrder;                                 ///< into ParkDef::spots; at least one
+};
+
 struct ProgressionDef {
   XpDef xp;
   ExpansionsDef expansions;
+  TutorialDef tutorial;
 };
 
 // The ground the expansions add north of the park, summed; read leniently before the spots so their

@@ -318,6 +318,7 @@ void BuildPopulation(World& w, Node& root, ParkContent& c, AttractionsContent& a
   a.personsData = std::make_shared<Scripts::Scriptables::Data::PersonsData>("Persons");
   persons.personsData = a.personsData;
   persons.maxPersonsInPark = v.maxPersonsInPark;
+  persons.agentData = &a.agent;
   persons.utility = &c.utility;
   persons._ridesManager = &rides;
   persons.vipCar = &vipCar;

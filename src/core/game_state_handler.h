@@ -31,7 +31,10 @@ class IPersonsCounter {
 class IBusPointer {
  public:
   virtual ~IBusPointer() = default;
+  // The depart menu's close: always points (outside the driving mode) and zooms.
   virtual void IndicateForBusARide(bool val) = 0;
+  // A ride is due (the visitor manager): only once the tutorial is over, zooming only before the third route.
+  virtual void IndicateForBusARide() = 0;
   inline static platform::WorldStatic<IBusPointer*> Instance;
 };
 

@@ -120,6 +120,14 @@ void UIManager::CloseTransition() {
   if (transitionPanel) ExtensionMethods::HideCanvas(*transitionPanel);
   for (auto& e : randomEmojis)
     if (e) e->SetActive(false);
+  // Arriving in the park is the tutorial's first step (or its last, for a tutorial that ends with a ride).
+  using Scripts::OnBoarding::ITutorialProgress;
+  if (ITutorialProgress* t = ITutorialProgress::Instance; t && !ITutorialProgress::TutorialComplete.get()) {
+    if (t->curTutState() == TutorialState::DrivingBus)
+      t->SetStateTo(TutorialState::PickingCash);
+    else if (t->curTutState() == TutorialState::GotoBusArea)
+      t->SetStateTo(TutorialState::Completed);
+  }
   EventsManager::ChangeGameStateEvent(GameState::ParkState);
   EventsManager::CheckCountOfPersonsEvent();
   if (auto* persons = IPersonsManager::Instance.get()) persons->SavePersonsData();

@@ -60,13 +60,11 @@ void CustomerRequirement::Start() {
 void CustomerRequirement::OnEnable() {
   EventsManager::OnItemUnlocked.Add(this, &CustomerRequirement::CheckForUnlockedSwings);
   EventsManager::OnTimedBaseReward.Add(this, &CustomerRequirement::CheckForReward);
-  EventsManager::OnUpgradeThePlayer.Add(this, &CustomerRequirement::UpgradeTheTouristsSpeed);
 }
 
 void CustomerRequirement::OnDisable() {
   EventsManager::OnItemUnlocked.Remove(this, &CustomerRequirement::CheckForUnlockedSwings);
   EventsManager::OnTimedBaseReward.Remove(this, &CustomerRequirement::CheckForReward);
-  EventsManager::OnUpgradeThePlayer.Remove(this, &CustomerRequirement::UpgradeTheTouristsSpeed);
 }
 
 PersonAnimator* CustomerRequirement::Animator() {
@@ -274,15 +272,6 @@ void CustomerRequirement::CheckForReward(RewardedType obj, bool toGive) {
   _speedIncreased = toGive;
   if (auto* anim = Animator()) anim->SetAnimationSpeed(toGive ? kBoostFactor : 1.0f);
   ApplySpeed();
-}
-
-void CustomerRequirement::UpgradeTheTouristsSpeed(XpUpgradeType obj) {
-  if (obj != XpUpgradeType::TouristSpeed || !agentDataScriptable) return;
-  float& speed = agentDataScriptable->moveSpeed;
-  speed = speed + speed * kUpgradePercent / 100.0f;
-  if (speed > kMostTouristSpeed) speed = kMostTouristSpeed;
-  ApplySpeed();
-  platform::PlayerPrefs::SetFloat(PrefKeys::TouristsSpeed, speed);
 }
 
 }  // namespace Scripts::Systems::Customers

@@ -107,9 +107,10 @@ class CustomerRequirement : public platform::Component {
   // Event handlers.
   void CheckForUnlockedSwings(Scripts::Interfaces::IPurchase& item);
   void CheckForReward(RewardedType obj, bool toGive);
-  void UpgradeTheTouristsSpeed(XpUpgradeType obj);
 
   bool speedIncreased() const { return _speedIncreased; }
+  // The agent's speed from the shared record (and the boost); the population calls it after an upgrade.
+  void ApplySpeed();
 
   void Awake() override;
   void Start() override;
@@ -118,7 +119,6 @@ class CustomerRequirement : public platform::Component {
 
  private:
   bool Arrived(platform::Vec3 point, float radius) const;
-  void ApplySpeed();
   PersonAnimator* Animator();
   void AnnounceDeparture();
 

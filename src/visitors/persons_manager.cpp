@@ -14,6 +14,7 @@
 #include "platform/savefile.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "visitors/agent_data.h"
 #include "visitors/customer_requirement.h"
 #include "visitors/customer_setter.h"
 #include "visitors/customer_state_manager.h"
@@ -180,6 +181,7 @@ void PersonsManager::OnEnable() {
   EventsManager::OnCustomerEnteredThePark.Add(this, &PersonsManager::AddIntoTheList);
   EventsManager::OnVipAdded.Add(this, &PersonsManager::AddTheVipCustomer);
   EventsManager::OnPersonLeftThePark.Add(this, &PersonsManager::CheckForCounting);
+  EventsManager::OnUpgradeThePlayer.Add(this, &PersonsManager::UpgradeTheTouristsSpeed);
   EventsManager::OnChangeGameState.Add(this, &PersonsManager::CheckForVipCustomer);
   EventsManager::OnChangeGameState.Add(this, &PersonsManager::CheckForMaxCustomers);
   EventsManager::OnReward.Add(this, &PersonsManager::RewardCustomers);
@@ -195,6 +197,7 @@ void PersonsManager::OnDisable() {
   EventsManager::OnCustomerEnteredThePark.Remove(this, &PersonsManager::AddIntoTheList);
   EventsManager::OnVipAdded.Remove(this, &PersonsManager::AddTheVipCustomer);
   EventsManager::OnPersonLeftThePark.Remove(this, &PersonsManager::CheckForCounting);
+  EventsManager::OnUpgradeThePlayer.Remove(this, &PersonsManager::UpgradeTheTouristsSpeed);
   EventsManager::OnChangeGameState.Remove(this, &PersonsManager::CheckForVipCustomer);
   EventsManager::OnChangeGameState.Remove(this, &PersonsManager::CheckForMaxCustomers);
   EventsManager::OnReward.Remove(this, &PersonsManager::RewardCustomers);
@@ -218,6 +221,18 @@ int PersonsManager::GetTotalPersons() const {
   return static_cast<int>(_sceneCustomers.size() + _vipCustomers.size()) + _personsOutsidePark;
 }
 
+void PersonsManager::UpgradeTheTouristsSpeed(XpUpgradeType type) {
+  if (type != XpUpgradeType::TouristSpeed || !agentData) return;
+  using Systems::Customers::CustomerRequirement;
+  float& speed = agentData->moveSpeed;
+  speed = std::min(speed + speed * CustomerRequirement::kUpgradePercent / 100.0f,
+                   CustomerRequirement::kMostTouristSpeed);
+  platform::PlayerPrefs::SetFloat(PrefKeys::TouristsSpeed, speed);
+  // Rare (one rank claim), so every visitor is looked up rather than kept in a list of its own.
+  for (CustomerRequirement* v : platform::World::Current().FindObjectsOfType<CustomerRequirement>())
+    if (v->agentDataScriptable == agentData) v->ApplySpeed();
+}
+
 platform::Node* PersonsManager::GetFirstCustomerToEnterThePark() const {
   if (_sceneCustomers.empty()) return nullptr;
   CustomerRequirement* first = _sceneCustomers.front().get();
@@ -225,7 +240,7 @@ platform::Node* PersonsManager::GetFirstCustomerToEnterThePark() const {
 }
 
 void PersonsManager::IndicateForBusARide() {
-  if (auto* pointer = IBusPointer::Instance.get()) pointer->IndicateForBusARide(false);
+  if (auto* pointer = IBusPointer::Instance.get()) pointer->IndicateForBusARide();
 }
 
 void PersonsManager::UpdateLabel() {

@@ -26,6 +26,9 @@ class Label;
 namespace Scripts::Scriptables {
 class Utility;
 }
+namespace Scripts::Scriptables::Data {
+struct AgentData;
+}
 
 namespace Scripts::Systems::Customers {
 class CustomerRequirement;
@@ -57,6 +60,9 @@ class PersonsManager : public platform::Component, public IPersonsManager, publi
   platform::Ref<RidesManager> _ridesManager;
   std::shared_ptr<Scripts::Scriptables::Data::PersonsData> personsData;  ///< the scene's record: the default
   int maxPersonsInPark = 60;  ///< [visitors, 1..1000] inside, VIPs and outside together
+  // The visitors' shared walk: the TouristSpeed upgrade raises it here, once, then every visitor takes it up
+  // (each visitor raising the one record would compound the upgrade once per visitor). None: no upgrade.
+  Scripts::Scriptables::Data::AgentData* agentData = nullptr;
 
   // IPersonsManager.
   int spawnCountAfterReachingEnd() const override { return _spawnCountAfterReachingEnd; }
@@ -87,6 +93,7 @@ class PersonsManager : public platform::Component, public IPersonsManager, publi
   void CheckForCounting(Scripts::Systems::Customers::CustomerRequirement& customer);
   void CheckForVipCustomer(GameState state);
   void CheckForMaxCustomers(GameState state);
+  void UpgradeTheTouristsSpeed(XpUpgradeType type);
   void RewardCustomers(RewardedType type);
   void SpawnMoreCustomer();
   void RemoveExtraPeeps();

@@ -66,11 +66,12 @@ TEST_F(ParkBuild, AFreshParkShowsTheStartingCashThePricesAndNoPanel) {
   Build();
   EXPECT_EQ(On<platform::Label>("CashText").text, "$50");
   EXPECT_EQ(park->spots.front()->node().FindDescendant("Price")->GetComponent<platform::Label>()->text,
-            "$200");
+            "$120");
   ASSERT_EQ(park->spots.size(), park->def.spots.size());
   for (auto& spot : park->spots) {
     platform::Node& n = spot->node();
-    EXPECT_TRUE(n.activeInHierarchy()) << n.name();
+    // The tutorial starts on the first ride's spot: the others wait for their turn.
+    EXPECT_EQ(n.activeInHierarchy(), spot.get() == park->spots.front().get()) << n.name();
     auto* price = n.FindDescendant("Price")->GetComponent<platform::Label>();
     EXPECT_EQ(price->text, Scripts::Helpers::ExtensionMethods::CashText(spot->itemPrice())) << n.name();
     EXPECT_FLOAT_EQ(n.FindDescendant("Fill")->GetComponent<platform::Image>()->fillAmount(), 0.0f);
@@ -179,6 +180,7 @@ class ParkGate : public ParkBuild {
       platform::World::Scope scope(world());
       platform::PlayerPrefs::SetInt("TotalCash", 5000);  // enough to buy the entry booth
       platform::PlayerPrefs::SetInt("Added", 1);
+      platform::PlayerPrefs::SetInt("CurTutIndex", 7);  // past the tutorial: the entry booth's spot shown
     }
     Build();
     pivot = world().Find("ParkGate")->FindChild("Pivot");

@@ -42,6 +42,7 @@ struct FakePersons : IPersonsCounter {
 struct FakeTutorial : IBusPointer {
   std::vector<bool> calls;
   void IndicateForBusARide(bool val) override { calls.push_back(val); }
+  void IndicateForBusARide() override {}
 };
 
 // Hears the mode switches and the return to normal, in the same log as the panel.

@@ -88,7 +88,10 @@ int SkyPixels(const frontend::Image& img, int x0, int y0, int x1, int y1) {
 // With every spot bought, the player walks to the park's edges and out onto the forecourt by the bus pad:
 // each view shows ground, walls and scenery to its edges, never the sky past the end of the world.
 TEST_F(LookOfThePark, NoViewOfTheParkLooksPastTheEdgeOfTheWorld) {
-  std::string setup = "set-int CurState 1\nset-int TotalCash 100000\nset-int Added 1\nrestart\nstep 2\n";
+  // Past the tutorial, the build order shown up to the last spot before the first expansion.
+  std::string setup =
+      "set-int CurTutIndex 7\nset-int CurUnlockingIndex 9\nset-int CurState 1\nset-int TotalCash 100000\n"
+      "set-int Added 1\nrestart\nstep 2\n";
   for (const char* spot :
        {"Spot_Carousel", "Spot_TicketBooth", "Spot_Trees", "Spot_FerrisWheel", "Spot_Benches", "Spot_Teacups",
         "Spot_Fountain", "Spot_PlaneRound", "Spot_PirateShip"})

@@ -20,7 +20,9 @@ class ExpansionScenario : public test_support::SimProgram {
 };
 
 // In the park with the money for the first area spot, standing on it.
+// The first area spot is the build order's current one (the eleventh).
 const std::string kPayTheArea =
+    test_support::PastTheTutorial(10) +
     "set-int CurState 1\nset-int TotalCash 3000\nset-int Added 1\nrestart\nstep 2\nmove-player-to "
     "Spot_NorthLawn\n"
     "wait 2\n";
@@ -82,7 +84,8 @@ TEST_F(ExpansionScenario, AKillAroundThePressNeverPaysTwice) {
 
 TEST_F(ExpansionScenario, VisitorsComeToStandOnTheNewGround) {
   std::vector<json> d =
-      Run("set-int CurState 1\nset-int TotalCash 3600\nset-int Added 1\nrestart\nstep 2\n"
+      Run(test_support::PastTheTutorial(10) +
+          "set-int CurState 1\nset-int TotalCash 3600\nset-int Added 1\nrestart\nstep 2\n"
           "move-player-to Spot_Carousel\nwait 1.5\nmove-player-to Spot_TicketBooth\nwait 1.5\n"
           "move-player-to Spot_NorthLawn\nwait 5\npress ExpansionClose\nraise OnReward Customers\nwait 10\n"
           "move-player-to EntryBooth\nwait 12\ndump\nwait 60\ndump\n");

@@ -32,6 +32,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/sim_fixtures.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -44,7 +45,7 @@ using nlohmann::json;
 // A first start in the park with the first route's fare on the tutorial pile, a pick-up with cash paid into
 // the pile while its money flies, a second pick-up, a spot paid to its unlock, a reward between frames, and
 // a second spot paid in part, left, and paid again.
-constexpr const char* kScript = R"(set-int CurState 1
+const std::string kScript = test_support::kEverySpotShown + R"(set-int CurState 1
 restart
 pile-add TutorialPile 30
 step 1
@@ -335,7 +336,7 @@ class KillTest : public ::testing::Test {
 };
 
 TEST_F(KillTest, AKillBeforeAnyWriteFindsTheEndOfAFrame) {
-  Reference(kScript, std::vector<int>(std::begin(kTotals), std::end(kTotals)));
+  Reference(kScript.c_str(), std::vector<int>(std::begin(kTotals), std::end(kTotals)));
   if (HasFatalFailure()) return;
   ASSERT_GT(writes, 100) << "the script writes less than expected";
   KillBeforeEveryWrite();
@@ -387,7 +388,7 @@ TEST_F(KillTest, AKillAtAnyWriteOfThreeRoutesGoesOnWithEachFareAndVisitorOnce) {
 }
 
 TEST_F(KillTest, AKillAtARandomMomentFindsTheEndOfAFrame) {
-  Reference(kScript, std::vector<int>(std::begin(kTotals), std::end(kTotals)));
+  Reference(kScript.c_str(), std::vector<int>(std::begin(kTotals), std::end(kTotals)));
   int runs = 8;
   if (const char* n = std::getenv("PARKLINE_KILL_RANDOM_RUNS")) runs = std::max(1, std::atoi(n));
   std::mt19937 random(20240611);

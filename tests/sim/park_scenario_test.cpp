@@ -31,7 +31,7 @@ constexpr int kFramesAfterContact = 45;  // 0.75 s at 60 frames per second
 
 // The stored mode is the park (1) and the first route's fare lies on the tutorial pile.
 const std::string kAfterFirstRoute =
-    "set-int CurState 1\nset-int cash1 30\nset-int cashAmount1 30\nrestart\n";
+    test_support::kEverySpotShown + "set-int CurState 1\nset-int cash1 30\nset-int cashAmount1 30\nrestart\n";
 
 TEST_F(ParkScenario, WalkToTheTutorialPileThenPayTheFirstSpotAndRestart) {
   // Back in the park after the first route: the starting cash, and the route's 30 units on the tutorial
@@ -53,11 +53,11 @@ TEST_F(ParkScenario, WalkToTheTutorialPileThenPayTheFirstSpotAndRestart) {
   EXPECT_EQ(start["piles"]["TutorialPile"]["units"], 30);
   EXPECT_EQ(start["player"]["state"], "ByFoot");
   const json& firstSpot = start["spots"]["Spot_Carousel"];
-  EXPECT_EQ(firstSpot["price"], 200);
+  EXPECT_EQ(firstSpot["price"], 120);
   EXPECT_EQ(firstSpot["unlocked"], false);
-  // The first spot is paid by the starting cash and the first route's 30 units.
+  // The first ride and the entry booth are paid by the starting cash and the first route's 30 units.
   EXPECT_EQ(start["wallet"].get<int>() + 5 * start["piles"]["TutorialPile"]["units"].get<int>(),
-            firstSpot["price"].get<int>());
+            firstSpot["price"].get<int>() + start["spots"]["Spot_TicketBooth"]["price"].get<int>());
 
   // Walking: forward along +z at the walking speed.
   size_t contact = 0;
@@ -79,8 +79,8 @@ TEST_F(ParkScenario, WalkToTheTutorialPileThenPayTheFirstSpotAndRestart) {
   const json& paid = d.back();
   EXPECT_EQ(paid["spots"]["Spot_Carousel"]["unlocked"], true);
   EXPECT_LE(paid["spots"]["Spot_Carousel"]["remaining"].get<int>(), 0);
-  EXPECT_EQ(paid["wallet"], 0);
-  EXPECT_EQ(paid["stackNotes"], 0);
+  EXPECT_EQ(paid["wallet"], 80);
+  EXPECT_EQ(paid["stackNotes"], 16);
   EXPECT_EQ(paid["spots"]["Spot_TicketBooth"]["unlocked"], false);
   // As after a kill: the spot stays unlocked, the wallet and the tower come back, the pile is not seeded
   // again.
@@ -92,19 +92,19 @@ TEST_F(ParkScenario, WalkToTheTutorialPileThenPayTheFirstSpotAndRestart) {
   // A reward's cash and notes, then a kill: all of it comes back, and the tutorial pile stays empty.
   d =
       Run("step 1\nraise OnCloseRewardPanel 100\nwait 1\ndump\nrestart\nstep 1\ndump\n"
-          "move-player-to Spot_TicketBooth\nwait 1\ndump\nrestart\nstep 1\ndump\n");
+          "move-player-to Spot_Trees\nwait 1\ndump\nrestart\nstep 1\ndump\n");
   ASSERT_EQ(d.size(), 4u) << Err();
-  EXPECT_EQ(d[0]["wallet"], 100);
-  EXPECT_EQ(d[0]["stackNotes"], 20);
-  EXPECT_EQ(d[1]["wallet"], 100);
-  EXPECT_EQ(d[1]["stackNotes"], 20);
+  EXPECT_EQ(d[0]["wallet"], 180);
+  EXPECT_EQ(d[0]["stackNotes"], 36);
+  EXPECT_EQ(d[1]["wallet"], 180);
+  EXPECT_EQ(d[1]["stackNotes"], 36);
   EXPECT_EQ(d[1]["spots"]["Spot_Carousel"]["unlocked"], true);
   EXPECT_EQ(d[1]["piles"]["TutorialPile"]["units"], 0);
   // Part of the next spot, kept across the restart.
   EXPECT_EQ(d[2]["wallet"], 0);
-  EXPECT_EQ(d[2]["spots"]["Spot_TicketBooth"]["remaining"], 180);  // price 280
-  EXPECT_EQ(d[3]["spots"]["Spot_TicketBooth"]["remaining"], 180);
-  EXPECT_EQ(d[3]["spots"]["Spot_TicketBooth"]["unlocked"], false);
+  EXPECT_EQ(d[2]["spots"]["Spot_Trees"]["remaining"], 420);  // price 600
+  EXPECT_EQ(d[3]["spots"]["Spot_Trees"]["remaining"], 420);
+  EXPECT_EQ(d[3]["spots"]["Spot_Trees"]["unlocked"], false);
   EXPECT_EQ(d[3]["wallet"], 0);
   EXPECT_EQ(d[3]["stackNotes"], 0);
 }
@@ -141,7 +141,7 @@ TEST_F(ParkScenario, NoVideoLeavesTheHelperSpotAsItWas) {
 // A player put on a spot pays there whenever the move comes: before the first frame of a start or of a
 // restart (when the park's start is still to be announced), or in the middle of play.
 TEST_F(ParkScenario, MovePlayerToWorksBeforeTheFirstFrame) {
-  const std::string rich = "set-int CurState 1\nset-int TotalCash 1000\n";
+  const std::string rich = test_support::kEverySpotShown + "set-int CurState 1\nset-int TotalCash 1000\n";
   struct Case {
     const char* name;
     std::string script;
@@ -160,7 +160,7 @@ TEST_F(ParkScenario, MovePlayerToWorksBeforeTheFirstFrame) {
     EXPECT_EQ(d[0]["player"]["z"], -10);
     EXPECT_EQ(d[0]["spots"]["Spot_Carousel"]["unlocked"], true);
     EXPECT_EQ(d[0]["spots"]["Spot_Trees"]["remaining"], 600);
-    EXPECT_EQ(d[0]["wallet"], 800);
+    EXPECT_EQ(d[0]["wallet"], 880);
   }
 }
 

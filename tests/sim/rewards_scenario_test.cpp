@@ -22,8 +22,10 @@ class RewardsScenario : public test_support::InProcessSim {
 
   // Back in the park at level 5 with some cash and nobody about.
   void StartAtLevelFive() {
-    for (const char* line : {"set-int CurState 1", "set-int CurLevelCount 5", "set-int TotalCash 1000",
-                             "set-int Added 1", "restart", "step 2"})
+    // Past the tutorial, every spot of the build order shown.
+    for (const char* line :
+         {"set-int CurTutIndex 7", "set-int CurUnlockingIndex 15", "set-int CurState 1",
+          "set-int CurLevelCount 5", "set-int TotalCash 1000", "set-int Added 1", "restart", "step 2"})
       Run(line);
   }
   static bool Offered(const json& d, const std::string& button) {

@@ -27,7 +27,8 @@ class ShopsScenario : public test_support::SimProgram {
 // Unlocks the spots up to `last` in build order with money to spare, lets 40 visitors in and serves `booth`
 // until its stock is out.
 std::string OpenShop(const std::vector<std::string>& spots, const std::string& booth) {
-  std::string s = "set-int CurState 1\nset-int TotalCash 50000\nset-int Added 1\nrestart\nstep 2\n";
+  std::string s = test_support::kEverySpotShown +
+                  "set-int CurState 1\nset-int TotalCash 50000\nset-int Added 1\nrestart\nstep 2\n";
   for (const std::string& spot : spots) s += "move-player-to " + spot + "\nwait 3.5\n";
   s += "visitors add 40\nwait 5\nmove-player-to EntryBooth\nwait 30\nmove-player-to " + booth +
        "\nwait 40\ndump\n";

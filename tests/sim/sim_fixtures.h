@@ -21,6 +21,14 @@
 
 namespace test_support {
 
+// The preferences of a player past the tutorial, the build order at `unlockIndex` (its spots up to there
+// shown, the walls of the area spots before it open): for scenarios about what comes after the tutorial.
+inline std::string PastTheTutorial(int unlockIndex) {
+  return "set-int CurTutIndex 7\nset-int CurUnlockingIndex " + std::to_string(unlockIndex) + "\n";
+}
+// The whole build order shown (and every wall open).
+inline const std::string kEverySpotShown = PastTheTutorial(15);
+
 // Runs parkline-sim on a script in a temporary folder (the same data dir every run of one test).
 class SimProgram : public ::testing::Test {
  protected:

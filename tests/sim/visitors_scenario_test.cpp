@@ -32,6 +32,7 @@ TEST_F(VisitorsScenario, FifteenVisitorsAreAdmittedRideThePlayersCarouselPayAndL
   const int fee = 2, price = 4;  // assets/park.json: the entry fee, the carousel's price per visitor
   std::vector<json> d = Run(
       // In the park, with the money for the first two spots: the carousel and the entry booth.
+      test_support::kEverySpotShown +
       "set-int CurState 1\nset-int TotalCash 600\nset-int Added 1\nrestart\nstep 2\n"
       "move-player-to Spot_Carousel\nwait 1.5\nmove-player-to Spot_TicketBooth\nwait 1.5\ndump\n"
       "raise OnReward Customers\nwait 15\ndump\n"
@@ -95,7 +96,8 @@ TEST_F(VisitorsScenario, EveryBoughtRideServesVisitors) {
                          "Teacups",  "Fountain",    "PlaneRound", "PirateShip"};
   const char* booths[] = {"PirateShipBooth", "PlaneRoundBooth", "CupRideBooth", "FerrisWheelBooth",
                           "MerryGoRoundBooth"};
-  std::string script = "set-int CurState 1\nset-int TotalCash 20000\nset-int Added 1\nrestart\nstep 2\n";
+  std::string script = test_support::kEverySpotShown +
+                       "set-int CurState 1\nset-int TotalCash 20000\nset-int Added 1\nrestart\nstep 2\n";
   for (const char* spot : spots) script += std::string("move-player-to Spot_") + spot + "\nwait 1.5\n";
   script += "raise OnReward Customers\nwait 1\nraise OnReward Customers\nwait 10\n";
   script += "move-player-to EntryBooth\nwait 30\ndump\n";

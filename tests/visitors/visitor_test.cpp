@@ -61,10 +61,10 @@ TEST_F(Visitor, WishListSwapAndTheDepartureAnnouncedOnce) {
   EXPECT_EQ(d.initiatedOut, 2);
 }
 
-TEST_F(Visitor, TouristSpeedUpgradesTheSharedRecordOncePerVisitorAndTheBoostDoublesTheAgent) {
-  withPersons = false;
+TEST_F(Visitor, TouristSpeedRaisesTheSharedRecordOnceAndTheBoostDoublesTheAgent) {
   agent.moveSpeed = 1.0f;
   Build();
+  persons->agentData = &agent;
   CustomerRequirement& v = Spawn({0, 0, 0}).GetRequirement();
   Step();  // first run: the agent's speed
   EventsManager::TimedBaseRewardEvent(Scripts::RewardedType::Speed, true);
@@ -78,15 +78,19 @@ TEST_F(Visitor, TouristSpeedUpgradesTheSharedRecordOncePerVisitorAndTheBoostDoub
   EventsManager::UpgradeThePlayerEvent(Scripts::XpUpgradeType::PlayerSpeed);  // another kind: nothing
   EXPECT_FLOAT_EQ(agent.moveSpeed, 1.05f);
 
-  // Three visitors on one record raise it three times; above the cap it drops to 1.5.
-  Spawn({0, 0, 0});
-  Spawn({0, 0, 0});
+  // Three visitors share the record: one upgrade raises it once (not once per visitor), and each of them
+  // walks at the new speed; above the cap it drops to 1.5.
+  std::vector<CustomerRequirement*> all{&v, &Spawn({0, 0, 0}).GetRequirement(),
+                                        &Spawn({0, 0, 0}).GetRequirement()};
+  Step();
   agent.moveSpeed = 1.0f;
   EventsManager::UpgradeThePlayerEvent(Scripts::XpUpgradeType::TouristSpeed);
-  EXPECT_NEAR(agent.moveSpeed, 1.157625f, 1e-5f);
-  agent.moveSpeed = 1.6f;
+  EXPECT_FLOAT_EQ(agent.moveSpeed, 1.05f);
+  for (CustomerRequirement* c : all) EXPECT_FLOAT_EQ(c->agentSettings->maxSpeed(), 1.05f);
+  agent.moveSpeed = 1.46f;
   EventsManager::UpgradeThePlayerEvent(Scripts::XpUpgradeType::TouristSpeed);
   EXPECT_FLOAT_EQ(agent.moveSpeed, 1.5f);
+  for (CustomerRequirement* c : all) EXPECT_FLOAT_EQ(c->agentSettings->maxSpeed(), 1.5f);
 }
 
 TEST_F(Visitor, DamagedStoredSpeedsAndPricesAreBroughtIntoRangeWithOneLine) {
