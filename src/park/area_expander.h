@@ -39,7 +39,7 @@ class AreaExpander : public platform::Component {
     platform::Node* darkPart = nullptr;  ///< the shade over ground not yet opened; none allowed
   };
 
-  // Editor-set. The four arrays hold one entry per area unlock spot, in build order.
+  // Set by the content builder. The four arrays hold one entry per area unlock spot, in build order.
   platform::Node* cameraPivotPoint = nullptr;
   platform::Animator* expansionAnimator = nullptr;  ///< triggers "Idle", "Expansion", "TransitionBack"
   platform::UiParticles* confettiVfx = nullptr;

@@ -36,7 +36,7 @@ class ClownSystem : public platform::Component {
   static constexpr float kTimerThreshold = 0.1f;  ///< [s] a countdown below this has finished
   static constexpr float kPlayerReach = 1.0f;     ///< [units] close enough to the player
 
-  // Editor-set.
+  // Set by the content builder.
   ClownStates curClownState = ClownStates::Idle;
   platform::Animator* animator = nullptr;
   platform::NavDestination* destinationSetter = nullptr;

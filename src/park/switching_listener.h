@@ -18,7 +18,7 @@ namespace Scripts::Systems {
 
 class SwitchingListener : public platform::Component {
  public:
-  platform::CanvasGroup* panelAttached = nullptr;  ///< editor-set
+  platform::CanvasGroup* panelAttached = nullptr;  ///< set by the content builder
 
   void SetPanelVisibility(bool takesOver);
 

@@ -19,7 +19,7 @@ class WaitingLinesManager : public platform::Component {
  public:
   static constexpr float kAdjustDelay = 0.1f;  ///< [s] after an unlock
 
-  // Editor-set: at least two entries; entry 0's line is the booth's own and never bought.
+  // Set by the content builder: at least two entries; entry 0's line is the booth's own and never bought.
   std::vector<Scriptables::WaitingUnlocker> waitingUnlocks;
 
   void AdjustTheWaitingLines(IPurchase& item);

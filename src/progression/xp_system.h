@@ -41,7 +41,7 @@ class XpSystem : public platform::Component, public IXpGain {
 
   static XpSystem* Current();  // the published system, if it is one
 
-  // Editor-set.
+  // Set by the content builder.
   platform::Node* myPanel = nullptr;
   platform::ShineEffect* shineAnimator = nullptr;
   platform::Button* btnObj = nullptr;

@@ -22,7 +22,7 @@ class XpUpgradePanel : public platform::Component {
   static constexpr float kNextButtonDelay = 1.0f;  ///< [s] after the banner arrives
   static constexpr float kResetDelay = 0.15f;      ///< [s] after closing
 
-  // Editor-set.
+  // Set by the content builder.
   platform::Node* panel = nullptr;
   platform::Node* topBar = nullptr;  ///< moved by its anchored position
   platform::Node* frame = nullptr;   ///< grown by its height scale

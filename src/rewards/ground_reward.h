@@ -35,7 +35,7 @@ class OnGroundReward : public platform::Component {
   static constexpr float kSettleSeconds = 0.1f;   ///< [s] back to rest scale
   static constexpr float kPulseSeconds = 0.25f;   ///< [s] one half of the pulse
 
-  // Editor-set.
+  // Set by the content builder.
   const Scriptables::Data::RewardData* data = nullptr;
   platform::MeshRenderer* targetSprite = nullptr;  ///< the coloured ring
   platform::Node* targetTransform = nullptr;       ///< the ring's node, which pulses
@@ -82,7 +82,7 @@ class RewardPanel : public platform::Component {
 
   inline static platform::WorldStatic<RewardPanel*> Instance;
 
-  // Editor-set.
+  // Set by the content builder.
   platform::CanvasGroup* canvasGroup = nullptr;
   platform::Label* priceText = nullptr;
 

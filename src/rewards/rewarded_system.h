@@ -53,7 +53,7 @@ class RewardedSystem : public platform::Component {
 
   inline static platform::WorldStatic<RewardedSystem*> Instance;  ///< for the dump and the window
 
-  // Editor-set.
+  // Set by the content builder.
   platform::CanvasGroup* rewardPanel = nullptr;  ///< the bar, shown or hidden at once
   const Scriptables::Data::RewardData* rewardData = nullptr;
   RewardButton* pButton = nullptr;

@@ -41,7 +41,7 @@ class RewardRidePanel : public platform::Component {
  public:
   static constexpr float kBarSeconds = 0.15f;  ///< [s] the timer bar scales in and out
 
-  // Editor-set.
+  // Set by the content builder.
   platform::CanvasGroup* panelCanvas = nullptr;
   platform::Node* timerBar = nullptr;
   platform::Label* rideImage = nullptr;
@@ -74,7 +74,7 @@ class RideReward : public platform::Component {
   static constexpr float kFillWait = 1.0f;        ///< [s] standing before the fill starts
   static constexpr float kRegrowDelay = 0.5f;     ///< [s] a moved spot grows back after this
 
-  // Editor-set.
+  // Set by the content builder.
   platform::Node* timerPanel = nullptr;
   platform::Node* targetTransform = nullptr;
   platform::Vec3 defaultPosForRewarded{0.0f};

@@ -18,7 +18,7 @@ class VipPanel : public platform::Component, public IVipPanel {
  public:
   static constexpr int kDeclineCash = 100;  ///< [cash] paid for declining by the close button
 
-  platform::CanvasGroup* panel = nullptr;  ///< editor-set
+  platform::CanvasGroup* panel = nullptr;  ///< set by the content builder
 
   void PopulateTheVipPanel() override;
   void CloseThePanel(bool fromBtn) override;
