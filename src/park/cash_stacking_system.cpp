@@ -216,7 +216,7 @@ void CashStackingSystem::SetSmoothness(bool toIncrease) {
 
 platform::Node& CashStackingSystem::notesTarget() {
   if (!_notesTarget || _notesTarget->destroyed()) {
-    // A child of the player's node, so it goes with him; placed in world space every frame.
+    // A child of the stack's node, so it goes with it; placed in world space every frame.
     _notesTarget = &world().CreateNode("NotesTarget", &node());
     PlaceNotesTarget();
   }
