@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/camera.h"
+#include "presentation/camera_manager.h"
 #include "sim/sim_fixtures.h"
 
 namespace {
@@ -108,6 +110,16 @@ TEST_F(DrinksScenario, AWholeDeliveryAddsExactlyTheLoadAndPutsTheCarAwayWhereItS
   EXPECT_NEAR(done["car"]["z"].get<float>(), started["car"]["z"].get<float>(), 1e-3f);
   EXPECT_EQ(done["car"]["armed"], true);
   EXPECT_EQ(done["restock"]["open"], false);
+}
+
+TEST_F(DrinksScenario, TheCarsViewIsTheCameraManagersDeliveryViewAndFollowsTheCar) {
+  auto managers = sim.world().FindObjectsOfType<Scripts::Managers::CameraManager>(true);
+  ASSERT_EQ(managers.size(), 1u);
+  auto* view = managers[0]->atvCamera.get();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->follow.get(), nullptr);
+  EXPECT_EQ(view->follow->name(), "DrinksCar");
+  EXPECT_EQ(view->lookAt.get(), view->follow.get());
 }
 
 }  // namespace
