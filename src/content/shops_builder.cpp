@@ -10,6 +10,7 @@
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "presentation/camera_manager.h"
+#include "rides/drinks_truck.h"
 #include "rides/mini_games.h"
 
 namespace content {
@@ -27,7 +28,9 @@ const Vec3 kStageAt(0.0f, 1.4f, -1.4f);
 const Vec3 kCloseUpOffset(0.0f, 0.9f, -2.6f);
 constexpr const char* kBalloonView = "BalloonCloseUp";
 constexpr const char* kGiftView = "GiftCloseUp";
-constexpr int kParkedView = 1;  // below the park's view until the camera manager raises it
+constexpr const char* kCarView = "DrinksCarView";
+const Vec3 kCarViewOffset(0.0f, 11.0f, -8.0f);  // high behind the car: the way ahead stays in sight
+constexpr int kParkedView = 1;                  // below the park's view until the camera manager raises it
 
 // Items are pooled copies of the shop's item figure, one template per style.
 std::string RegisterItem(World& w, ParkContent& c, const RideDef& d) {
@@ -36,6 +39,51 @@ std::string RegisterItem(World& w, ParkContent& c, const RideDef& d) {
   w.RegisterTemplate(
       name, [figure](World& world, Node& parent) -> Node& { return BuildFigure(world, parent, figure); });
   return name;
+}
+
+// The drinks delivery of a drinks shop: the truck with its loading volume and the car with its wheels,
+// stack and pointer, both hidden until the delivery starts.
+void AddDrinksDelivery(World& w, ParkContent& c, Node& item, const TruckDef& t,
+                       Systems::BottleMachine& shop) {
+  const platform::Color white(0.95f, 0.95f, 0.97f, 1.0f), teal(0.0f, 0.54f, 0.48f, 1.0f),
+      dark(0.15f, 0.15f, 0.18f, 1.0f), red(0.9f, 0.25f, 0.25f, 1.0f);
+  Node& truck = w.CreateNode("DrinksTruck", &item);
+  truck.SetLocalPosition(OnGround(t.at));
+  AddMesh(w, truck, "Body", platform::Shape::Box, Vec3(0.0f, 1.2f, -0.4f), Vec3(2.2f, 2.0f, 3.4f), white);
+  AddMesh(w, truck, "Cab", platform::Shape::Box, Vec3(0.0f, 0.9f, 1.9f), Vec3(2.2f, 1.4f, 1.2f), teal);
+  auto& load = truck.AddComponent<platform::BoxCollider>(Vec3(4.0f, 2.0f, 5.0f), Vec3(0.0f, 1.0f, 0.0f));
+  load.SetTrigger(true);
+  Node& spawn = w.CreateNode("SpawningPos", &truck);
+  spawn.SetLocalPosition(Vec3(0.0f, 2.4f, -0.4f));
+  auto& system = truck.AddComponent<Systems::DrinksTruckSystem>();
+  system.utility = &c.utility;
+  system.bottleSpawningLimit = t.load;
+  system.spawningPos = &spawn;
+
+  Node& car = w.CreateNode("DrinksCar", &item);
+  car.SetLocalPosition(OnGround(t.car));
+  AddMesh(w, car, "Body", platform::Shape::Box, Vec3(0.0f, 0.55f, 0.0f), Vec3(1.2f, 0.5f, 1.8f), red);
+  AddMesh(w, car, "Bed", platform::Shape::Box, Vec3(0.0f, 0.82f, -0.35f), Vec3(1.1f, 0.05f, 1.0f), white);
+  auto& drive = car.AddComponent<Systems::CarController>();
+  drive.controller = &car.AddComponent<platform::CharacterController>(0.8f, 1.2f);
+  drive.joystick = c.joystick.get();
+  Node* wheels[4] = {};
+  const Vec3 wheelAt[4] = {
+      {-0.65f, 0.3f, 0.6f}, {0.65f, 0.3f, 0.6f}, {-0.65f, 0.3f, -0.6f}, {0.65f, 0.3f, -0.6f}};
+  for (int i = 0; i < 4; ++i)
+    wheels[i] = &AddMesh(w, car, "Wheel" + std::to_string(i), platform::Shape::Cylinder, wheelAt[i],
+                         Vec3(0.5f, 0.2f, 0.5f), dark);
+  drive.frontTireLeft = wheels[0], drive.frontTireRight = wheels[1];
+  drive.backTireLeft = wheels[2], drive.backTireRight = wheels[3];
+  auto& stack = car.AddComponent<Systems::CarStacking>();
+  stack.stackingPos = &w.CreateNode("StackingPos", &car);
+  stack.stackingPos->SetLocalPosition(Vec3(-0.3f, 0.9f, -0.7f));
+  stack.pickPoint = &truck;
+  stack.dropPoint = shop.triggerHandler;
+  stack.markerArrow = &AddMesh(w, car, "Arrow", platform::Shape::Box, Vec3(0.0f, 2.4f, 0.0f),
+                               Vec3(0.2f, 0.2f, 0.6f), platform::Color(1.0f, 0.84f, 0.3f, 1.0f));
+  truck.SetActive(false);
+  car.SetActive(false);
 }
 
 }  // namespace
@@ -71,6 +119,7 @@ Systems::ShopMachine& AddShop(World& w, ParkContent& c, Node& item, const RideDe
       m.triggeringCol =
           &spot.AddComponent<platform::BoxCollider>(Vec3(2.0f, 1.0f, 2.0f), Vec3(0.0f, 0.5f, 0.0f));
       m.triggerHandler = &spot;
+      if (s.truck) AddDrinksDelivery(w, c, item, *s.truck, m);
       shop = &m;
       break;
     }
@@ -159,10 +208,24 @@ void BuildShopActions(World& w, Node& root, Node& canvas, ParkContent& c) {
   AttractionsContent* a = w.TryGet<AttractionsContent>();
   if (!a || a->shops.empty()) return;
   Node& actions = w.CreateNode("ShopActions", &root);
-  BuildRestockPanel(w, canvas, actions);
+  auto& panel = BuildRestockPanel(w, canvas, actions);
 
   auto& manager = actions.AddComponent<Systems::ActionsManager>();
   if (c.stack) manager.playerCashStack = &c.stack->node();
+  if (auto cars = w.FindObjectsOfType<Systems::CarStacking>(true); !cars.empty()) {
+    Node& car = cars.front()->node();
+    manager.car = &car;
+    if (auto trucks = w.FindObjectsOfType<Systems::DrinksTruckSystem>(true); !trucks.empty())
+      manager.truck = &trucks.front()->node();
+    if (c.player) manager.playerFigure = c.player->node().FindChild("Figure");
+    panel.bottlesPlayable = true;
+    auto& view = w.CreateNode(kCarView, &actions).AddComponent<platform::VirtualCamera>();
+    view.fieldOfView = 50.0f;
+    view.follow = &car;
+    view.followOffset = kCarViewOffset;
+    view.lookAt = &car;
+    view.SetPriority(kParkedView);
+  }
   // A mini-game's view: close on its stage; the camera manager raises it while its action runs.
   auto closeUp = [&w, &actions](std::string name, Node& stage) {
     auto& cam = w.CreateNode(std::move(name), &actions).AddComponent<platform::VirtualCamera>();
@@ -225,6 +288,7 @@ void WireShopCameras(World& w) {
   };
   managers.front()->balloonFillingCamera = view(kBalloonView);
   managers.front()->giftOpeningCamera = view(kGiftView);
+  managers.front()->atvCamera = view(kCarView);
 }
 
 }  // namespace content

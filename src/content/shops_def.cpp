@@ -25,6 +25,16 @@ std::optional<ShopDef> ParseShop(const Reader& ride, Scripts::SwingStyle style,
   if (style == Scripts::SwingStyle::BalloonShop)
     d.helperSeconds = shop->Float("helperSeconds", 0.0f, 0.0f, 3600.0f);
   d.item = figure(*shop, "item");
+  if (auto truck = shop->Find("truck")) {
+    if (style != Scripts::SwingStyle::BottleShop)
+      truck->Fail("expected no truck for a shop of style " + std::string(Scripts::EnumName(style)));
+    TruckDef t;
+    t.at = truck->Vec2("at", -60.0f, 60.0f);
+    t.car = truck->Vec2("car", -60.0f, 60.0f);
+    t.load = truck->Int("load", 1, 60);
+    truck->Done();
+    d.truck = t;
+  }
   shop->Done();
   return d;
 }

@@ -3,6 +3,8 @@
 //   shop  {stock, itemsAfterAd, fileName?, helperSeconds?, item}   `stock` is a new game's stock, at least 1;
 //                                  helperSeconds (balloons only) offers the timed helper for that long;
 //                                  item names the figure of one ready item
+//   truck {at, car, load}          the drinks shop's restock by play (BottleShop only, optional): the truck's
+//                                  and the car's start places [x, z] relative to the shop, drinks per load
 // A shop entry takes no seats. The builder is shops_builder.h.
 #pragma once
 
@@ -11,10 +13,18 @@
 #include <string>
 
 #include "core/enums.h"
+#include "platform/scene.h"
 
 namespace content {
 
 class Reader;
+
+// The drinks delivery: without it the drinks shop is restocked by video only.
+struct TruckDef {
+  platform::Vec2 at{0.0f};   ///< [m] the truck, from the shop
+  platform::Vec2 car{0.0f};  ///< [m] where the car starts and is put back, from the shop
+  int load = 6;              ///< [drinks, 1..60] per delivery
+};
 
 struct ShopDef {
   int stock = 10;              ///< [items, >= 1] the stock of a new game
@@ -22,6 +32,7 @@ struct ShopDef {
   std::string fileName;        ///< the record's save file; defaults to the shop's style name
   float helperSeconds = 0.0f;  ///< [s] the timed helper offered (balloons); 0: none
   std::string item;            ///< figure of one item
+  std::optional<TruckDef> truck;
 };
 
 bool IsShopStyle(Scripts::SwingStyle style);

@@ -255,11 +255,30 @@ void ActionsManager::OnStartNewAction(ActionType action) {
   if (action == ActionType::None || action == ActionType::GettingFreeBottle) return;
   _current = action;
   Show(playerCashStack.get(), false);
+  if (action != ActionType::BringingBottle) return;
+  Show(playerFigure.get(), false);
+  // Where the car stands now (its shop may have been placed since the park was built) is where it returns.
+  if (car) {
+    _carStart = car->position();
+    _carStartRotation = car->rotation();
+    _carPlaced = true;
+  }
+  Show(car.get(), true);
+  Show(truck.get(), true);
 }
 
 void ActionsManager::OnReturnToNormal() {
   _current = ActionType::None;
   Show(playerCashStack.get(), true);
+  Show(playerFigure.get(), true);
+  Show(truck.get(), false);
+  if (car) {
+    car->SetActive(false);
+    if (_carPlaced) {
+      car->SetPosition(_carStart);
+      car->SetRotation(_carStartRotation);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -323,10 +342,15 @@ void ItemAdditionPanel::PopulateThePanel(Scripts::Interfaces::IAction& action, S
   Scripts::Interfaces::IAction* act = &action;
   const bool isShop =
       style == SwingStyle::BalloonShop || style == SwingStyle::GiftShop || style == SwingStyle::BottleShop;
+  // The delivery is driven, not swiped: its panel gives the screen to the joystick.
+  const bool driven = style == SwingStyle::BottleShop;
   if (playBtn)
-    playBtn->AddListener(*this, [this, act, isShop] {
+    playBtn->AddListener(*this, [this, act, isShop, driven] {
       act->TakeManualAction();
-      if (isShop) ShowPlayMode();
+      if (driven)
+        CloseThePanel();
+      else if (isShop)
+        ShowPlayMode();
     });
   if (adBtn)
     adBtn->AddListener(*this, [this, act] {
@@ -338,8 +362,8 @@ void ItemAdditionPanel::PopulateThePanel(Scripts::Interfaces::IAction& action, S
       BackToNormal();
       act->ActionAfterWatchingAd();
     });
-  // The drinks are restocked by their delivery, which is not built yet: until then only the video is offered.
-  if (playBtn) playBtn->node().SetActive(style != SwingStyle::BottleShop);
+  // Without its delivery the drinks shop is restocked by video only.
+  if (playBtn) playBtn->node().SetActive(style != SwingStyle::BottleShop || bottlesPlayable);
   Show(panelObj, true);
   const char* title = "";
   const char* play = "";

@@ -115,11 +115,15 @@ class GiftController : public platform::Component {
   float _open = 0.0f;
 };
 
-// The park around an action: the carried cash stack hidden during the shop actions; the running action for
-// whoever asks. The view is the camera manager's (presentation), which hears the same events.
+// The park around an action: the carried cash stack hidden during the shop actions; for the drinks
+// delivery the player's figure gives way to the car and the truck, and the car goes back to where it started
+// when the action ends. The running action for whoever asks. The view is the camera manager's
+// (presentation), which hears the same events.
 class ActionsManager : public platform::Component {
  public:
   platform::Ref<platform::Node> playerCashStack;
+  platform::Ref<platform::Node> playerFigure;
+  platform::Ref<platform::Node> car, truck;  ///< hidden outside the delivery
 
   ActionType current() const { return _current; }
 
@@ -131,6 +135,9 @@ class ActionsManager : public platform::Component {
 
  private:
   ActionType _current = ActionType::None;
+  platform::Vec3 _carStart{0.0f};
+  platform::Quat _carStartRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool _carPlaced = false;
 };
 
 class BalloonMachine;
@@ -173,6 +180,8 @@ class ItemAdditionPanel : public platform::Component, public Scripts::Managers::
   platform::Button* adBtn = nullptr;
   platform::Button* adBtnInPlayMode = nullptr;
   platform::Button* loseItBtn = nullptr;
+
+  bool bottlesPlayable = false;  ///< the drinks delivery exists: the drinks shop offers play too
 
   bool isOpen() const { return panelObj && panelObj->activeSelf(); }
   float progress() const;

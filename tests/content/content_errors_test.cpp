@@ -126,6 +126,14 @@ TEST(ContentErrors, BadParkFilesNameFileAndField) {
        "rides.attractions[9].spot", "expected the name of an unlock spot"},
       {"ride with a shop", [](json& j) { j["rides"]["attractions"][0]["shop"] = json::object(); },
        "rides.attractions[0].shop", "expected no shop"},
+      {"drinks truck loading nothing",
+       [](json& j) { j["rides"]["attractions"][8]["shop"]["truck"]["load"] = 0; },
+       "rides.attractions[8].shop.truck.load", "expected an integer from 1"},
+      {"truck off the drinks shop",
+       [](json& j) {
+         j["rides"]["attractions"][7]["shop"]["truck"] = j["rides"]["attractions"][8]["shop"]["truck"];
+       },
+       "rides.attractions[7].shop.truck", "expected no truck"},
   };
   for (const Case& c : cases) {
     json doc = ReadAsset("park.json");

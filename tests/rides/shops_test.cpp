@@ -10,6 +10,7 @@
 #include "platform/prefs.h"
 #include "platform/savefile.h"
 #include "platform/time.h"
+#include "rides/drinks_truck.h"
 #include "rides/item_shops.h"
 #include "visitors/item_positioner.h"
 #include "visitors/visitors_fixture.h"
@@ -334,6 +335,42 @@ TEST_F(Shops, TheDrinksDeliverySpotShowsExactlyWhileTheStockIsOut) {
   EXPECT_TRUE(drinks->triggeringCol->enabled());
   drinks->AddBottles(world().CreateNode("Delivered"));
   EXPECT_FALSE(spot.activeSelf());
+}
+
+// The car unloads one drink a frame into the empty shop through its delivery spot, then ends the action
+// half a second after the last; an empty car ends it without touching the shop.
+TEST_F(Shops, TheCarUnloadsEachDrinkOnceIntoTheEmptyShopAndThenEndsTheAction) {
+  for (int carried : {0, 3}) {
+    SCOPED_TRACE(carried);
+    ShopRig& rig = MakeShop<BottleMachine>(SwingStyle::BottleShop, 0);
+    auto* drinks = static_cast<BottleMachine*>(rig.shop);
+    Node& spot = world().CreateNode("DeliverySpot", &drinks->node());
+    drinks->triggerHandler = &spot;
+    drinks->triggeringCol = &spot.AddComponent<platform::BoxCollider>(Vec3(2.0f));
+    Node& car = world().CreateNode("Car");
+    car.SetPosition(Vec3(30.0f, 0.0f, 0.0f));
+    car.AddComponent<platform::CharacterController>(0.5f, 1.0f);
+    auto& stack = car.AddComponent<Scripts::Systems::CarStacking>();
+    for (int i = 0; i < carried; ++i) stack.StartStacking(world().CreateNode("Drink"));
+    Step();
+    const size_t endedBefore = events->normalAt.size();
+    car.SetPosition(drinks->node().position());
+    Step();
+    EXPECT_EQ(drinks->itemsRemaining, std::min(carried, 1));
+    Step(carried + 2);
+    EXPECT_EQ(drinks->itemsRemaining, carried);
+    EXPECT_EQ(Saved(rig), carried);
+    EXPECT_EQ(rig.counter->GetTotalCount(), carried);
+    EXPECT_TRUE(stack.stackedItems.empty());
+    EXPECT_EQ(events->normalAt.size(), endedBefore);
+    Step(30);
+    ASSERT_EQ(events->normalAt.size(), endedBefore + 1);
+    // Staying on the spot starts nothing more.
+    Step(30);
+    EXPECT_EQ(events->normalAt.size(), endedBefore + 1);
+    car.SetActive(false);
+    drinks->node().SetActive(false);
+  }
 }
 
 TEST_F(Shops, TheTimedHelperServesFreshBalloonsAndResumesAfterARestart) {
