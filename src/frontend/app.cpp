@@ -18,6 +18,7 @@
 #endif
 
 #include "frontend/png_io.h"
+#include "frontend/screen_filter_draw.h"
 #include "platform/audio.h"
 #include "platform/audio_synth.h"
 #include "platform/camera.h"
@@ -432,6 +433,7 @@ bool App::Frame() {
   world.Step(dt);
   ViewPose view = CurrentView(world);
   renderer3d_.Draw(world, view, window_.drawableWidth(), window_.drawableHeight());
+  DrawScreenFilter(world, renderer2d_, window_.drawableWidth(), window_.drawableHeight());
   DrawInterface(world, view);
   UpdateAudio(world, dt);
   if (!afterFrame_.empty() && !RunAfterFrame(world, view)) {

@@ -407,7 +407,10 @@ void Renderer2D::Flush() {
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  if (multiply_)
+    glBlendFuncSeparate(GL_ZERO, GL_SRC_COLOR, GL_ZERO, GL_ONE);
+  else
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glViewport(0, 0, width_, height_);
   glUseProgram(program_);
   glUniform1i(uTexture_, 0);
@@ -424,6 +427,14 @@ void Renderer2D::Flush() {
   vertices_.clear();
   batchTexture_ = 0;
   glBindVertexArray(0);
+}
+
+void Renderer2D::MultiplyScreen(platform::Color factor) {
+  Flush();
+  multiply_ = true;
+  FillRect({0.0f, 0.0f, float(width_), float(height_)}, {factor.x, factor.y, factor.z, 1.0f});
+  Flush();
+  multiply_ = false;
 }
 
 void Renderer2D::End() { Flush(); }

@@ -72,6 +72,8 @@ class Renderer2D {
   // A bright diagonal band across `r` (clipped to its rounded corners): `location` 0..1 from left to right,
   // `width` the share of the rectangle it covers.
   void Shine(Rect r, float cornerRadius, float location, float width, platform::Color color);
+  // Multiplies every pixel already drawn by `factor` (rgb): a full-screen colour filter.
+  void MultiplyScreen(platform::Color factor);
   void DrawImage(TextureId texture, Rect r, platform::Color tint = {1, 1, 1, 1}, Rect uv = {0, 0, 1, 1});
   // Text with its line box's top-left corner at `topLeft`; '\n' starts a new line.
   void DrawText(FontStyle style, float pixelSize, std::string_view utf8, platform::Vec2 topLeft,
@@ -123,6 +125,7 @@ class Renderer2D {
   GLuint program_ = 0, vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, atlasTexture_ = 0;
   GLint uTexture_ = -1;
   GLuint batchTexture_ = 0;
+  bool multiply_ = false;  // the batch multiplies what is below instead of blending over it
   size_t bufferCapacity_ = 0;
   int width_ = 1, height_ = 1;
   LocalToClip toClip_{1.0f};

@@ -181,8 +181,7 @@ void CashGenerationSystem::PickByPlayer(CollisionForCash& player) {
 
   Scripts::Helpers::HapticPulse();
   if (auto* fx = Managers::IParticlesManager::Instance.get())
-    fx->PlayCashPickVfx(node().position() + Vec3(0.0f, 1.0f, 0.0f), len,
-                        stack->spawnPos ? *stack->spawnPos : stack->node());
+    fx->PlayCashPickVfx(node().position() + Vec3(0.0f, 1.0f, 0.0f), len, stack->notesTarget());
   // The receiver owns the payment: it still lands if this pile goes away meanwhile.
   platform::DelayedCalls::After(
       *stack, kPayDelay,

@@ -214,8 +214,36 @@ void CashStackingSystem::SetSmoothness(bool toIncrease) {
   }
 }
 
+platform::Node& CashStackingSystem::notesTarget() {
+  if (!_notesTarget || _notesTarget->destroyed()) {
+    // A child of the stack's node, so it goes with it; placed in world space every frame.
+    _notesTarget = &world().CreateNode("NotesTarget", &node());
+    PlaceNotesTarget();
+  }
+  return *_notesTarget;
+}
+
+void CashStackingSystem::PlaceNotesTarget() {
+  if (!_notesTarget || _notesTarget->destroyed()) return;
+  const bool onFoot = _curPlayerState == Scripts::PlayerState::ByFoot;
+  Vec3 at;
+  if (!onFoot && backPack) {
+    at = backPack->position();
+  } else if (platform::Node* top = stackedItems.empty() ? nullptr : stackedItems.back().get()) {
+    at = top->position() + _followOffset;
+  } else {
+    at = (stackingPos ? stackingPos : &node())->position();
+  }
+  _notesTarget->SetPosition(at);
+}
+
 void CashStackingSystem::LateUpdate() {
   if (_stop) return;
+  LateUpdateTower();
+  PlaceNotesTarget();
+}
+
+void CashStackingSystem::LateUpdateTower() {
   const bool onFoot = _curPlayerState == Scripts::PlayerState::ByFoot;
   if (backPack) backPack->SetActive(!onFoot);
   if (stackedItems.empty()) {
@@ -259,7 +287,7 @@ void CashStackingSystem::PlayRewardEffects(int count) {
   auto* fx = Managers::IParticlesManager::Instance.get();
   if (!fx) return;
   const Vec3 at = PlayerPosition() + Vec3(0.0f, 1.0f, 0.0f);
-  fx->PlayCashPickVfx(at, count, spawnPos ? *spawnPos : node());
+  fx->PlayCashPickVfx(at, count, notesTarget());
   fx->PlayRewardedCashVfxAt(at);
 }
 

@@ -77,6 +77,9 @@ class CashStackingSystem : public platform::Component, public Scripts::Interface
   bool stopped() const { return _stop; }
   // "PopIn" sounds asked for so far (the audio manager may drop one that is still playing).
   int popInCount() const { return _popInCount; }
+  // Where picked-up notes fly: just above the top note (the tower's base when empty, the backpack while
+  // riding), moved with the tower after each frame's updates.
+  platform::Node& notesTarget();
 
   void TurnOn() override { _stop = false; }
   void TurnOff() override { _stop = true; }
@@ -99,6 +102,8 @@ class CashStackingSystem : public platform::Component, public Scripts::Interface
   void AppendNote(platform::Node& note);
   void SaveTheStack();
   void PlayPopIn();
+  void LateUpdateTower();
+  void PlaceNotesTarget();
   void PlayRewardEffects(int count);
   platform::Vec3 PlayerPosition() const;
 
@@ -108,6 +113,7 @@ class CashStackingSystem : public platform::Component, public Scripts::Interface
   platform::Vec3 _velocity{0.0f};
   bool _stop = false;
   int _popInCount = 0;
+  platform::Ref<platform::Node> _notesTarget;
   Scripts::PlayerState _curPlayerState = Scripts::PlayerState::ByFoot;
 };
 

@@ -16,7 +16,10 @@ namespace {
 constexpr float kFollowAfter = 0.5f;   // [s] the notes hang in the air, then fly to the target
 constexpr float kDespawnAfter = 1.0f;  // [s] the attractor goes back to the pool, arrived or not
 
-void PlayAt(platform::ParticleEmitter* emitter, platform::Vec3 position) {
+void PlayAt(platform::ParticleEmitter* emitter, platform::Vec3 position, const std::string& sound) {
+  // The sound plays even without an emitter: the player still hears the unlock.
+  if (!sound.empty())
+    if (auto* audio = IAudioManager::Instance.get()) audio->PlaySound(sound);
   if (!emitter) return;
   emitter->node().SetPosition(position);
   emitter->Play();
@@ -49,9 +52,13 @@ void ParticlesManager::OnDestroy() {
   if (Instance.get() == this) Instance = nullptr;
 }
 
-void ParticlesManager::PlayUnlockVfxAt(platform::Vec3 position) { PlayAt(unlockVfx, position); }
-void ParticlesManager::PlayUpgradeVfxAt(platform::Vec3 position) { PlayAt(upgradeVfx, position); }
-void ParticlesManager::PlayRewardedCashVfxAt(platform::Vec3 position) { PlayAt(rewardedCashVfx, position); }
+void ParticlesManager::PlayUnlockVfxAt(platform::Vec3 position) { PlayAt(unlockVfx, position, unlockSound); }
+void ParticlesManager::PlayUpgradeVfxAt(platform::Vec3 position) {
+  PlayAt(upgradeVfx, position, upgradeSound);
+}
+void ParticlesManager::PlayRewardedCashVfxAt(platform::Vec3 position) {
+  PlayAt(rewardedCashVfx, position, rewardedCashSound);
+}
 
 void ParticlesManager::PlayCashPickVfx(platform::Vec3 position, int emissionCount, platform::Node& target) {
   if (!world().HasTemplate(attractorSpherical)) {

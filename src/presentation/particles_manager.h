@@ -19,6 +19,10 @@ class ParticlesManager : public platform::Component, public IParticlesManager {
   platform::ParticleEmitter* rewardedCashVfx = nullptr;
   std::string attractorSpherical = "CashAttractor";  ///< pooled template with a ParticleAttractorSpherical
   int emissionCountLimit = 20;                       ///< [particles, > 0] most one cash-pick burst emits
+  // Names in the sound table played with each one-shot effect; "" plays none.
+  std::string unlockSound = "GiftOpen";
+  std::string upgradeSound = "CheckIn";
+  std::string rewardedCashSound = "Hit";
 
   void PlayUnlockVfxAt(platform::Vec3 position) override;
   void PlayUpgradeVfxAt(platform::Vec3 position) override;

@@ -13,6 +13,7 @@
 #include "frontend/interface.h"
 #include "frontend/primitives.h"
 #include "frontend/renderer3d.h"
+#include "frontend/screen_filter_draw.h"
 #include "platform/mesh.h"
 #include "platform/particles.h"
 
@@ -440,6 +441,43 @@ TEST(Interface, KeepsAWorldPanelThatPartlyShowsInsideTheScreen) {
     glm::vec2 px((corner.x / corner.w + 1.0f) * 270.0f, (1.0f - corner.y / corner.w) * 480.0f);
     EXPECT_NEAR(px.x, c.expectAt.x, 0.01f);
     EXPECT_NEAR(px.y, c.expectAt.y, 0.01f);
+  }
+}
+
+// The colour filter takes out exactly the channels its keywords leave out, by its strength; other passes
+// and a cleared filter leave the image alone.
+TEST(ScreenFilterDraw, TakesOutTheChannelsWhoseKeywordIsMissing) {
+  struct Case {
+    const char* why;
+    std::string effect;
+    float strength;
+    std::vector<std::string> keywords;
+    platform::Color expect;
+  };
+  const Case cases[] = {
+      {"every channel kept",
+       "ChromaScreen",
+       1.0f,
+       {"ENABLE_RED_CHANNEL", "ENABLE_GREEN_CHANNEL", "ENABLE_BLUE_CHANNEL"},
+       {1, 1, 1, 1}},
+      {"green dropped", "ChromaScreen", 1.0f, {"ENABLE_BLUE_CHANNEL", "ENABLE_RED_CHANNEL"}, {1, 0, 1, 1}},
+      {"no keyword: black", "ChromaScreen", 1.0f, {}, {0, 0, 0, 1}},
+      {"half strength", "ChromaScreen", 0.5f, {"ENABLE_RED_CHANNEL"}, {1, 0.5f, 0.5f, 1}},
+      {"strength past one is one", "ChromaScreen", 3.0f, {"ENABLE_RED_CHANNEL"}, {1, 0, 0, 1}},
+      {"another pass", "Blur", 1.0f, {}, {1, 1, 1, 1}},
+      {"none", "", 0.0f, {}, {1, 1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    platform::World world;
+    platform::World::Scope scope(world);
+    auto& filter = world.Get<platform::ScreenFilter>();
+    if (c.effect.empty())
+      filter.Clear();
+    else
+      filter.Set(c.effect, c.strength, c.keywords);
+    const platform::Color f = frontend::ChannelFactors(filter);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(f[k], c.expect[k], 1e-6f) << "channel " << k;
   }
 }
 

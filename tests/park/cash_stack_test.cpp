@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "core/pref_keys.h"
+#include "core/presentation_links.h"
 #include "park/doors.h"
 #include "platform/log.h"
 #include "support/park_fixture.h"
@@ -355,6 +356,49 @@ TEST_F(CashStackTest, TheTowerFollowsThePlayerAndHidesInTheBackpackWhileRiding) 
   Step();
   EXPECT_FALSE(player.backPack->activeSelf());
   EXPECT_TRUE(player.stackingPivot->activeSelf());
+}
+
+// Records where the cash-pick bursts were sent.
+class RecordingEffects : public Scripts::Managers::IParticlesManager {
+ public:
+  void PlayUnlockVfxAt(Vec3) override {}
+  void PlayUpgradeVfxAt(Vec3) override {}
+  void PlayRewardedCashVfxAt(Vec3) override {}
+  void PlayCashPickVfx(Vec3, int, platform::Node& target) override { targets.emplace_back(&target); }
+  std::vector<platform::Ref<platform::Node>> targets;
+};
+
+TEST_F(CashStackTest, PickedUpNotesFlyToTheTopOfTheTowerAsItGrows) {
+  Build();
+  RecordingEffects fx;
+  Scripts::Managers::IParticlesManager::Instance = &fx;
+  auto& pile = MakePile(4, {10, 0, 0});
+  pile.AddCash(30, pile.node());
+  StepSeconds(0.6f);
+  Fill(3);
+  PlacePlayerAt({10, 0, 0});
+  Step();
+  ASSERT_EQ(fx.targets.size(), 1u);
+  platform::Node* target = fx.targets[0].get();
+  ASSERT_NE(target, nullptr);
+  auto topOfTower = [&] { return player.stack->stackedItems.back()->position() + Vec3(0.0f, 0.06f, 0.0f); };
+  Step(3);
+  EXPECT_NEAR(glm::distance(target->position(), topOfTower()), 0.0f, 1e-3);
+
+  // The tower grows by the notes that land: the same target climbs with it, and follows the player.
+  const float before = target->position().y;
+  StepSeconds(1.0f);
+  PlacePlayerAt({2.0f, 0.0f, 1.0f});
+  Step(3);
+  EXPECT_GT(player.stack->notesHeld(), 3);
+  EXPECT_GT(target->position().y, before + 0.1f);
+  EXPECT_NEAR(glm::distance(target->position(), topOfTower()), 0.0f, 1e-3);
+
+  // Riding, the notes go into the backpack.
+  EventsManager::RewardEvent(RewardedType::Skateboard);
+  Step();
+  EXPECT_NEAR(glm::distance(target->position(), player.backPack->position()), 0.0f, 1e-3);
+  Scripts::Managers::IParticlesManager::Instance = nullptr;
 }
 
 TEST_F(CashStackTest, TheFollowLagEasesFromStandingToMovingAfterAMoment) {

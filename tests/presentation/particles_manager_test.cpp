@@ -9,8 +9,11 @@
 
 #include "content/figures.h"
 #include "content/park_def.h"
+#include "content/sound_bank.h"
+#include "platform/audio.h"
 #include "platform/particles.h"
 #include "platform/pool.h"
+#include "presentation/audio_manager.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -74,6 +77,60 @@ TEST_F(ParticlesTest, TheNotesFollowAfterHalfASecondAndTheAttractorIsBackInThePo
   Step(30);  // 1 s after the call, arrived or not
   EXPECT_EQ(world().Get<platform::Pool>().freeCount(std::string(content::kCashAttractorTemplate)), 1u);
   EXPECT_EQ(LiveAttractor(), nullptr);
+}
+
+TEST_F(ParticlesTest, EachOneShotEffectPlaysAtItsPlaceWithItsSound) {
+  content::InstallGameSounds();
+  platform::Node& audioNode = world().CreateNode("Audio");
+  audioNode.SetActive(false);
+  auto& audio = audioNode.AddComponent<Scripts::Managers::AudioManager>();
+  for (const char* name : {"GiftOpen", "CheckIn", "Hit"}) {
+    Scripts::Managers::Sounds s;
+    s.name = name;
+    s.clip = {name};
+    audio.sounds.push_back(s);
+  }
+  audioNode.SetActive(true);
+  auto playCount = [&](std::string_view name) {
+    for (auto& s : audio.sounds)
+      if (s.name == name) return s.source->playCount();
+    return -1;
+  };
+  auto emitterAt = [&](const char* name) {
+    return &world().CreateNode(name).AddComponent<platform::ParticleEmitter>();
+  };
+  manager->unlockVfx = emitterAt("Unlock");
+  manager->upgradeVfx = emitterAt("Upgrade");
+  manager->rewardedCashVfx = emitterAt("Rewarded");
+
+  struct Case {
+    const char* name;
+    void (ParticlesManager::*play)(platform::Vec3);
+    platform::ParticleEmitter* ParticlesManager::*emitter;
+    const char* sound;
+  };
+  const Case cases[] = {
+      {"unlock", &ParticlesManager::PlayUnlockVfxAt, &ParticlesManager::unlockVfx, "GiftOpen"},
+      {"upgrade", &ParticlesManager::PlayUpgradeVfxAt, &ParticlesManager::upgradeVfx, "CheckIn"},
+      {"rewarded cash", &ParticlesManager::PlayRewardedCashVfxAt, &ParticlesManager::rewardedCashVfx, "Hit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const platform::Vec3 at(3.0f, 0.5f, -2.0f);
+    (manager->*c.play)(at);
+    platform::ParticleEmitter* e = manager->*c.emitter;
+    EXPECT_TRUE(e->isEmitting());
+    EXPECT_NEAR(glm::distance(e->node().position(), at), 0.0f, 1e-5f);
+    EXPECT_EQ(playCount(c.sound), 1);
+  }
+
+  // No emitter placed: still heard. A silenced effect plays nothing.
+  manager->unlockVfx = nullptr;
+  manager->PlayUnlockVfxAt(platform::Vec3(0.0f));
+  EXPECT_EQ(playCount("GiftOpen"), 2);
+  manager->upgradeSound.clear();
+  manager->PlayUpgradeVfxAt(platform::Vec3(0.0f));
+  EXPECT_EQ(playCount("CheckIn"), 1);
 }
 
 }  // namespace
