@@ -1,51 +1,50 @@
 #!/usr/bin/env python3
 """Measures the park's build order with a scripted player, through parkline-sim.
 
-The player alternates bus trips and park sessions. A bus trip keeps him away for TRIP_SECONDS (the park runs
-by itself: only hired helpers serve) and then brings its passengers as visitors outside the gate and its fare
-onto the park's pile (the tutorial pile stands for it until the bus routes land). In the park he pays the next
-spot as soon as the wallet holds its price, collects every pile that holds cash, admits the visitors at the
-entry booth and serves at every ride and shop whose line has visitors (an empty shop he restocks by playing
-its mini-game, the drinks by a video), walking between places at WALK_SPEED; when the
-park is empty and nothing can be bought he takes the bus again. Prints the minute each spot was bought.
+The player plays from a fresh installation as a person would, with the simulator's touches only: he holds
+the screen to drive each bus route (letting go before each stop so that its passengers board), walks with
+the joystick (a correction every sixth of a second) and presses buttons; he is never moved by the script.
+After the first route he follows the arrow until the tutorial is complete. Then in the park he pays the
+next spot of the build order as soon as the wallet holds its price, collects every pile that holds cash,
+admits the visitors at the entry booth and serves at every ride and shop whose line has visitors (an empty
+shop he restocks by playing its mini-game) and takes an expansion's bonus; when the park is empty, or after
+SESSION_CAP seconds, he walks through the gate onto the bus area and drives the next route. Where a route
+wrecked his bus he lets go before the place next time and waits a little longer each try. He claims no rank
+(the claim button is left alone), so the figures are without the upgrades.
 
-    python3 scripts/balance.py [--sim build/release/parkline-sim] [--seed 7] [--minutes 60]
+With --videos he also watches every video he meets: he hires both helpers, revives a wrecked bus and
+restocks the drinks by video. Without it he watches none (the drinks shop, restocked only by video, stays
+empty once sold out).
+
+With --videos he also watches every video he meets: he hires both helpers and restocks the drinks by video.
+Without it he watches none (the drinks shop, restocked only by video, stays empty once sold out).
+
+Prints the minute each spot was bought; --svg FILE draws both players' purchases (with --compare).
+
+    python3 scripts/balance.py [--sim build/release/parkline-sim] [--seed 7] [--minutes 100] [--videos]
+Both players take about 30 s each on the release build.
+    python3 scripts/balance.py --compare --svg docs/balance.svg
 """
 import argparse
 import json
 import math
 import os
 import subprocess
-import sys
 import tempfile
 
-TRIP_SECONDS = 90.0  # one round trip on the bus
-WALK_SPEED = 5.0     # the player's walking speed, m/s
-# The visitors the bus brings: routes 1 and 2 always bring 5 and 20 (the shortfall is made up in the park)
-# and drop 30 and 45 fare units; later routes bring the passengers of their level (docs/balance.md, "The bus
-# routes", layout 0; the last level repeats), one fare unit each.
-FIRST_TRIPS = [(5, 30), (20, 45)]
-LEVEL_PASSENGERS = [6, 14, 14, 15, 16, 22, 18, 24, 26, 35]
-SESSION_CAP = 240.0  # seconds in the park before the next trip at the latest
+SESSION_CAP = 300.0  # seconds in the park before the next route at the latest
+GATE = (1.0, -28.0)  # the middle of the park's gate, a little east of the entry line
+TICK = 10            # frames between two joystick corrections
 
 
 class Sim:
     def __init__(self, sim, seed, data_dir, assets):
         self.p = subprocess.Popen([sim, "--data-dir", data_dir, "--seed", str(seed), "--assets", assets],
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
-        self.time = 0.0
+        self.d = None
 
     def cmd(self, line):
         self.p.stdin.write(line + "\n")
-
-    def wait(self, seconds):
-        if seconds > 0:
-            self.cmd("wait %.3f" % seconds)
-            self.time += round(seconds * 60) / 60.0
-
-    def swipe(self, x0, y0, x1, y1, seconds):
-        self.cmd("swipe %g %g %g %g %g" % (x0, y0, x1, y1, seconds))
-        self.time += (round(seconds * 60) + 2) / 60.0
 
     def dump(self):
         self.cmd("dump")
@@ -54,13 +53,28 @@ class Sim:
             if not line:
                 raise SystemExit("parkline-sim ended")
             if line.startswith("{"):
-                return json.loads(line)
+                self.d = json.loads(line)
+                return self.d
+
+    def until(self, done, seconds, frames=TICK):
+        for _ in range(int(seconds * 60 / frames)):
+            d = self.dump()
+            if done(d):
+                return True
+            self.cmd("step %d" % frames)
+        return done(self.dump())
+
+    def close(self):
+        self.p.stdin.close()
+        self.p.wait()
 
 
 def places(park):
     """Ground positions of spots, piles and booths, from park.json (entry and ride positions are local)."""
     at = {s["name"]: s["at"] for s in park["spots"]}
     items = {s["name"]: s["itemAt"] for s in park["spots"]}
+    for h in park["helpers"]:
+        at[h["name"]] = h["at"]
     for p in park["piles"]:
         at[p["name"]] = p["at"]
 
@@ -74,7 +88,349 @@ def places(park):
     for r in park["rides"]["attractions"]:
         at[r["style"] + "Booth"] = local(r["spot"], r["booth"]["spot"])
         at[r["style"] + "Pile"] = local(r["spot"], r["booth"]["pile"]["at"])
+    at["BusEntry"] = park["driving"]["busEntry"]["at"]
     return at
+
+
+class Player:
+    def __init__(self, sim, park, videos):
+        self.sim, self.park, self.videos = sim, park, videos
+        self.where = places(park)
+        self.styles = {r["style"]: r["spot"] for r in park["rides"]["attractions"]}
+        self.order = [s["name"] for s in park["spots"]]
+        self.bought = {}
+        self.routes = 0
+        self.first_visitor = None
+        self.stuck = None
+
+    def walk_to(self, target, near=0.5, seconds=40.0):
+        """Joystick toward a ground point until within `near`; stands still there."""
+        sim = self.sim
+        last, stuck = None, 0
+        for _ in range(int(seconds * 60 / TICK)):
+            d = sim.dump()
+            self.note(d)
+            dx, dz = target[0] - d["player"]["x"], target[1] - d["player"]["z"]
+            dist = math.hypot(dx, dz)
+            if dist <= near:
+                break
+            # Blocked by something: step sideways for a moment, as a thumb would.
+            if last is not None and last - dist < 0.05:
+                stuck += 1
+            else:
+                stuck = 0
+            last = dist
+            if stuck >= 2:
+                dx, dz = dx - dz * 1.5, dz + dx * 1.5
+                stuck = 0
+            n = math.hypot(dx, dz)
+            sim.cmd("joystick %.4f %.4f" % (dx / n, dz / n))
+            sim.cmd("step %d" % TICK)
+        sim.cmd("joystick off")
+        sim.cmd("step 2")
+
+    def go(self, name):
+        t = self.where[name]
+        z = self.sim.d["player"]["z"] if self.sim.d else t[1]
+        if (z < GATE[1]) != (t[1] < GATE[1]):  # the south wall is passed through its gate only
+            self.walk_to([GATE[0], GATE[1] + (1.5 if z > GATE[1] else -1.5)], near=0.8)
+            self.walk_to([GATE[0], GATE[1] + (-1.5 if z > GATE[1] else 1.5)], near=0.8)
+        self.walk_to(t)
+
+    def wait(self, seconds):
+        self.sim.cmd("wait %.3f" % seconds)
+
+    def note(self, d):
+        if self.first_visitor is None and d["booths"].get("EntryBooth", {}).get("served", 0) > 0:
+            self.first_visitor = d["time"]
+        for s in self.order:
+            if s not in self.bought and d["spots"][s]["unlocked"]:
+                self.bought[s] = d["time"]
+
+    def hold_until(self, done, seconds):
+        """Holds the screen until `done`. Where the bus was wrecked before on this route he lets go a little
+        before the place and waits longer each time (a crossing is passed by timing); after a wreck he lifts
+        the finger, waits for the rebuilt bus (with videos, watches the revive) and holds again."""
+        sim = self.sim
+        sim.cmd("hold on")
+        prev, still = None, 0
+        for _ in range(int(seconds * 6)):
+            d = sim.dump()
+            if done(d):
+                return True
+            at = d["bus"]["distance"]
+            dropped = prev is not None and at < prev - 5.0  # put back at the checkpoint
+            if d["bus"]["wrecked"] or dropped:
+                self.wrecks.append([prev if dropped else at, 0])
+                sim.cmd("hold off")
+                sim.cmd("step 3")  # a new touch, not the finger of before the wreck
+                sim.until(lambda d: not d["bus"]["wrecked"], 10.0)
+                if self.videos and sim.d["bus"]["takesInput"]:
+                    sim.cmd("press ReviveButton")
+                    sim.cmd("step 2")
+                    sim.cmd("ads complete")
+                    self.wait(0.5)
+                sim.cmd("hold on")
+                prev = sim.dump()["bus"]["distance"]
+                continue
+            for w in self.wrecks:
+                if w[1] >= 0 and prev is not None and prev < w[0] - 16.0 <= at:
+                    sim.cmd("hold off")
+                    self.wait(1.5 + 1.3 * (len([v for v in self.wrecks if abs(v[0] - w[0]) < 10.0]) % 7))
+                    sim.cmd("hold on")
+            # Not moving while held: lift the finger and put it down again.
+            still = still + 1 if prev is not None and abs(at - prev) < 0.05 else 0
+            if still >= 12:
+                sim.cmd("hold off")
+                sim.cmd("step 3")
+                sim.cmd("hold on")
+                still = 0
+            prev = at
+            sim.cmd("step %d" % TICK)
+        return done(sim.dump())
+
+    def drive(self):
+        """One route: hold, let go before each stop until it has boarded, hold to the end, back to the park."""
+        sim = self.sim
+        sim.until(lambda d: d["mode"] == "DrivingState" and d["bus"]["takesInput"], 30.0)
+        count = sim.d["prefs"].get("CurLevelCount", 1)
+        ended = lambda d: d["prefs"].get("CurLevelCount", 1) > count
+        self.wrecks = []
+        stops = sorted(sim.dump()["stops"].items(), key=lambda kv: kv[1]["at"])
+        for name, stop in stops:
+            if not self.hold_until(lambda d: d["bus"]["distance"] > stop["at"] - 11.0 or ended(d), 180.0):
+                break
+            sim.cmd("hold off")
+            if ended(sim.d):
+                break
+            if sim.until(lambda d: d["stops"][name]["bus"], 10.0):
+                self.wait(5.0)
+        self.hold_until(lambda d: d["bus"]["fraction"] > 0.95 and not d["bus"]["takesInput"] or ended(d), 300.0)
+        sim.cmd("hold off")
+        sim.until(ended, 60.0)
+        self.wait(6.0)  # the passengers walk off, then the transition screen offers the park
+        if not ended(sim.dump()):
+            self.stuck = "level %d (route %d) not driven to its end" % (sim.d["level"]["index"] + 1, count)
+            return False
+        if sim.d["mode"] != "ParkState":
+            sim.cmd("press TransitionButton")
+        sim.until(lambda d: d["mode"] == "ParkState", 10.0)
+        self.routes += 1
+        d = sim.dump()
+        if d["prefs"].get("CurLevelCount") == 3 and d["prefs"].get("RateUs", 0) != 1:
+            sim.cmd("step 30")  # back from the second route the rating panel covers the park: closed unrated
+            sim.cmd("press RateClose")
+            sim.cmd("step 5")
+        return True
+
+    def follow_arrow(self, seconds):
+        sim = self.sim
+        for _ in range(int(seconds * 6)):
+            d = sim.dump()
+            self.note(d)
+            if d["tutorial"]["complete"]:
+                return
+            t = d["tutorial"]["targetAt"]
+            stick = "joystick off"
+            if t is not None:
+                dx, dz = t[0] - d["player"]["x"], t[1] - d["player"]["z"]
+                dist = math.hypot(dx, dz)
+                if dist > 0.5:
+                    stick = "joystick %.4f %.4f" % (dx / dist, dz / dist)
+            sim.cmd(stick)
+            sim.cmd("step %d" % TICK)
+        sim.cmd("joystick off")
+
+    def take_the_bus(self):
+        self.go("BusEntry")
+        self.sim.until(lambda d: d["mode"] == "DrivingState", 10.0)
+        return self.sim.d["mode"] != "DrivingState" or self.drive()
+
+    def hire(self, name):
+        """Two videos at a helper spot, stepping off and on again for the second."""
+        sim = self.sim
+        for _ in range(4):
+            if sim.dump()["helpers"][name]["hired"]:
+                return
+            self.go(name)
+            self.wait(0.5)
+            sim.cmd("press AdBtn")
+            sim.cmd("step 1")
+            sim.cmd("ads complete")
+            self.wait(0.5)
+            h = self.where[name]
+            self.walk_to([h[0], h[1] + 2.5])
+
+    def act(self, d):
+        """One thing the player does now; False when there is nothing to do."""
+        park, sim = self.park, self.sim
+        if d["expansions"]["panel"]:
+            sim.cmd("press ExpansionClose")
+            sim.cmd("step 5")
+            return True
+        nxt = next((s for s in [park["progression"]["tutorial"]["firstSwing"], park["progression"]["tutorial"]["entry"]] +
+                    park["progression"]["tutorial"]["buildOrder"] if not d["spots"][s]["unlocked"]), None)
+        if nxt and d["wallet"] >= d["spots"][nxt]["remaining"]:
+            self.go(nxt)
+            self.wait(1.5)
+            return True
+        if self.videos:
+            for h, booth in (("Hire_TicketHelper", park["rides"]["entry"]["spot"]),
+                             ("Hire_CarouselHelper", park["progression"]["tutorial"]["firstSwing"])):
+                if d["spots"][booth]["unlocked"] and not d["helpers"][h]["hired"]:
+                    self.hire(h)
+                    return True
+        piles = sorted(((v["units"], k) for k, v in d["piles"].items() if v["units"] > 0 and k in self.where),
+                       reverse=True)
+        if piles:
+            self.go(piles[0][1])
+            self.wait(1.0)
+            return True
+        entry_open = d["spots"][park["rides"]["entry"]["spot"]]["unlocked"]
+        if entry_open and d["visitors"]["outside"] > 0 and d["visitors"]["byState"].get("WaitingInLine", 0) > 0 \
+                and not d["booths"]["EntryBooth"]["helper"]:
+            self.go("EntryBooth")
+            self.wait(min(d["visitors"]["outside"], park["rides"]["entry"]["line"]["points"]) * 0.75 + 0.3)
+            return True
+        for ride in d["rides"].values():
+            if d["spots"][self.styles[ride["style"]]]["unlocked"] and ride["line"][0] > 0 \
+                    and not d["booths"].get(ride["style"] + "Booth", {}).get("helper", False):
+                self.go(ride["style"] + "Booth")
+                self.wait(ride["line"][0] * 0.75 + 0.3)
+                return True
+        for shop in d.get("shops", {}).values():
+            if d["spots"][self.styles[shop["style"]]]["unlocked"] and shop["line"][0] > 0:
+                if shop["stock"] > 0:
+                    self.go(shop["style"] + "Booth")
+                    self.wait(min(shop["line"][0], shop["stock"]) * 0.75 + 0.3)
+                    return True
+                if shop["style"] != "BottleShop" or self.videos:
+                    self.go(shop["style"] + "Booth")
+                    self.restock(shop["style"])
+                    return True
+        return False
+
+    def restock(self, style):
+        """At an empty shop's booth: play its mini-game by swipes (the drinks: watch the video)."""
+        sim = self.sim
+        self.wait(0.3)
+        if not sim.dump()["restock"]["open"]:
+            return
+        if style == "BottleShop":
+            sim.cmd("press RestockVideo")
+            sim.cmd("step 6")
+            sim.cmd("ads complete")
+            self.wait(1.0)
+            return
+        sim.cmd("press RestockPlay")
+        sim.cmd("step 6")
+        for _ in range(8):
+            if style == "BalloonShop":
+                sim.cmd("swipe 0.5 0.2 0.5 0.8 0.4")
+            else:
+                sim.cmd("swipe 0.2 0.5 0.8 0.5 0.4")
+            if sim.dump()["restock"]["progress"] >= 1.0:
+                break
+        self.wait(1.5)
+        sim.cmd("press RestockGiveUp")
+        sim.cmd("step 6")
+
+    def play(self, minutes):
+        sim = self.sim
+        sim.cmd("ads always" if self.videos else "ads never")
+        sim.cmd("step 1")
+        self.drive()
+        self.follow_arrow(240.0)
+        while sim.dump()["time"] < minutes * 60 and len(self.bought) < len(self.order):
+            start = sim.d["time"]
+            while sim.d["time"] - start < SESSION_CAP and len(self.bought) < len(self.order):
+                d = sim.dump()
+                self.note(d)
+                if not self.act(d):
+                    entry_open = d["spots"][self.park["rides"]["entry"]["spot"]]["unlocked"]
+                    if d["visitors"]["total"] == 0 or not entry_open:
+                        break  # nobody to serve, or nobody can come in yet: back on the bus
+                    self.wait(2.0)
+                    sim.dump()
+            if len(self.bought) < len(self.order) and not self.take_the_bus():
+                break
+
+
+def run(a, videos):
+    park = json.load(open(os.path.join(a.assets, "park.json")))
+    sim = Sim(a.sim, a.seed, tempfile.mkdtemp(prefix="parkline-balance-"), a.assets)
+    p = Player(sim, park, videos)
+    p.play(a.minutes)
+    d = sim.dump()
+    sim.close()
+    prices = {s: d["spots"][s]["price"] for s in p.order}
+    order = [park["progression"]["tutorial"]["firstSwing"], park["progression"]["tutorial"]["entry"]] + park["progression"]["tutorial"]["buildOrder"]
+    return {"videos": videos, "firstVisitor": p.first_visitor, "routes": p.routes, "stuck": p.stuck, "minutes": d["time"] / 60, "wallet": d["wallet"],
+            "bought": {s: p.bought[s] / 60 for s in p.bought}, "prices": prices, "order": order}
+
+
+def report(r):
+    print("%s: %d routes, %.1f minutes, wallet %d" % ("always watches" if r["videos"] else "never watches",
+                                                       r["routes"], r["minutes"], r["wallet"]))
+    if r["stuck"]:
+        print("  stopped: " + r["stuck"])
+    if r["firstVisitor"] is not None:
+        print("  first visitor admitted at %.0f s" % r["firstVisitor"])
+    last, gap = 0.0, 0.0
+    for s in r["order"]:
+        if s in r["bought"]:
+            t = r["bought"][s]
+            print("  %-18s price %6d  bought at %5.1f min  (%4.1f after the previous)" %
+                  (s, r["prices"][s], t, t - last))
+            gap = max(gap, t - last)
+            last = t
+        else:
+            print("  %-18s price %6d  not bought" % (s, r["prices"][s]))
+    print("  longest gap %.1f min, last purchase at %.1f min" % (gap, last))
+
+
+def svg(runs, path):
+    """Minutes (x) against purchases so far (y), one step line per player; standard library only."""
+    w, h, left, right, top, bottom = 760, 440, 60, 200, 30, 50
+    tmax = max(max(r["bought"].values(), default=1) for r in runs)
+    tmax = max(10, math.ceil(tmax / 10) * 10)
+    n = len(runs[0]["order"])
+    x = lambda t: left + (w - left - right) * t / tmax
+    y = lambda i: h - bottom - (h - top - bottom) * i / n
+    out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" font-family="sans-serif" '
+           'font-size="11">' % (w, h), '<rect width="100%" height="100%" fill="white"/>']
+    for t in range(0, tmax + 1, 10):
+        out.append('<line x1="%.1f" y1="%d" x2="%.1f" y2="%d" stroke="#ddd"/>' % (x(t), top, x(t), h - bottom))
+        out.append('<text x="%.1f" y="%d" text-anchor="middle">%d</text>' % (x(t), h - bottom + 15, t))
+    for i in range(0, n + 1, 2):
+        out.append('<text x="%d" y="%.1f" text-anchor="end">%d</text>' % (left - 6, y(i) + 4, i))
+    out.append('<text x="%.1f" y="%d" text-anchor="middle">minutes of play</text>' % (x(tmax / 2), h - 12))
+    out.append('<text x="14" y="%.1f" transform="rotate(-90 14 %.1f)" text-anchor="middle">purchases</text>' %
+               (y(n / 2), y(n / 2)))
+    out.append('<line x1="%.1f" y1="%d" x2="%.1f" y2="%d" stroke="#c33" stroke-dasharray="4 3"/>' %
+               (x(90), top, x(90), h - bottom))
+    colours = {False: "#1f5fa8", True: "#e08a00"}
+    for r in runs:
+        ts = sorted(r["bought"].values())
+        pts = ["%.1f,%.1f" % (x(0), y(0))]
+        for i, t in enumerate(ts):
+            pts += ["%.1f,%.1f" % (x(t), y(i)), "%.1f,%.1f" % (x(t), y(i + 1))]
+        c = colours[r["videos"]]
+        out.append('<polyline fill="none" stroke="%s" stroke-width="2" points="%s"/>' % (c, " ".join(pts)))
+        for i, t in enumerate(ts):
+            out.append('<circle cx="%.1f" cy="%.1f" r="2.5" fill="%s"/>' % (x(t), y(i + 1), c))
+    if runs:
+        for i, s in enumerate(runs[0]["order"]):
+            out.append('<text x="%d" y="%.1f" fill="#555">%d %s</text>' % (w - right + 10, y(i + 1) + 4, i + 1,
+                                                                         s.replace("Spot_", "")))
+    for k, r in enumerate(runs):
+        c = colours[r["videos"]]
+        label = "always watches videos" if r["videos"] else "never watches videos"
+        out.append('<rect x="%d" y="%d" width="12" height="3" fill="%s"/>' % (left + 10, top + 8 + 16 * k, c))
+        out.append('<text x="%d" y="%d">%s</text>' % (left + 28, top + 13 + 16 * k, label))
+    out.append('</svg>')
+    with open(path, "w") as f:
+        f.write("\n".join(out) + "\n")
 
 
 def main():
@@ -83,127 +439,16 @@ def main():
     ap.add_argument("--sim", default=os.path.join(here, "..", "build", "release", "parkline-sim"))
     ap.add_argument("--assets", default=os.path.join(here, "..", "assets"))
     ap.add_argument("--seed", type=int, default=7)
-    ap.add_argument("--minutes", type=float, default=60.0)
+    ap.add_argument("--minutes", type=float, default=100.0)
+    ap.add_argument("--videos", action="store_true", help="the player who always watches videos")
+    ap.add_argument("--compare", action="store_true", help="both players, one after the other")
+    ap.add_argument("--svg", help="write the purchases of the players run as a picture")
     a = ap.parse_args()
-    park = json.load(open(os.path.join(a.assets, "park.json")))
-    spots = [s["name"] for s in park["spots"]]
-    where = places(park)
-    styles = {r["style"]: r["spot"] for r in park["rides"]["attractions"]}
-
-    data = tempfile.mkdtemp(prefix="parkline-balance-")
-    sim = Sim(a.sim, a.seed, data, a.assets)
-    sim.cmd("set-int CurState 1")  # the park, whatever the start-up mode
-    sim.cmd("restart")
-    sim.cmd("step 1")
-    pos = [0.0, -22.0]
-    bought = {}
-    trips = 0
-
-    def go(name):
-        nonlocal pos
-        target = where[name]
-        d = math.hypot(target[0] - pos[0], target[1] - pos[1])
-        sim.cmd("move-player-to 0 -14")  # on the way: nowhere that serves or pays
-        sim.wait(d / WALK_SPEED)
-        sim.cmd("move-player-to " + name)
-        pos = target
-
-    def act(d):
-        """One thing the player does now; False when there is nothing to do."""
-        nxt = next((s for s in spots if not d["spots"][s]["unlocked"]), None)
-        if nxt and d["wallet"] >= d["spots"][nxt]["remaining"]:
-            go(nxt)
-            sim.wait(1.5)
-            return True
-        piles = sorted(((v["units"], k) for k, v in d["piles"].items() if v["units"] > 0 and k in where), reverse=True)
-        if piles:
-            go(piles[0][1])
-            sim.wait(1.0)
-            return True
-        entry_open = d["spots"][park["rides"]["entry"]["spot"]]["unlocked"]
-        standing = d["visitors"]["byState"].get("WaitingInLine", 0)
-        if entry_open and d["visitors"]["outside"] > 0 and standing > 0:
-            go("EntryBooth")
-            sim.wait(min(d["visitors"]["outside"], park["rides"]["entry"]["line"]["points"]) * 0.75 + 0.3)
-            return True
-        for ride in d["rides"].values():
-            if d["spots"][styles[ride["style"]]]["unlocked"] and ride["line"][0] > 0:
-                go(ride["style"] + "Booth")
-                sim.wait(ride["line"][0] * 0.75 + 0.3)
-                return True
-        for shop in d.get("shops", {}).values():
-            if d["spots"][styles[shop["style"]]]["unlocked"] and shop["line"][0] > 0:
-                go(shop["style"] + "Booth")
-                if shop["stock"] > 0:
-                    sim.wait(min(shop["line"][0], shop["stock"]) * 0.75 + 0.3)
-                else:
-                    restock(shop["style"])
-                return True
-        return False
-
-    def restock(style):
-        """At an empty shop's booth: play its mini-game by swipes (the drinks: watch the video)."""
-        sim.wait(0.3)
-        if not sim.dump()["restock"]["open"]:
-            return
-        if style == "BottleShop":
-            sim.cmd("ads always")
-            sim.cmd("press RestockVideo")
-            sim.wait(0.1)
-            sim.cmd("ads complete")
-            sim.wait(1.0)
-            return
-        sim.cmd("press RestockPlay")
-        sim.wait(0.1)
-        for _ in range(8):
-            if style == "BalloonShop":
-                sim.swipe(0.5, 0.2, 0.5, 0.8, 0.4)
-            else:
-                sim.swipe(0.2, 0.5, 0.8, 0.5, 0.4)
-            if sim.dump()["restock"]["progress"] >= 1.0:
-                break
-        sim.wait(1.5)
-        sim.cmd("press RestockGiveUp")
-        sim.wait(0.1)
-
-    while sim.time < a.minutes * 60 and len(bought) < len(spots):
-        # A bus trip: away, then the passengers and the fare.
-        sim.cmd("move-player-to 4.5 -33.5")
-        pos = [4.5, -33.5]
-        sim.wait(TRIP_SECONDS)
-        if trips < len(FIRST_TRIPS):
-            visitors, fare = FIRST_TRIPS[trips]
-        else:
-            visitors = LEVEL_PASSENGERS[min(trips, len(LEVEL_PASSENGERS) - 1)]
-            fare = visitors
-        trips += 1
-        sim.cmd("visitors add %d" % visitors)
-        sim.cmd("pile-add TutorialPile %d" % fare)
-        start = sim.time
-        while sim.time - start < SESSION_CAP:
-            d = sim.dump()
-            for s in spots:
-                if d["spots"][s]["unlocked"] and s not in bought:
-                    bought[s] = sim.time
-            if not act(d):
-                entry_open = d["spots"][park["rides"]["entry"]["spot"]]["unlocked"]
-                if d["visitors"]["total"] == 0 or not entry_open:
-                    break  # nobody to serve, or nobody can come in yet: back on the bus
-                sim.wait(2.0)
-    d = sim.dump()
-    sim.p.stdin.close()
-    sim.p.wait()
-    print("trips %d, %.1f minutes, wallet %d" % (trips, sim.time / 60, d["wallet"]))
-    last = 0.0
-    for s in spots:
-        if s in bought:
-            t = bought[s]
-            price = d["spots"][s]["price"]
-            print("%-18s price %6d  bought at %5.1f min  (%4.1f after the previous, %5.0f cash/min)" %
-                  (s, price, t / 60, (t - last) / 60, price / max((t - last) / 60, 1e-6)))
-            last = t
-        else:
-            print("%-18s price %6d  not bought" % (s, d["spots"][s]["price"]))
+    runs = [run(a, False), run(a, True)] if a.compare else [run(a, a.videos)]
+    for r in runs:
+        report(r)
+    if a.svg:
+        svg(runs, a.svg)
 
 
 if __name__ == "__main__":

@@ -79,7 +79,7 @@ TEST_F(BuildOrder, ASpotPaidOutOfTurnChangesNothing) {
 }
 
 TEST_F(BuildOrder, AnAreaSpotShowsTheWallBeforeTheNextSpotIsOffered) {
-  StartAt(10, 0);  // Spot_NorthLawn at 3000, then Spot_NorthFountain at 3200
+  StartAt(10, 0);  // Spot_NorthLawn, then Spot_NorthFountain: the reward below pays for both
   Run("wait 2");
   Run("raise OnCloseRewardPanel 6200");
   Run("wait 0.2");

@@ -17,19 +17,20 @@ using nlohmann::json;
 class ExpansionScenario : public test_support::SimProgram {
  protected:
   ExpansionScenario() : SimProgram("parkline-expansion") {}
-};
 
-// In the park with the money for the first area spot, standing on it.
-// The first area spot is the build order's current one (the eleventh).
-const std::string kPayTheArea =
-    test_support::PastTheTutorial(10) +
-    "set-int CurState 1\nset-int TotalCash 3000\nset-int Added 1\nrestart\nstep 2\nmove-player-to "
-    "Spot_NorthLawn\n"
-    "wait 2\n";
+  // In the park with exactly the first area spot's price, standing on it (the build order's eleventh).
+  std::string PayTheArea() {
+    const int price = Run("dump\n")[0]["spots"]["Spot_NorthLawn"]["price"].get<int>();
+    std::filesystem::remove_all(dir / "data");
+    return test_support::PastTheTutorial(10) + "set-int CurState 1\nset-int TotalCash " +
+           std::to_string(price) +
+           "\nset-int Added 1\nrestart\nstep 2\nmove-player-to Spot_NorthLawn\nwait 2\n";
+  }
+};
 
 TEST_F(ExpansionScenario, TheWallMovesAndThePanelPaysOnce) {
   std::vector<json> d =
-      Run(kPayTheArea + "dump\nwait 2\ndump\npress ExpansionClose\nstep 1\ndump\nrestart\nstep 2\ndump\n");
+      Run(PayTheArea() + "dump\nwait 2\ndump\npress ExpansionClose\nstep 1\ndump\nrestart\nstep 2\ndump\n");
   ASSERT_EQ(d.size(), 4u) << Err();
   EXPECT_EQ(d[0]["spots"]["Spot_NorthLawn"]["unlocked"], true);
   EXPECT_EQ(d[0]["expansions"]["moving"], true);
@@ -60,7 +61,7 @@ TEST_F(ExpansionScenario, TheWallMovesAndThePanelPaysOnce) {
 
 TEST_F(ExpansionScenario, ThePlayerWatchesTheWallUntilHeTakesTheBonus) {
   std::vector<json> d =
-      Run(kPayTheArea + "joystick 1 0\nwait 5\ndump\npress ExpansionClose\nwait 0.5\ndump\n");
+      Run(PayTheArea() + "joystick 1 0\nwait 5\ndump\npress ExpansionClose\nwait 0.5\ndump\n");
   ASSERT_EQ(d.size(), 2u) << Err();
   EXPECT_EQ(d[0]["player"]["speed"], 0.0);
   EXPECT_EQ(d[0]["player"]["x"], 0.0);
@@ -72,7 +73,7 @@ TEST_F(ExpansionScenario, AKillAroundThePressNeverPaysTwice) {
   for (const char* afterPress : {"", "step 1\n"}) {
     std::filesystem::remove_all(dir / "data");
     std::vector<json> d =
-        Run(kPayTheArea + "wait 2\npress ExpansionClose\n" + afterPress + "restart\nstep 2\ndump\n");
+        Run(PayTheArea() + "wait 2\npress ExpansionClose\n" + afterPress + "restart\nstep 2\ndump\n");
     ASSERT_EQ(d.size(), 1u) << Err();
     const json& prefs = d[0]["prefs"];
     const int multiple = prefs.value("CashMultiple", 1);
