@@ -108,21 +108,25 @@ JsonLine& JsonLine::AddNumber(std::string_view key, std::string_view text) {
   return *this;
 }
 
+namespace {
+// The shortest text that reads back as the same value (a float's own, not its double's); JSON has no
+// infinities or NaN, so those are null.
+template <class F>
+std::string_view FloatText(F value, char (&tmp)[32]) {
+  if (!std::isfinite(value)) return "null";
+  return std::string_view(tmp, static_cast<size_t>(std::to_chars(tmp, tmp + sizeof tmp, value).ptr - tmp));
+}
+}  // namespace
+
 JsonLine& JsonLine::Add(std::string_view key, double value) {
   char tmp[32];
-  std::string_view text = "null";
-  if (std::isfinite(value))
-    text = std::string_view(tmp, static_cast<size_t>(std::to_chars(tmp, tmp + sizeof tmp, value).ptr - tmp));
-  AddNumber(key, text);
+  AddNumber(key, FloatText(value, tmp));  // not as a tail call: see the web build's note in ARCHITECTURE.md
   return *this;
 }
 
 JsonLine& JsonLine::Add(std::string_view key, float value) {
   char tmp[32];
-  std::string_view text = "null";
-  if (std::isfinite(value))
-    text = std::string_view(tmp, static_cast<size_t>(std::to_chars(tmp, tmp + sizeof tmp, value).ptr - tmp));
-  AddNumber(key, text);
+  AddNumber(key, FloatText(value, tmp));  // not as a tail call: see the web build's note in ARCHITECTURE.md
   return *this;
 }
 
