@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <stdexcept>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -79,6 +81,30 @@ void main() {
   float a = (1.0 - smoothstep(0.35, 1.0, d)) * uStrength * vAlpha;
   if (a <= 0.0) discard;
   fragColor = vec4(0.05, 0.08, 0.12, a);
+}
+)";
+
+// The scaled scene stretched over the screen: one triangle covering it, the colour filtered, the depth
+// copied as it is so that later depth-tested drawing meets the scene's objects where they stand.
+const char* kStretchVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = corner;
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kStretchFragment = R"(
+precision highp float;
+precision highp sampler2D;
+in vec2 vUv;
+uniform sampler2D uColor;
+uniform sampler2D uDepth;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(texture(uColor, vUv).rgb, 1.0);
+  gl_FragDepth = texture(uDepth, vUv).r;
 }
 )";
 
@@ -487,6 +513,9 @@ Renderer3D::~Renderer3D() {
   for (GpuMesh& m : cellShadows_) FreeMesh(m);
   glDeleteProgram(meshProgram_);
   glDeleteProgram(shadowProgram_);
+  FreeSceneTarget();
+  if (stretchVao_) glDeleteVertexArrays(1, &stretchVao_);
+  glDeleteProgram(stretchProgram_);
 }
 
 void Renderer3D::Init() {
@@ -506,6 +535,14 @@ void Renderer3D::Init() {
   uShadowStrength_ = glGetUniformLocation(shadowProgram_, "uStrength");
   MakeMesh(moving_, false);
   MakeMesh(movingShadows_, true);
+
+  stretchProgram_ = BuildProgram(kStretchVertex, kStretchFragment, {});
+  glUseProgram(stretchProgram_);
+  glUniform1i(glGetUniformLocation(stretchProgram_, "uColor"), 0);
+  glUniform1i(glGetUniformLocation(stretchProgram_, "uDepth"), 1);
+  glUseProgram(0);
+  glGenVertexArrays(1, &stretchVao_);  // no attributes: the triangle comes from gl_VertexID
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFramebuffer_);
   glBindVertexArray(0);
 }
 
@@ -585,7 +622,93 @@ void Renderer3D::DrawRange(const GpuMesh& m, bool translucent) {
   ++drawCalls_;
 }
 
+void Renderer3D::SetRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.25f, 1.0f); }
+
+void Renderer3D::FreeSceneTarget() {
+  if (sceneFramebuffer_) glDeleteFramebuffers(1, &sceneFramebuffer_);
+  GLuint textures[2] = {sceneColor_, sceneDepth_};
+  if (sceneColor_) glDeleteTextures(2, textures);
+  sceneFramebuffer_ = sceneColor_ = sceneDepth_ = 0;
+  targetW_ = targetH_ = 0;
+}
+
+void Renderer3D::BindSceneTarget(int width, int height) {
+  if (sceneFramebuffer_ && targetW_ == width && targetH_ == height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+    return;
+  }
+  FreeSceneTarget();
+  GLuint textures[2];
+  glGenTextures(2, textures);
+  sceneColor_ = textures[0];
+  sceneDepth_ = textures[1];
+  auto texture = [](GLuint t, GLint internal, GLenum format, GLenum type, GLint filter, int w, int h) {
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  };
+  texture(sceneColor_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR, width, height);
+  // Depth is not filterable: each screen pixel takes the depth of the scene pixel it falls in.
+  texture(sceneDepth_, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_NEAREST, width, height);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenFramebuffers(1, &sceneFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sceneDepth_, 0);
+  if (GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER); status != GL_FRAMEBUFFER_COMPLETE) {
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(screenFramebuffer_));
+    FreeSceneTarget();
+    throw std::runtime_error("the OpenGL driver refuses a " + std::to_string(width) + "x" +
+                             std::to_string(height) + " scene framebuffer (status " + std::to_string(status) +
+                             ")");
+  }
+  targetW_ = width;
+  targetH_ = height;
+}
+
+void Renderer3D::Stretch(int width, int height) {
+  glViewport(0, 0, width, height);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);
+  glDepthMask(GL_TRUE);
+  glUseProgram(stretchProgram_);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, sceneDepth_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glBindVertexArray(stretchVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls_;
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDepthFunc(GL_LEQUAL);
+  glBindVertexArray(0);
+}
+
 void Renderer3D::Draw(const platform::World& world, const ViewPose& view, int width, int height) {
+  const int w = std::max(1, int(std::lround(float(width) * renderScale_)));
+  const int h = std::max(1, int(std::lround(float(height) * renderScale_)));
+  if (w >= width && h >= height) {
+    sceneW_ = width;
+    sceneH_ = height;
+    DrawScene(world, view, width, height);
+    return;
+  }
+  sceneW_ = w;
+  sceneH_ = h;
+  BindSceneTarget(w, h);
+  DrawScene(world, view, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(screenFramebuffer_));
+  // Nothing of the screen's last frame is needed: saying so spares a tiled GPU reading it back.
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  Stretch(width, height);
+}
+
+void Renderer3D::DrawScene(const platform::World& world, const ViewPose& view, int width, int height) {
   FrameView frame = MakeFrameView(view, width, height, light_.fogEnd);
   batcher_.Collect(world, frame, light_.groundHeight, list_);
   drawCalls_ = 0;

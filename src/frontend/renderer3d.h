@@ -6,7 +6,7 @@
 //   1. FrameView     what the camera sees: frustum planes, eye, pixels per unit (culling and detail)
 //   2. Batches       pre-transformed vertices with opaque and see-through index lists; shadow quads
 //   3. SceneBatcher  turns the world into batches, without OpenGL (so it can be tested and measured)
-//   4. Renderer3D    uploads the batches and draws them
+//   4. Renderer3D    uploads the batches and draws them, at the screen's size or scaled (renderer_scale.h)
 //
 // Who calls it: the frame loop, once per frame, after the world has stepped. It only reads the world.
 //
@@ -197,8 +197,19 @@ class Renderer3D {
   // Needs a current OpenGL context. Throws std::runtime_error when a shader does not build.
   void Init();
 
-  // Clears the viewport to the sky colour and draws the world seen from `view`.
+  // Clears the viewport to the sky colour and draws the world seen from `view`. Below a render scale of
+  // 1 the scene is drawn into a framebuffer of that share of the width and height, then stretched over
+  // the viewport with its depth, so what is drawn next (the interface, panels hidden behind the scene's
+  // objects) is drawn at the full size and depth-tested as before. Throws std::runtime_error when the
+  // driver refuses that framebuffer.
   void Draw(const platform::World& world, const ViewPose& view, int viewportWidth, int viewportHeight);
+
+  // 0.25..1 (clamped); 1 draws straight to the screen.
+  void SetRenderScale(float scale);
+  float renderScale() const { return renderScale_; }
+  // The size the scene was last drawn at, pixels.
+  int sceneWidth() const { return sceneW_; }
+  int sceneHeight() const { return sceneH_; }
 
   LightSettings& light() { return light_; }
   const DrawList& lastDrawList() const { return list_; }
@@ -216,6 +227,10 @@ class Renderer3D {
   void Upload(GpuMesh& m, const ShadowBatch& batch, GLenum usage);
   void DrawRange(const GpuMesh& m, bool translucent);
   void FreeMesh(GpuMesh& m);
+  void DrawScene(const platform::World& world, const ViewPose& view, int width, int height);
+  void BindSceneTarget(int width, int height);  // (re)made at that size when it differs
+  void FreeSceneTarget();
+  void Stretch(int width, int height);  // the scene target over the bound framebuffer
 
   LightSettings light_;
   SceneBatcher batcher_;
@@ -229,6 +244,14 @@ class Renderer3D {
         uFog_ = -1;
   GLint uShadowViewProj_ = -1, uShadowStrength_ = -1;
   int drawCalls_ = 0;
+
+  // The scaled scene: a colour and a depth texture, and the program that stretches both over the screen.
+  float renderScale_ = 1.0f;
+  int sceneW_ = 0, sceneH_ = 0;
+  GLint screenFramebuffer_ = 0;  // what was bound at Init: the window's own
+  GLuint sceneFramebuffer_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  int targetW_ = 0, targetH_ = 0;
+  GLuint stretchProgram_ = 0, stretchVao_ = 0;
 };
 
 }  // namespace frontend
