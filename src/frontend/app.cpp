@@ -29,6 +29,13 @@
 
 namespace frontend {
 
+#ifdef __EMSCRIPTEN__
+namespace {
+float pageSceneScale = 1.0f;  // of the latest frame
+}  // namespace
+float PageRenderScale() { return pageSceneScale; }
+#endif
+
 namespace {
 
 constexpr float kFixedStep = 1.0f / 60.0f;
@@ -52,7 +59,7 @@ const char* kUsage =
     "                     --screenshot, --script, --bench-frames, the demo and in a browser)\n"
     "  --no-splash        open on the game at once\n"
     "  --render-scale S   draw the 3D scene at S (0.25..1) of the screen's width and height and stretch\n"
-    "                     it, or 'auto': lower it (to 0.5) while frames are too slow, raise it again\n"
+    "                     it, or 'auto': lower it (to 0.4) while frames are too slow, raise it again\n"
     "                     when they keep up (default 1; auto in a browser). The interface stays sharp.\n";
 
 bool ParseInt(std::string_view text, long long lo, long long hi, long long& out) {
@@ -447,6 +454,9 @@ bool App::Frame() {
     options_.renderScale.AddFrame(double(measured) * 1000.0, 1000.0 / rate);
   }
   renderer3d_.SetRenderScale(options_.renderScale.scale());
+#ifdef __EMSCRIPTEN__
+  pageSceneScale = renderer3d_.renderScale();
+#endif
   ViewPose view = CurrentView(world);
   renderer3d_.Draw(world, view, window_.drawableWidth(), window_.drawableHeight());
   DrawScreenFilter(world, renderer2d_, window_.drawableWidth(), window_.drawableHeight());

@@ -66,6 +66,11 @@ struct FrameStats {
 };
 FrameStats SummariseFrameTimes(std::vector<double> milliseconds);
 
+#ifdef __EMSCRIPTEN__
+// The share of the canvas's width and height the latest frame drew the scene at (the page's state).
+float PageRenderScale();
+#endif
+
 using SceneBuilder = std::function<void(platform::World&, const AppOptions&)>;
 
 class App {

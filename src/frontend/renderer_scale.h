@@ -19,6 +19,8 @@
 //     and keeps the short wait.
 // Under vsync a frame that keeps up takes the display's interval whatever the scale, so the frame time
 // alone cannot tell how much room is left: a rise is a trial, and the doubling wait is the hysteresis.
+// A frame missed under vsync adds a whole interval, so a window's mean counts its missed frames: over
+// kSlowerThan is three or more of 30 (under 55 frames/s), within kFasterThan one at most.
 #pragma once
 
 #include <string>
@@ -28,11 +30,11 @@ namespace frontend {
 
 class RenderScale {
  public:
-  static constexpr float kMinimum = 0.5f;       // auto never goes lower (the picture gets too soft)
+  static constexpr float kMinimum = 0.4f;       // auto never goes lower (the picture gets too soft)
   static constexpr float kStep = 0.1f;          // one step of auto
   static constexpr int kWindow = 30;            // frames per decision (half a second at 60)
-  static constexpr double kSlowerThan = 1.2;    // budgets: a window this slow steps down
-  static constexpr double kFasterThan = 1.06;   // budgets: a window this fast is good
+  static constexpr double kSlowerThan = 1.1;    // budgets: a window this slow steps down
+  static constexpr double kFasterThan = 1.04;   // budgets: a window this fast is good
   static constexpr double kLongestFrame = 3.0;  // budgets one frame can weigh
   static constexpr int kFirstRiseWait = 4;      // good windows before a rise (2 s at 60)
   static constexpr int kLongestRiseWait = 64;   // ... after failed rises (about half a minute)
@@ -55,7 +57,7 @@ class RenderScale {
   int riseWait() const { return riseWait_; }
 
  private:
-  static constexpr int kLowestLevel = 5;  // steps from 1 down to kMinimum
+  static constexpr int kLowestLevel = 6;  // steps from 1 down to kMinimum
 
   float scale_ = 1.0f;
   bool auto_ = false;

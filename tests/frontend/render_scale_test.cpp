@@ -39,11 +39,11 @@ TEST(RenderScale, AutoStepsDownWhileSlowAndUpAgainWithAWaitThatDoublesAfterARise
     std::vector<Frames> runs;
     const char* scales;  // after each window
   };
-  const double slow = 25.0, good = 16.7, tight = 18.5;
+  const double slow = 25.0, good = 16.7, tight = 17.9;
   const Case cases[] = {
       {"slow frames step down a window at a time, never below the minimum",
        {{8 * kW, slow}},
-       "9 8 7 6 5 5 5 5"},
+       "9 8 7 6 5 4 4 4"},
       {"a frame each way of a window's end decides nothing early", {{kW - 1, slow}}, ""},
       {"a stall counts as three budgets at most: one in a good window moves nothing",
        {{kW - 1, good}, {1, 2000.0}, {kW, good}},
