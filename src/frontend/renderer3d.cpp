@@ -366,6 +366,23 @@ void SceneBatcher::Rebin(const platform::MeshRegistry& registry, float groundHei
       cells_[c].members.clear();
       Reset(cells_[c], groundHeight);
     }
+  BakeGround();
+}
+
+void SceneBatcher::BakeGround() {
+  std::vector<const StaticCell::Member*> layers;
+  for (const StaticCell& cell : cells_)
+    for (const StaticCell::Member& m : cell.members)
+      if (m.shape == Shape::Plane) layers.push_back(&m);
+  // The highest first; equal heights keep the order they were made in.
+  std::sort(layers.begin(), layers.end(), [](const StaticCell::Member* a, const StaticCell::Member* b) {
+    return a->model[3].y != b->model[3].y ? a->model[3].y > b->model[3].y : a->id < b->id;
+  });
+  ground_.Clear();
+  for (const StaticCell::Member* m : layers)
+    AppendPrimitive(mesh(Shape::Plane, LevelFor(Shape::Plane, m->model, kBandPixelsPerUnit[0])), Shape::Plane,
+                    m->model, m->color, ground_);
+  groundGeneration_ = nextGeneration_++;
 }
 
 void SceneBatcher::Reset(StaticCell& cell, float groundHeight) {
@@ -401,19 +418,11 @@ void SceneBatcher::Reset(StaticCell& cell, float groundHeight) {
 void SceneBatcher::Bake(StaticCell& cell, int band) {
   Batch& b = cell.bands[size_t(band)];
   b.Clear();
-  // Ground layers (planes) go last, the highest first: seen from above they lie behind everything else and
-  // each hides the ones under it, so the depth test spares most of their pixels the shading.
-  std::vector<const StaticCell::Member*> order;
-  order.reserve(cell.members.size());
-  for (const StaticCell::Member& m : cell.members) order.push_back(&m);
-  std::stable_sort(order.begin(), order.end(), [](const StaticCell::Member* a, const StaticCell::Member* c) {
-    bool pa = a->shape == Shape::Plane, pc = c->shape == Shape::Plane;
-    if (pa != pc) return pc;
-    return pa && a->model[3].y > c->model[3].y;
-  });
-  for (const StaticCell::Member* m : order)
-    AppendPrimitive(mesh(m->shape, LevelFor(m->shape, m->model, kBandPixelsPerUnit[band])), m->shape,
-                    m->model, m->color, b);
+  for (const StaticCell::Member& m : cell.members) {
+    if (m.shape == Shape::Plane) continue;  // in the ground mesh
+    AppendPrimitive(mesh(m.shape, LevelFor(m.shape, m.model, kBandPixelsPerUnit[band])), m.shape, m.model,
+                    m.color, b);
+  }
   cell.baked[size_t(band)] = true;
 }
 
@@ -508,6 +517,7 @@ Renderer3D::~Renderer3D() {
   if (!glDeleteBuffers) return;  // no context was ever made
   FreeMesh(moving_);
   FreeMesh(movingShadows_);
+  FreeMesh(ground_);
   for (auto& bands : cellMeshes_)
     for (GpuMesh& m : bands) FreeMesh(m);
   for (GpuMesh& m : cellShadows_) FreeMesh(m);
@@ -732,6 +742,10 @@ void Renderer3D::DrawScene(const platform::World& world, const ViewPose& view, i
       shadows.generation = cell.generation;
     }
   }
+  if (ground_.generation != batcher_.groundGeneration()) {
+    Upload(ground_, batcher_.ground(), GL_STATIC_DRAW);
+    ground_.generation = batcher_.groundGeneration();
+  }
   Upload(moving_, list_.moving, GL_STREAM_DRAW);
   Upload(movingShadows_, list_.movingShadows, GL_STREAM_DRAW);
 
@@ -760,6 +774,7 @@ void Renderer3D::DrawScene(const platform::World& world, const ViewPose& view, i
   for (const CellDraw& d : list_.cells) DrawRange(cellMeshes_[size_t(d.cell)][size_t(d.band)], false);
   ribbons_.Draw(world, frame.viewProj, view.position, light_);
   glUseProgram(meshProgram_);
+  DrawRange(ground_, false);  // last: what stands on it hides most of it
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -773,6 +788,7 @@ void Renderer3D::DrawScene(const platform::World& world, const ViewPose& view, i
   glEnable(GL_CULL_FACE);
 
   glUseProgram(meshProgram_);
+  DrawRange(ground_, true);
   for (const CellDraw& d : list_.cells) DrawRange(cellMeshes_[size_t(d.cell)][size_t(d.band)], true);
   DrawRange(moving_, true);
 

@@ -21,6 +21,11 @@
 //     of detail comes in bands of pixels per unit, each band baked when first needed and kept: the band a
 //     cell is drawn at is the one its nearest point needs, so no primitive in it is ever coarser than the
 //     tolerance allows. A static renderer shown, hidden or destroyed rebakes only its own cell.
+//   - Static ground layers (planes: the land, the grass, the walkways) are not baked into their cells but
+//     into one ground mesh, every layer of every cell, the highest first, drawn after everything else that
+//     is opaque: the grass and the walkways hide the land under them, and what stands on the ground hides
+//     the ground, so the depth test spares those pixels the shading (drawn cell by cell, the land under
+//     a nearer cell was shaded and then painted over by the grass).
 //   - Anything wholly beyond the fog's end is skipped: it would be drawn in the sky's colour.
 // Batches keep their capacity, so a steady scene allocates nothing per frame.
 #pragma once
@@ -161,6 +166,9 @@ class SceneBatcher {
   void Collect(const platform::World& world, const FrameView& view, float groundHeight, DrawList& out);
 
   const std::vector<StaticCell>& cells() const { return cells_; }
+  // Every static ground layer (plane), the highest first; its generation changes with the static scene.
+  const Batch& ground() const { return ground_; }
+  uint64_t groundGeneration() const { return groundGeneration_; }
   const MeshData& mesh(platform::Shape shape, int level) const;
   // The band a cell is drawn at from `view` (see kBandPixelsPerUnit).
   static int BandFor(const StaticCell& cell, const FrameView& view);
@@ -171,6 +179,7 @@ class SceneBatcher {
   void Rebin(const platform::MeshRegistry& registry, float groundHeight);
   void Reset(StaticCell& cell, float groundHeight);  // after its members changed
   void Bake(StaticCell& cell, int band);
+  void BakeGround();
   // The live particles of every running emitter, as small flat notes in the moving stream.
   void AppendParticles(const platform::World& world, const FrameView& view, DrawList& out);
 
@@ -181,6 +190,8 @@ class SceneBatcher {
   const platform::MeshRegistry* seenRegistry_ = nullptr;
   float seenGroundHeight_ = 0.0f;
   uint64_t nextGeneration_ = 1;
+  Batch ground_;
+  uint64_t groundGeneration_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -236,7 +247,7 @@ class Renderer3D {
   SceneBatcher batcher_;
   DrawList list_;
   RibbonDraw ribbons_;  // roads and tracks along the routes
-  GpuMesh moving_, movingShadows_;
+  GpuMesh moving_, movingShadows_, ground_;
   std::vector<std::array<GpuMesh, kStaticBands>> cellMeshes_;
   std::vector<GpuMesh> cellShadows_;
   GLuint meshProgram_ = 0, shadowProgram_ = 0;
