@@ -295,6 +295,40 @@ void AppendPrimitive(const MeshData& mesh, Shape shape, const glm::mat4& m, plat
   for (size_t i = 0; i < mesh.indices.size(); ++i) list[first + i] = base + mesh.indices[i];
 }
 
+void AppendBoxFacing(const MeshData& box, const glm::mat4& m, platform::Color color, Vec3 eye, Batch& out) {
+  const Vec3 ax(m[0]), ay(m[1]), az(m[2]), t(m[3]);
+  const glm::mat3 cof(glm::cross(ay, az), glm::cross(az, ax), glm::cross(ax, ay));
+  // A mirrored or flat box, or a mesh not laid out face by face: all of it, as AppendPrimitive would.
+  if (box.vertices.size() != 24 || box.indices.size() != 36 || !(glm::dot(ax, cof[0]) > 0.0f)) {
+    AppendPrimitive(box, Shape::Box, m, color, out);
+    return;
+  }
+  uint8_t rgba[4];
+  for (int i = 0; i < 4; ++i) rgba[i] = uint8_t(std::lround(std::clamp(color[i], 0.0f, 1.0f) * 255.0f));
+  auto& list = color.w < 0.999f ? out.translucent : out.opaque;
+  for (size_t f = 0; f < 6; ++f) {
+    const MeshVertex& first = box.vertices[4 * f];
+    const Vec3 local(first.normal[0], first.normal[1], first.normal[2]);
+    const Vec3 n = cof * local;
+    const Vec3 centre = t + 0.5f * (ax * local.x + ay * local.y + az * local.z);
+    if (!(glm::dot(n, eye - centre) > 0.0f)) continue;  // turned away (or seen edge-on)
+    const uint32_t base = uint32_t(out.vertices.size());
+    for (size_t i = 4 * f; i < 4 * f + 4; ++i) {
+      const MeshVertex& v = box.vertices[i];
+      const Vec3 p = ax * v.position[0] + ay * v.position[1] + az * v.position[2] + t;
+      DrawVertex& d = out.vertices.emplace_back();
+      d.position[0] = p.x;
+      d.position[1] = p.y;
+      d.position[2] = p.z;
+      d.normal[0] = n.x;
+      d.normal[1] = n.y;
+      d.normal[2] = n.z;
+      std::copy(rgba, rgba + 4, d.color);
+    }
+    for (size_t i = 6 * f; i < 6 * f + 6; ++i) list.push_back(base + box.indices[i] - uint32_t(4 * f));
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // SceneBatcher
 // ---------------------------------------------------------------------------------------------------------
@@ -462,8 +496,11 @@ void SceneBatcher::Collect(const platform::World& world, const FrameView& view, 
     const float radius = BoundRadius(r->shape, m);
     if (SphereVisible(view, centre, radius)) {
       float d = std::max(glm::distance(centre, view.eye) - radius, view.nearClip);
-      AppendPrimitive(mesh(r->shape, LevelFor(r->shape, m, view.pixelsPerUnit / d)), r->shape, m, r->color,
-                      out.moving);
+      if (r->shape == Shape::Box)
+        AppendBoxFacing(mesh(Shape::Box, 0), m, r->color, view.eye, out.moving);
+      else
+        AppendPrimitive(mesh(r->shape, LevelFor(r->shape, m, view.pixelsPerUnit / d)), r->shape, m, r->color,
+                        out.moving);
       ++out.primitives;
     } else {
       ++out.culled;
@@ -495,7 +532,7 @@ void SceneBatcher::AppendParticles(const platform::World& world, const FrameView
       m = glm::rotate(m, phase, Vec3(0.0f, 1.0f, 0.0f));
       m = glm::rotate(m, turn, glm::normalize(Vec3(1.0f, 0.0f, 0.4f)));
       m = glm::scale(m, Vec3(p.size, p.size * 0.12f, p.size * 0.55f));
-      AppendPrimitive(box, Shape::Box, m, p.color, out.moving);
+      AppendBoxFacing(box, m, p.color, view.eye, out.moving);
       ++out.primitives;
     }
   }

@@ -110,6 +110,11 @@ struct ShadowBatch {
 // Appends one primitive at `model` (its world matrix), built from `mesh` (the shape at some level).
 void AppendPrimitive(const MeshData& mesh, platform::Shape shape, const glm::mat4& model,
                      platform::Color color, Batch& out);
+// Appends the faces of a box (`box`: the Box mesh) that turn towards `eye`, three at most: the others
+// would be culled anyway, after costing their vertices and their triangles' set-up, and boxes are most of
+// a crowd's triangles. For what moves only: a static cell is baked for every viewpoint.
+void AppendBoxFacing(const MeshData& box, const glm::mat4& model, platform::Color color, platform::Vec3 eye,
+                     Batch& out);
 
 // ---------------------------------------------------------------------------------------------------------
 // 3. SceneBatcher
