@@ -56,6 +56,17 @@ void main() {
 }
 )";
 
+// The same without the fog, for frames that see nothing as far as its start (FarthestVisible): the fog
+// is most of what each pixel costs a software renderer.
+const char* kMeshFragmentNoFog = R"(
+precision highp float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor;
+}
+)";
+
 const char* kShadowVertex = R"(
 in vec3 aPos;
 in vec2 aCorner;
@@ -208,6 +219,28 @@ FrameView MakeFrameView(const ViewPose& view, int width, int height, float maxDi
   f.pixelsPerUnit = float(std::max(height, 1)) / (2.0f * std::tan(glm::radians(view.fovDegrees) * 0.5f));
   f.maxDistance = maxDistance;
   return f;
+}
+
+float FarthestVisible(const glm::mat4& viewProj, Vec3 eye, float lowestY) {
+  const glm::mat4 inverse = glm::inverse(viewProj);
+  auto unproject = [&](float x, float y, float z) {
+    glm::vec4 p = inverse * glm::vec4(x, y, z, 1.0f);
+    return Vec3(p) / p.w;
+  };
+  float farthest = 0.0f;
+  for (float x : {-1.0f, 1.0f})
+    for (float y : {-1.0f, 1.0f}) {
+      const Vec3 nearPoint = unproject(x, y, -1.0f), farPoint = unproject(x, y, 1.0f);
+      Vec3 end = farPoint;  // the far plane, unless the ground comes first
+      if (farPoint.y < lowestY && nearPoint.y > lowestY) {
+        float t = (lowestY - nearPoint.y) / (farPoint.y - nearPoint.y);
+        end = nearPoint + (farPoint - nearPoint) * t;
+      } else if (nearPoint.y <= lowestY) {
+        end = nearPoint;
+      }
+      farthest = std::max(farthest, glm::distance(eye, end));
+    }
+  return farthest;
 }
 
 bool SphereVisible(const FrameView& view, Vec3 centre, float radius) {
@@ -558,7 +591,7 @@ Renderer3D::~Renderer3D() {
   for (auto& bands : cellMeshes_)
     for (GpuMesh& m : bands) FreeMesh(m);
   for (GpuMesh& m : cellShadows_) FreeMesh(m);
-  glDeleteProgram(meshProgram_);
+  for (const MeshProgram& p : meshPrograms_) glDeleteProgram(p.program);
   glDeleteProgram(shadowProgram_);
   FreeSceneTarget();
   if (stretchVao_) glDeleteVertexArrays(1, &stretchVao_);
@@ -566,15 +599,19 @@ Renderer3D::~Renderer3D() {
 }
 
 void Renderer3D::Init() {
-  meshProgram_ = BuildProgram(kMeshVertex, kMeshFragment, {"aPos", "aNormal", "aColor"});
-  uViewProj_ = glGetUniformLocation(meshProgram_, "uViewProj");
-  uToSun_ = glGetUniformLocation(meshProgram_, "uToSun");
-  uSun_ = glGetUniformLocation(meshProgram_, "uSun");
-  uSky_ = glGetUniformLocation(meshProgram_, "uSky");
-  uGround_ = glGetUniformLocation(meshProgram_, "uGround");
-  uEye_ = glGetUniformLocation(meshProgram_, "uEye");
-  uFogColor_ = glGetUniformLocation(meshProgram_, "uFogColor");
-  uFog_ = glGetUniformLocation(meshProgram_, "uFog");
+  for (int fog = 0; fog < 2; ++fog) {
+    MeshProgram& p = meshPrograms_[fog];
+    p.program =
+        BuildProgram(kMeshVertex, fog ? kMeshFragment : kMeshFragmentNoFog, {"aPos", "aNormal", "aColor"});
+    p.viewProj = glGetUniformLocation(p.program, "uViewProj");
+    p.toSun = glGetUniformLocation(p.program, "uToSun");
+    p.sun = glGetUniformLocation(p.program, "uSun");
+    p.sky = glGetUniformLocation(p.program, "uSky");
+    p.ground = glGetUniformLocation(p.program, "uGround");
+    p.eye = glGetUniformLocation(p.program, "uEye");
+    p.fogColor = glGetUniformLocation(p.program, "uFogColor");
+    p.fog = glGetUniformLocation(p.program, "uFog");
+  }
 
   shadowProgram_ = BuildProgram(kShadowVertex, kShadowFragment, {"aPos", "aCorner", "aAlpha"});
   ribbons_.Init();
@@ -798,19 +835,23 @@ void Renderer3D::DrawScene(const platform::World& world, const ViewPose& view, i
   glFrontFace(GL_CW);  // the view matrix mirrors (see view.h), so outward faces arrive clockwise
   glDisable(GL_BLEND);
 
-  glUseProgram(meshProgram_);
-  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &frame.viewProj[0][0]);
-  glUniform3f(uToSun_, light_.toSun.x, light_.toSun.y, light_.toSun.z);
-  glUniform3f(uSun_, light_.sun.x, light_.sun.y, light_.sun.z);
-  glUniform3f(uSky_, light_.sky.x, light_.sky.y, light_.sky.z);
-  glUniform3f(uGround_, light_.ground.x, light_.ground.y, light_.ground.z);
-  glUniform3f(uEye_, view.position.x, view.position.y, view.position.z);
-  glUniform3f(uFogColor_, light_.clear.x, light_.clear.y, light_.clear.z);
-  glUniform2f(uFog_, light_.fogStart, light_.fogEnd);
+  // Nothing drawn lies below the lowest ground layer (a few hundredths under the ground), so a view whose
+  // every ray meets that before the fog starts needs no fog: the park seen from above.
+  fogged_ = FarthestVisible(frame.viewProj, view.position, light_.groundHeight - 0.5f) > light_.fogStart;
+  const MeshProgram& mesh = meshPrograms_[fogged_ ? 1 : 0];
+  glUseProgram(mesh.program);
+  glUniformMatrix4fv(mesh.viewProj, 1, GL_FALSE, &frame.viewProj[0][0]);
+  glUniform3f(mesh.toSun, light_.toSun.x, light_.toSun.y, light_.toSun.z);
+  glUniform3f(mesh.sun, light_.sun.x, light_.sun.y, light_.sun.z);
+  glUniform3f(mesh.sky, light_.sky.x, light_.sky.y, light_.sky.z);
+  glUniform3f(mesh.ground, light_.ground.x, light_.ground.y, light_.ground.z);
+  glUniform3f(mesh.eye, view.position.x, view.position.y, view.position.z);
+  glUniform3f(mesh.fogColor, light_.clear.x, light_.clear.y, light_.clear.z);
+  glUniform2f(mesh.fog, light_.fogStart, light_.fogEnd);
   DrawRange(moving_, false);  // first: the figures near the eye hide some of the scenery behind them
   for (const CellDraw& d : list_.cells) DrawRange(cellMeshes_[size_t(d.cell)][size_t(d.band)], false);
   ribbons_.Draw(world, frame.viewProj, view.position, light_);
-  glUseProgram(meshProgram_);
+  glUseProgram(mesh.program);
   DrawRange(ground_, false);  // last: what stands on it hides most of it
 
   glEnable(GL_BLEND);
@@ -824,7 +865,7 @@ void Renderer3D::DrawScene(const platform::World& world, const ViewPose& view, i
   DrawRange(movingShadows_, false);
   glEnable(GL_CULL_FACE);
 
-  glUseProgram(meshProgram_);
+  glUseProgram(mesh.program);
   DrawRange(ground_, true);
   for (const CellDraw& d : list_.cells) DrawRange(cellMeshes_[size_t(d.cell)][size_t(d.band)], true);
   DrawRange(moving_, true);

@@ -72,6 +72,11 @@ struct FrameView {
 FrameView MakeFrameView(const ViewPose& view, int viewportWidth, int viewportHeight,
                         float maxDistance = 1e30f);
 
+// The farthest any point of the view can be from `eye`, given that nothing lies below `lowestY`: where
+// the view's corner rays meet that height, or its far plane where they do not (a bound: the farthest point
+// of what the frustum keeps above that height is one of those).
+float FarthestVisible(const glm::mat4& viewProj, platform::Vec3 eye, float lowestY);
+
 // Whether any part of the sphere or the box (centre, half extents) may show.
 bool SphereVisible(const FrameView& view, platform::Vec3 centre, float radius);
 bool BoxVisible(const FrameView& view, platform::Vec3 centre, platform::Vec3 halfExtents);
@@ -230,6 +235,7 @@ class Renderer3D {
   LightSettings& light() { return light_; }
   const DrawList& lastDrawList() const { return list_; }
   int lastDrawCalls() const { return drawCalls_; }
+  bool lastFogged() const { return fogged_; }  // whether the last frame saw as far as the fog
 
  private:
   struct GpuMesh {
@@ -255,9 +261,13 @@ class Renderer3D {
   GpuMesh moving_, movingShadows_, ground_;
   std::vector<std::array<GpuMesh, kStaticBands>> cellMeshes_;
   std::vector<GpuMesh> cellShadows_;
-  GLuint meshProgram_ = 0, shadowProgram_ = 0;
-  GLint uViewProj_ = -1, uToSun_ = -1, uSun_ = -1, uSky_ = -1, uGround_ = -1, uEye_ = -1, uFogColor_ = -1,
-        uFog_ = -1;
+  struct MeshProgram {
+    GLuint program = 0;
+    GLint viewProj = -1, toSun = -1, sun = -1, sky = -1, ground = -1, eye = -1, fogColor = -1, fog = -1;
+  };
+  MeshProgram meshPrograms_[2];  // without and with the fog
+  bool fogged_ = true;
+  GLuint shadowProgram_ = 0;
   GLint uShadowViewProj_ = -1, uShadowStrength_ = -1;
   int drawCalls_ = 0;
 

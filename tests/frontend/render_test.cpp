@@ -283,6 +283,42 @@ TEST(SceneBatcher, DrawsTheLiveParticlesOfRunningEmittersWhereTheyAre) {
   EXPECT_EQ(s.Collect().primitives, 0u);
 }
 
+// The farthest a view can see, above the lowest ground: no ray through the screen meets that height
+// farther away, and the bound is tight where every corner ray meets it; a view of the horizon reaches its
+// far plane.
+TEST(FrameView, FarthestVisibleBoundsEveryRayThroughTheScreen) {
+  struct Case {
+    const char* what;
+    Vec3 eye, target;
+    bool horizon;
+  };
+  for (Case c : {Case{"straight down", {0, 20, 0}, {0, 0, 0.01f}, false},
+                 Case{"the park's follow view", {3, 15.3f, -12.9f}, {3, 1, 0}, false},
+                 Case{"low and far ahead", {0, 6, -10}, {0, 0, 30}, true}}) {
+    SCOPED_TRACE(c.what);
+    frontend::ViewPose pose = frontend::LookAtPose(c.eye, c.target, 50.0f);
+    pose.farClip = 300.0f;
+    const frontend::FrameView view = frontend::MakeFrameView(pose, 540, 960);
+    const float lowest = -0.5f;
+    const float bound = frontend::FarthestVisible(view.viewProj, c.eye, lowest);
+    const glm::mat4 inverse = glm::inverse(view.viewProj);
+    float sampled = 0.0f;
+    for (int i = 0; i <= 20; ++i)
+      for (int j = 0; j <= 20; ++j) {
+        glm::vec4 n = inverse * glm::vec4(i / 10.0f - 1.0f, j / 10.0f - 1.0f, -1.0f, 1.0f);
+        glm::vec4 f = inverse * glm::vec4(i / 10.0f - 1.0f, j / 10.0f - 1.0f, 1.0f, 1.0f);
+        Vec3 a = Vec3(n) / n.w, b = Vec3(f) / f.w;
+        Vec3 end = b.y < lowest ? a + (b - a) * ((lowest - a.y) / (b.y - a.y)) : b;
+        sampled = std::max(sampled, glm::distance(c.eye, end));
+      }
+    EXPECT_GE(bound, sampled * 0.9999f);
+    if (c.horizon)
+      EXPECT_GT(bound, 250.0f);
+    else
+      EXPECT_LT(bound, sampled * 1.02f);
+  }
+}
+
 // A moving box keeps exactly the triangles of the whole box that face the eye, wherever the eye is and
 // however the box is turned and stretched; a mirrored box is drawn whole (its winding is turned).
 TEST(SceneBatcher, AMovingBoxKeepsTheFacesTurnedToTheEyeAndNoOther) {
