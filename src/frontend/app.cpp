@@ -59,7 +59,7 @@ const char* kUsage =
     "                     --screenshot, --script, --bench-frames, the demo and in a browser)\n"
     "  --no-splash        open on the game at once\n"
     "  --render-scale S   draw the 3D scene at S (0.25..1) of the screen's width and height and stretch\n"
-    "                     it, or 'auto': lower it (to 0.4) while frames are too slow, raise it again\n"
+    "                     it, or 'auto': lower it (to 0.3) while frames are too slow, raise it again\n"
     "                     when they keep up (default 1; auto in a browser). The interface stays sharp.\n";
 
 bool ParseInt(std::string_view text, long long lo, long long hi, long long& out) {

@@ -787,8 +787,8 @@ void Renderer3D::Draw(const platform::World& world, const ViewPose& view, int wi
   BindSceneTarget(w, h);
   DrawScene(world, view, w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(screenFramebuffer_));
-  // Nothing of the screen's last frame is needed: saying so spares a tiled GPU reading it back.
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // No clear: the stretch writes every pixel's colour and depth (and a browser hands each frame a
+  // cleared canvas of its own), so a clear would only fill the screen once more.
   Stretch(width, height);
 }
 

@@ -10,7 +10,8 @@
 //
 // Following the frame time (auto):
 //   - frames are judged a window at a time (kWindow of them), by their mean interval; one frame counts as
-//     at most kLongestFrame budgets, so a single stall (the page hidden, a level loading) moves nothing;
+//     at most kLongestFrame budgets (as one missed frame), so a single stall (the page hidden, a level
+//     loading) steps nothing down;
 //   - a window slower than kSlowerThan budgets steps the scale down at once (to no less than the minimum);
 //   - windows within kFasterThan budgets are good; after `riseWait` good windows in a row it steps up;
 //   - a rise that is followed by a slow window within kFailedRiseWindows was too much: it steps back down
@@ -20,7 +21,7 @@
 // Under vsync a frame that keeps up takes the display's interval whatever the scale, so the frame time
 // alone cannot tell how much room is left: a rise is a trial, and the doubling wait is the hysteresis.
 // A frame missed under vsync adds a whole interval, so a window's mean counts its missed frames: over
-// kSlowerThan is three or more of 30 (under 55 frames/s), within kFasterThan one at most.
+// kSlowerThan is two or more of 30 (under 57 frames/s), within kFasterThan none; one holds the scale.
 #pragma once
 
 #include <string>
@@ -30,12 +31,12 @@ namespace frontend {
 
 class RenderScale {
  public:
-  static constexpr float kMinimum = 0.4f;       // auto never goes lower (the picture gets too soft)
+  static constexpr float kMinimum = 0.3f;       // auto never goes lower (the picture gets too soft)
   static constexpr float kStep = 0.1f;          // one step of auto
   static constexpr int kWindow = 30;            // frames per decision (half a second at 60)
-  static constexpr double kSlowerThan = 1.1;    // budgets: a window this slow steps down
-  static constexpr double kFasterThan = 1.04;   // budgets: a window this fast is good
-  static constexpr double kLongestFrame = 3.0;  // budgets one frame can weigh
+  static constexpr double kSlowerThan = 1.05;   // budgets: a window this slow steps down
+  static constexpr double kFasterThan = 1.02;   // budgets: a window this fast is good
+  static constexpr double kLongestFrame = 2.0;  // budgets one frame can weigh
   static constexpr int kFirstRiseWait = 4;      // good windows before a rise (2 s at 60)
   static constexpr int kLongestRiseWait = 64;   // ... after failed rises (about half a minute)
   static constexpr int kFailedRiseWindows = 2;  // a slow window this soon after a rise undoes it
@@ -57,7 +58,7 @@ class RenderScale {
   int riseWait() const { return riseWait_; }
 
  private:
-  static constexpr int kLowestLevel = 6;  // steps from 1 down to kMinimum
+  static constexpr int kLowestLevel = 7;  // steps from 1 down to kMinimum
 
   float scale_ = 1.0f;
   bool auto_ = false;

@@ -39,13 +39,13 @@ TEST(RenderScale, AutoStepsDownWhileSlowAndUpAgainWithAWaitThatDoublesAfterARise
     std::vector<Frames> runs;
     const char* scales;  // after each window
   };
-  const double slow = 25.0, good = 16.7, tight = 17.9;
+  const double slow = 25.0, good = 16.7, tight = 17.2;
   const Case cases[] = {
       {"slow frames step down a window at a time, never below the minimum",
-       {{8 * kW, slow}},
-       "9 8 7 6 5 4 4 4"},
+       {{9 * kW, slow}},
+       "9 8 7 6 5 4 3 3 3"},
       {"a frame each way of a window's end decides nothing early", {{kW - 1, slow}}, ""},
-      {"a stall counts as three budgets at most: one in a good window moves nothing",
+      {"a stall counts as two budgets at most: one in a good window steps nothing down",
        {{kW - 1, good}, {1, 2000.0}, {kW, good}},
        "10 10"},
       {"two slow windows, then the scale comes back only after four good ones",
