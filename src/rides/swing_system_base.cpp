@@ -21,6 +21,7 @@ using Scripts::Systems::Customers::IWaitingLine;
 void SwingSystemBase::Awake() {
   _profitIncreased = platform::PlayerPrefs::GetInt(PrefKeys::ProfitIncreased, 0) == 1;
   _priceKey = PrefKeys::CashPerCustomer(EnumName(swingStyle));
+  _configuredCash = cashPerCustomer;
   // Upgrades only raise the price from its configured value up to the cap: anything else stored is damaged.
   cashPerCustomer =
       platform::PlayerPrefs::GetInt(_priceKey, cashPerCustomer, std::min(cashPerCustomer, maxItCanGive),
@@ -36,6 +37,7 @@ void SwingSystemBase::Start() {
 void SwingSystemBase::OnEnable() {
   // A ride bought while the profit boost runs was not listening when it started.
   _profitIncreased = platform::PlayerPrefs::GetInt(PrefKeys::ProfitIncreased, 0) == 1;
+  TakeUpClaimedUpgrades();
   EventsManager::OnItemUnlocked.Add(this, &SwingSystemBase::UpdateWaitingLines);
   EventsManager::OnTimedBaseReward.Add(this, &SwingSystemBase::CheckForReward);
   EventsManager::OnUpgradeThePlayer.Add(this, &SwingSystemBase::IncrementTheCashPerCustomer);
@@ -74,6 +76,18 @@ void SwingSystemBase::UpdateWaitingLines(Scripts::Interfaces::IPurchase& /*item*
 
 void SwingSystemBase::CheckForReward(RewardedType obj, bool toGive) {
   if (obj == RewardedType::Profit) _profitIncreased = toGive;
+}
+
+// A rank's reward claimed while this ride was not yet bought (or switched off) reached no listener: every
+// claim is counted, and the price is at least what those claims would have made of the configured one.
+void SwingSystemBase::TakeUpClaimedUpgrades() {
+  const int claimed = std::max(
+      0, platform::PlayerPrefs::GetInt(PrefKeys::UpgradesClaimed(EnumName(XpUpgradeType::SwingReward)), 0));
+  const int due = static_cast<int>(std::min<long long>(static_cast<long long>(_configuredCash) + claimed,
+                                                       std::max(_configuredCash, maxItCanGive)));
+  if (due <= cashPerCustomer) return;
+  cashPerCustomer = due;
+  platform::PlayerPrefs::SetInt(_priceKey, cashPerCustomer);
 }
 
 void SwingSystemBase::IncrementTheCashPerCustomer(XpUpgradeType obj) {
