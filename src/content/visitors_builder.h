@@ -7,6 +7,7 @@
 // simulator's visitor commands and dump fields read what was built in World::Get<AttractionsContent>().
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ class Utility;
 namespace Scripts::Systems {
 class CashGenerationSystem;
 class EntryBoothReception;
+class ReceptionBase;
 class SwingReception;
 class ShopMachine;
 class SwingSimple;
@@ -57,6 +59,10 @@ class AttractionsContent {
     platform::Ref<Scripts::Systems::CashGenerationSystem> pile;
   };
   std::vector<Shop> shops;  ///< in the order of the park document
+  // The booths' ladders of extra lines (the node holding each one's manager, by the booth's spot name) and the
+  // extra lines' booths, in the order built.
+  std::map<std::string, platform::Ref<platform::Node>, std::less<>> ladders;
+  std::vector<platform::Ref<Scripts::Systems::ReceptionBase>> ladderBooths;
   platform::Ref<Scripts::Systems::EntryBoothReception> entry;
   platform::Ref<Scripts::Systems::Customers::WaitingLine> entryLine;
   platform::Ref<Scripts::Systems::CashGenerationSystem> entryPile;

@@ -31,6 +31,12 @@ void SwingSystemBase::Awake() {
 }
 
 void SwingSystemBase::Start() {
+  // A line bought in an earlier session is switched on before the ride first runs: it queues from the start,
+  // not only after the next unlock somewhere in the park.
+  for (IWaitingLine* l : node().GetComponentsInChildren<IWaitingLine>())
+    if (std::none_of(waitingLines.begin(), waitingLines.end(),
+                     [l](const platform::Ref<IWaitingLine>& have) { return have.get() == l; }))
+      waitingLines.emplace_back(l);
   if (auto* registry = Scripts::Managers::IRidesRegistry::Instance.get()) registry->AddRideInTheList(*this);
 }
 
