@@ -61,8 +61,8 @@ TEST_F(LinesScenario, TheEntrysExtraLineIsBoughtFilledServedAndKept) {
   EXPECT_GT(again["booths"]["EntryBooth1"]["line"][0].get<int>(), 0);
 }
 
-// The ladder after the line: the line's helper is offered (the booth's own helper spot staffs line 0), and
-// hired, it staffs the second line's booth and not the first.
+// The ladder after the line: the line's helper is offered (the booth's own helper spot staffs line 0);
+// hired, it staffs the second line's booth and not the first, and serves the visitors who queue there.
 TEST_F(LinesScenario, AfterTheLineItsHelperIsHiredForItsOwnBooth) {
   std::vector<json> d =
       Run(kParkWithBooths +
@@ -70,13 +70,22 @@ TEST_F(LinesScenario, AfterTheLineItsHelperIsHiredForItsOwnBooth) {
           "ads always\nmove-player-to Hire_MerryGoRoundHelper1\nwait 0.5\npress AdBtn\nstep 1\n"
           "ads complete\nwait 0.5\nmove-player-to 0 -22\nwait 1\n"
           "move-player-to Hire_MerryGoRoundHelper1\nwait 0.5\npress AdBtn\nstep 1\n"
-          "ads complete\nwait 0.5\nmove-player-to 0 -22\nwait 1\ndump\n");
-  ASSERT_EQ(d.size(), 2u) << Err();
+          "ads complete\nwait 0.5\nmove-player-to 0 -22\nwait 1\ndump\n"
+          // The entry admits by itself (its helper hired), nobody serves the ride's first line.
+          "move-player-to Hire_TicketHelper\nwait 0.5\npress AdBtn\nstep 1\nads complete\nwait 0.5\n"
+          "move-player-to 0 -22\nwait 1\nmove-player-to Hire_TicketHelper\nwait 0.5\npress AdBtn\nstep 1\n"
+          "ads complete\nwait 0.5\nmove-player-to 0 -22\nvisitors add 30\nwait 90\ndump\n");
+  ASSERT_EQ(d.size(), 3u) << Err();
   EXPECT_EQ(d[0]["helpers"]["Hire_MerryGoRoundHelper1"]["hired"], false);
   EXPECT_EQ(d[1]["spots"]["Line_MerryGoRound1"]["unlocked"], true);
   EXPECT_EQ(d[1]["helpers"]["Hire_MerryGoRoundHelper1"]["hired"], true);
   EXPECT_EQ(d[1]["booths"]["MerryGoRoundBooth1"]["helper"], true);
   EXPECT_EQ(d[1]["booths"]["MerryGoRoundBooth"]["helper"], false);
+  // With the first line full and unserved, visitors take the second one and its helper serves them.
+  const json& busy = d[2];
+  EXPECT_EQ(busy["booths"]["MerryGoRoundBooth"]["line"][0], 6);
+  EXPECT_EQ(busy["booths"]["MerryGoRoundBooth"]["served"], 0);
+  EXPECT_GT(busy["booths"]["MerryGoRoundBooth1"]["served"].get<int>(), 0);
 }
 
 }  // namespace
