@@ -101,11 +101,18 @@ TEST_F(LadderLayout, ExtraLinesKeepClearOfWhatStandsBesideThem) {
   if (Node* invest = world().Find("InvestmentSpots"))
     for (Node* n : invest->children()) others.push_back(Square(n->name(), *n, kPad));
   // Where visitors stand in every line (the first lines' too: a helper spot must not stand in one).
-  for (auto* l : world().FindObjectsOfType<Scripts::Systems::Customers::WaitingLine>(true))
-    for (Node* p : l->waitingPoints) {
+  // A line not yet bought has not laid its points out: they stand as the line will lay them.
+  using Scripts::Systems::Customers::WaitingLine;
+  for (auto* l : world().FindObjectsOfType<WaitingLine>(true))
+    for (size_t k = 0; k < l->waitingPoints.size(); ++k) {
+      Node* p = l->waitingPoints[k];
       const Node* ladder = LadderOf(*p);
       const Node* owner = ladder ? ladder->parent() : l->node().parent();  // the ride's item
-      add(Square((owner ? owner->name() + "/" : "") + l->node().name() + "/" + p->name(), *p, kPerson), *p);
+      Vec3 at = p->parent()->TransformPoint(
+          Vec3(0.0f, 0.0f, WaitingLine::kStartingVal - WaitingLine::kSpacing * static_cast<float>(k)));
+      Box b{(owner ? owner->name() + "/" : "") + l->node().name() + "/" + p->name(),
+            Vec2(at.x, at.z) - kPerson * 0.5f, Vec2(at.x, at.z) + kPerson * 0.5f};
+      add(b, *p);
     }
   // Footprints: rides, kiosks, decoration and walls.
   for (auto* o : world().FindObjectsOfType<platform::NavObstacle>(true)) {
