@@ -1,7 +1,9 @@
 // visitors_builder.h — builds the park's attractions, booths and visitors from ParkDef::attractions: each
 // ride on the item its unlock spot switches on (seats, boarding and exit points, a waiting line, a booth
-// with its service spot and cash pile, the ride's motion), the entry booth at the gate with its line, the
-// registry of rides and the areas, the population manager, the VIP car, and the visitor templates.
+// with its service spot and cash pile, the ride's motion), the entry booth at the gate with its line, each
+// booth's ladder of extra lines (its "Lines" node: the manager, each extra line with its booth, the line's
+// unlock spot and the helper spots), the registry of rides and the areas, the population manager, the VIP
+// car, and the visitor templates.
 //
 // Who calls it: content::BuildPark (after the spots and helpers exist, before the park is switched on); the
 // simulator's visitor commands and dump fields read what was built in World::Get<AttractionsContent>().
