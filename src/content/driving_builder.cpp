@@ -660,6 +660,7 @@ void BuildDriving(World& w, Node& root, ParkContent& park, const ParkInterface& 
   manager.transitionPanel = dui.transition;
   manager.randomEmojis = dui.emojis;
   manager.broughtText = dui.broughtText;
+  manager.fareText = dui.fareText;
   manager.cashBar = ui.arcade->FindChild("CashBar");
   manager.reloadBtn = dui.reload;
   manager.transitionAnim = dui.modeChange;
