@@ -39,8 +39,9 @@ DrivingInterface BuildDrivingInterface(World& w, Node& parent) {
   fill.type = platform::Image::Type::Filled;
   fill.fillMethod = platform::Image::FillMethod::Horizontal;
   fill.SetFillAmount(0.0f);
-  AddLabel(w, bar, "RouteLabel", "ROUTE", Vec2(-30.0f, -78.0f), Vec2(200.0f, 60.0f), 40.0f);
-  auto& number = AddLabel(w, bar, "RouteNumber", "1", Vec2(70.0f, -78.0f), Vec2(100.0f, 60.0f), 48.0f);
+  // The route's number well clear of the bar's lower edge (a gap of about half the bar's height).
+  AddLabel(w, bar, "RouteLabel", "ROUTE", Vec2(-30.0f, -100.0f), Vec2(200.0f, 60.0f), 40.0f);
+  auto& number = AddLabel(w, bar, "RouteNumber", "1", Vec2(70.0f, -100.0f), Vec2(100.0f, 60.0f), 48.0f);
   auto& progress = bar.AddComponent<Scripts::Managers::ProgressBar>();
   progress.progressBar = &fill;
   progress.levelNumberText = &number;
