@@ -56,6 +56,7 @@ constexpr float kGroundMargin = 70.0f;  // grass beyond the route's bounds on ev
 // Road drawn on behind the route's start, straight along its first direction: the bus starts a few units
 // in, and the view behind it reaches about 15 units back. Only drawn: no follower ever drives on it.
 constexpr float kLeadIn = 40.0f;
+constexpr float kLookNearer = 0.6f;  // the camera manager's short look stands this share of the park's offset
 constexpr float kBusWidth = 2.6f;
 constexpr float kBusHeight = 2.6f;
 constexpr float kTailLength = 2.0f;  // the bus's tail volume, the part that wagons hook onto
@@ -677,8 +678,18 @@ void BuildDriving(World& w, Node& root, ParkContent& park, const ParkInterface& 
   dui.transitionButton->AddListener([m = &manager] { m->CloseTransition(); });
   d.ui = &manager;
   auto& cameras = uiNode.AddComponent<Scripts::Managers::CameraManager>();
-  if (Node* playerCam = w.Find("PlayerCamera"))
-    cameras.arcadeCamera = playerCam->GetComponent<platform::VirtualCamera>();
+  // Built under the inactive root, which a search of the world (active nodes only) does not see.
+  if (Node* playerCam = root.FindChild("PlayerCamera"))
+    if (auto* park = playerCam->GetComponent<platform::VirtualCamera>()) {
+      cameras.arcadeCamera = park;
+      // The short look at the VIP car: the park's angle, nearer.
+      auto& zoom = w.CreateNode("LookCamera", &uiNode).AddComponent<platform::VirtualCamera>();
+      zoom.followOffset = park->followOffset * kLookNearer;
+      zoom.fieldOfView = park->fieldOfView;
+      zoom.followDamping = park->followDamping;
+      zoom.SetPriority(Scripts::Managers::CameraManager::kParked);
+      cameras.zoomCamera = &zoom;
+    }
   cameras.busCamera = &busCamera;
   cameras.mainCamera = platform::Camera::main();
   reviveFx.follow = nullptr;
