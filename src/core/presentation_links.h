@@ -2,8 +2,9 @@
 // hiring panel, the end-of-drive summary, a short camera zoom and the shine on an interface element.
 //
 // The audio manager, the particles manager, the hiring panel, the interface manager and the camera manager
-// implement these and publish themselves in Instance; until one is published (a test world without it, a scene being torn down) callers skip the
-// step, as they do for any manager not yet published.
+// implement these and publish themselves in Instance; until one is published (a test world without it, a
+// scene being torn down) callers skip the step, as they do for any manager not yet published. The shine
+// has no Instance: its owner holds the one on its element.
 #pragma once
 
 #include "platform/scene.h"
