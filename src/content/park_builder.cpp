@@ -1,5 +1,7 @@
 #include "content/park_builder.h"
 
+#include "presentation/effects.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -245,6 +247,7 @@ void BuildCamera(World& w, Node& root, const ParkDef& park, Node& player) {
   cam.SetTag("MainCamera");
   auto& camera = cam.AddComponent<platform::Camera>();
   camera.fieldOfView = park.camera.fieldOfView;
+  cam.AddComponent<Scripts::Effects::Effect>();  // the colour-channel pass; all three channels kept
   Node& vcam = w.CreateNode("PlayerCamera", &root);
   auto& v = vcam.AddComponent<platform::VirtualCamera>();
   v.follow = &player;

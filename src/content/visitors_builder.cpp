@@ -434,6 +434,12 @@ void BuildPopulation(World& w, Node& root, ParkContent& c, AttractionsContent& a
   persons.vipCustomerMovePos = &Place(w, "VipCarStop", visitors, v.vipCarStop);
   persons.vipCustomerSpawnPos = persons.vipCarStartPos;
   a.persons = &persons;
+  // The VIP-showing pile's cue (its second pick-up with cash) brings the first VIP, shown by the camera.
+  for (auto& pile : c.piles)
+    if (pile && pile->useForVipShowing)
+      pile->pickedCash.push_back([ref = platform::Ref<Scripts::Managers::PersonsManager>(&persons)] {
+        if (ref) ref->SpawnVipCustomer();
+      });
 }
 
 }  // namespace

@@ -73,12 +73,6 @@ void XpSystem::OnDestroy() {
   if (Instance.get() == this) Instance = nullptr;
 }
 
-void XpSystem::Update() {
-  if (!shineAnimator || !shineAnimator->enabled()) return;
-  _shineTime = std::fmod(_shineTime + platform::Time::deltaTime(), kShineSeconds);
-  shineAnimator->SetLocation(_shineTime / kShineSeconds);
-}
-
 XpUpgradeType XpSystem::NextUpgrade() const {
   if (!upgradeData || upgradeData->upgradesToGive.empty()) return XpUpgradeType::PlayerSpeed;
   return upgradeData->upgradesToGive[static_cast<size_t>(_curXpUpgradeIndex)];
@@ -183,10 +177,7 @@ void XpSystem::CheckForShowing(ActionType action) {
 void XpSystem::ShowThePanel() { SetActive(myPanel, true); }
 
 void XpSystem::SetShine(bool on) {
-  if (!shineAnimator) return;
-  shineAnimator->SetEnabled(on);
-  _shineTime = 0.0f;
-  shineAnimator->SetLocation(0.0f);
+  if (auto* shine = shineAnimator.get()) shine->SetAnimation(on);
 }
 
 void XpSystem::SetGuide(bool on) { SetActive(guidingIcon, on); }
