@@ -180,6 +180,17 @@ void BuildOnBoarding(platform::World& w, Node& root, ParkContent& c) {
         if (a->rides[i].booth) m.firstSwingServePoint = &a->rides[i].booth->node();
       }
   if (Node* area = root.FindChild("BusArea")) m.busTrigger = area->FindChild("BusEntry");
+  // The entry booth's and the first ride's extra lines wait until the build order has begun.
+  if (a) {
+    auto held = [a](const std::string& spot) -> Node* {
+      auto it = a->ladders.find(spot);
+      Node* n = it != a->ladders.end() ? it->second.get() : nullptr;
+      if (n) n->SetActive(false);
+      return n;
+    };
+    m.entryBothLines = held(def.entry);
+    m.firstSwingLines = held(def.firstSwing);
+  }
   for (size_t s : def.buildOrder) {
     Scripts::Profiles::Purchase::UnlockProfile* spot = c.spots[s].get();
     Scripts::OnBoarding::GuidedSpot g;

@@ -139,6 +139,9 @@ void XpSystem::ClaimTheXp() {
   Store(false);
   RefreshRank();
   const XpUpgradeType type = NextUpgrade();
+  // Counted before anyone hears it: a ride bought later was not listening and takes its share from here.
+  const std::string claimed = PrefKeys::UpgradesClaimed(Helpers::Enum::EnumName(type));
+  platform::PlayerPrefs::SetInt(claimed, platform::PlayerPrefs::GetInt(claimed, 0) + 1);
   EventsManager::UpgradeThePlayerEvent(type);
   if (upgradePanel) upgradePanel->ShowUpgradePanel(_myRankCount, type);
   const int cycle = upgradeData ? static_cast<int>(upgradeData->upgradesToGive.size()) : 1;
