@@ -43,7 +43,7 @@ constexpr float kLongestStep = 1.0f / 20.0f;
 
 const char* kUsage =
     "usage: parkline [--data-dir DIR] [--assets DIR] [--seed N] [--size WxH] [--screenshot FILE]\n"
-    "                [--frames N] [--bench-frames N] [--demo] [--demo-crowd N] [--no-overlay]\n"
+    "                [--frames N] [--bench-frames N] [--demo] [--demo-crowd N] [--overlay | --no-overlay]\n"
     "                [--splash | --no-splash] [--render-scale auto|X]\n"
     "  --data-dir DIR     where preferences and saves live (default $XDG_DATA_HOME/parkline)\n"
     "  --assets DIR       the content to play (default: the assets shipped beside the program)\n"
@@ -55,6 +55,7 @@ const char* kUsage =
     "  --demo             show the demo park instead of the game\n"
     "  --demo-crowd N     add N walking figures to the demo scene\n"
     "  --overlay          show the frame counter (frame number and frames per second)\n"
+    "  --no-overlay       hide it (the default)\n"
     "  --splash           open on the start-up screen, which loads the game (the default, except with\n"
     "                     --screenshot, --script, --bench-frames, the demo and in a browser)\n"
     "  --no-splash        open on the game at once\n"
