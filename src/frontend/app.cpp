@@ -240,7 +240,13 @@ void App::HandleEvents(platform::World& world) {
   window_.PollEvents(events_);
   if (events_.quit) quit_ = true;
   afterFrame_.clear();
-  if (script_.loaded()) script_.Step(events_, window_.pixelScale(), afterFrame_);
+  if (script_.loaded()) {
+    ScriptFrame frame;
+    frame.pixelScale = window_.pixelScale();
+    frame.drawable = {float(window_.drawableWidth()), float(window_.drawableHeight())};
+    frame.world = &world;
+    script_.Step(events_, frame, afterFrame_);
+  }
   UpdateScreen(world);
 
   auto& input = world.Get<platform::Input>();
