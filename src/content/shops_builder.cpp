@@ -80,8 +80,16 @@ void AddDrinksDelivery(World& w, ParkContent& c, Node& item, const TruckDef& t,
   stack.stackingPos->SetLocalPosition(Vec3(-0.3f, 0.9f, -0.7f));
   stack.pickPoint = &truck;
   stack.dropPoint = shop.triggerHandler;
-  stack.markerArrow = &AddMesh(w, car, "Arrow", platform::Shape::Box, Vec3(0.0f, 2.4f, 0.0f),
-                               Vec3(0.2f, 0.2f, 0.6f), platform::Color(1.0f, 0.84f, 0.3f, 1.0f));
+  // The arrow over the car, a shaft and a flat cone ahead of it; the stack turns it toward the way to go.
+  const platform::Color arrowColor(1.0f, 0.84f, 0.3f, 1.0f);
+  Node& arrow = w.CreateNode("Arrow", &car);
+  arrow.SetLocalPosition(Vec3(0.0f, 2.2f, 0.0f));
+  AddMesh(w, arrow, "Shaft", platform::Shape::Box, Vec3(0.0f, 0.0f, -0.2f), Vec3(0.3f, 0.15f, 0.8f),
+          arrowColor);
+  Node& tip = AddMesh(w, arrow, "Tip", platform::Shape::Cone, Vec3(0.0f, 0.0f, 0.45f), Vec3(0.7f, 0.6f, 0.7f),
+                      arrowColor);
+  tip.SetLocalEulerAngles(Vec3(90.0f, 0.0f, 0.0f));
+  stack.markerArrow = &arrow;
   truck.SetActive(false);
   car.SetActive(false);
 }
@@ -145,7 +153,8 @@ namespace {
 using platform::Vec2;
 
 // The restock panel: a box in the lower half of the screen; the choice (play, video), the play view's
-// hint and progress bar, and after the game a video for more and a give-up button.
+// hint and progress bar, and after the game a video for more and a give-up button where the hint was, all
+// inside the box.
 Systems::ItemAdditionPanel& BuildRestockPanel(World& w, Node& canvas, Node& owner) {
   auto& panel = owner.AddComponent<Systems::ItemAdditionPanel>();
   Node& box = platform::CreateUiNode(w, "RestockPanel", canvas, Vec2(0.0f, -420.0f), Vec2(900.0f, 620.0f));
@@ -154,11 +163,14 @@ Systems::ItemAdditionPanel& BuildRestockPanel(World& w, Node& canvas, Node& owne
   panel.currentItemText = &AddLabel(w, box, "Title", "", Vec2(0.0f, 230.0f), Vec2(860.0f, 90.0f), 64.0f);
   Node& choice = platform::CreateUiNode(w, "ActionBar", box, Vec2(0.0f, 0.0f), Vec2(860.0f, 300.0f));
   panel.actionBar = &choice;
-  panel.playBtn = &AddButton(w, choice, "RestockPlay", "PLAY", Vec2(-210.0f, 0.0f), Vec2(380.0f, 150.0f));
+  panel.playBtn = &AddButton(w, choice, "RestockPlay", "PLAY", Vec2(-215.0f, 0.0f), Vec2(400.0f, 150.0f));
   panel.playText = panel.playBtn->node().FindChild("Text")->GetComponent<platform::Label>();
-  panel.adBtn = &AddButton(w, choice, "RestockVideo", "VIDEO", Vec2(210.0f, 0.0f), Vec2(380.0f, 150.0f));
+  // The shops' play texts run to thirteen letters ("Get Ice Cream"): smaller than a button's usual text, so
+  // that they stay inside the button on a narrow phone.
+  panel.playText->fontSize = 44.0f;
+  panel.adBtn = &AddButton(w, choice, "RestockVideo", "VIDEO", Vec2(215.0f, 0.0f), Vec2(400.0f, 150.0f));
   panel.itemsAfterAdText =
-      &AddLabel(w, choice, "ItemsAfterAd", "", Vec2(210.0f, -120.0f), Vec2(380.0f, 70.0f), 48.0f);
+      &AddLabel(w, choice, "ItemsAfterAd", "", Vec2(215.0f, -120.0f), Vec2(400.0f, 70.0f), 48.0f);
   Node& hint = platform::CreateUiNode(w, "HintBar", box, Vec2(0.0f, 60.0f), Vec2(860.0f, 120.0f));
   AddLabel(w, hint, "Hint", "SWIPE!", Vec2(0.0f), Vec2(860.0f, 120.0f), 72.0f);
   hint.SetActive(false);
@@ -175,8 +187,7 @@ Systems::ItemAdditionPanel& BuildRestockPanel(World& w, Node& canvas, Node& owne
   panel.adBtnInPlayMode =
       &AddButton(w, box, "RestockMore", "VIDEO: MORE", Vec2(0.0f, -200.0f), Vec2(520.0f, 130.0f));
   panel.adBtnInPlayMode->node().SetActive(false);
-  panel.loseItBtn =
-      &AddButton(w, box, "RestockGiveUp", "NO THANKS", Vec2(0.0f, 330.0f), Vec2(420.0f, 100.0f));
+  panel.loseItBtn = &AddButton(w, box, "RestockGiveUp", "NO THANKS", Vec2(0.0f, 90.0f), Vec2(420.0f, 100.0f));
   panel.loseItBtnNode = &panel.loseItBtn->node();
   return panel;
 }
