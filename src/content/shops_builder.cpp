@@ -23,9 +23,11 @@ namespace Systems = Scripts::Systems;
 namespace {
 
 constexpr float kCounterHeight = 1.0f;  // [m] where the ready items stand
-// Where a mini-game is played, in front of its shop, and where the close-up camera stands from it.
-const Vec3 kStageAt(0.0f, 1.4f, -1.4f);
-const Vec3 kCloseUpOffset(0.0f, 0.9f, -2.6f);
+// Where a mini-game is played: on the front of the cart's top, beside the ready items. The close-up looks
+// at it over the vendor's shoulder, from the booth's side under the awning's edge: in front of the cart it
+// stood among the visitors queueing and being served, whose heads filled the view.
+const Vec3 kStageAt(0.35f, kCounterHeight, -0.4f);
+const Vec3 kCloseUpOffset(-1.95f, 1.0f, -0.4f);  // in the shop's axes
 constexpr const char* kBalloonView = "BalloonCloseUp";
 constexpr const char* kGiftView = "GiftCloseUp";
 constexpr const char* kCarView = "DrinksCarView";
@@ -238,11 +240,11 @@ void BuildShopActions(World& w, Node& root, Node& canvas, ParkContent& c) {
     view.SetPriority(kParkedView);
   }
   // A mini-game's view: close on its stage; the camera manager raises it while its action runs.
-  auto closeUp = [&w, &actions](std::string name, Node& stage) {
+  auto closeUp = [&w, &actions](std::string name, Node& stage, const Node& shop) {
     auto& cam = w.CreateNode(std::move(name), &actions).AddComponent<platform::VirtualCamera>();
     cam.fieldOfView = 45.0f;
     cam.follow = &stage;
-    cam.followOffset = kCloseUpOffset;
+    cam.followOffset = shop.rotation() * kCloseUpOffset;
     cam.lookAt = &stage;
     cam.SetPriority(kParkedView);
   };
@@ -270,7 +272,7 @@ void BuildShopActions(World& w, Node& root, Node& canvas, ParkContent& c) {
       balloons.balloonSpawningPoint = &stage;
       balloons.utility = &c.utility;
       balloons.fillMultiplier = 0.05f;
-      closeUp(kBalloonView, stage);
+      closeUp(kBalloonView, stage, shop->node());
       if (auto* machine = dynamic_cast<Systems::BalloonMachine*>(shop); machine && machine->useForExperiment)
         BuildHelperOffer(w, canvas, *machine);
     } else if (shop->swingStyle == Scripts::SwingStyle::GiftShop) {
@@ -282,7 +284,7 @@ void BuildShopActions(World& w, Node& root, Node& canvas, ParkContent& c) {
       gifts.giftBoxSpawnPoint = &stage;
       gifts.utility = &c.utility;
       gifts.requiredAmountOfLerp = 0.8f;
-      closeUp(kGiftView, stage);
+      closeUp(kGiftView, stage, shop->node());
     }
   }
 }

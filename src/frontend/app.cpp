@@ -304,7 +304,10 @@ void App::UpdateAudio(platform::World& world, float frameSeconds) {
 
 bool App::RunAfterFrame(platform::World& world, const ViewPose& view) {
   for (const ScriptCommand* c : afterFrame_) {
-    if (c->kind == ScriptCommand::Kind::Screenshot) {
+    if (c->kind == ScriptCommand::Kind::Measure) {
+      // This frame's time is pushed after this: it is the first measured.
+      frameMs_.clear();
+    } else if (c->kind == ScriptCommand::Kind::Screenshot) {
       Image image;
       ReadFramebuffer(window_.drawableWidth(), window_.drawableHeight(), image);
       if (std::string error = WritePng(c->text, image); !error.empty()) {

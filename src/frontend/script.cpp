@@ -119,8 +119,11 @@ bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::s
         return fail("print player|joystick|audio");
       c.kind = ScriptCommand::Kind::Print;
       c.text = w[1];
+    } else if (w[0] == "measure") {
+      if (w.size() != 1) return fail("measure alone");
+      c.kind = ScriptCommand::Kind::Measure;
     } else {
-      return fail("touch, swipe, joystick, key, wait, screenshot or print, got '" + w[0] + "'");
+      return fail("touch, swipe, joystick, key, wait, screenshot, print or measure, got '" + w[0] + "'");
     }
     out.push_back(std::move(c));
   }
@@ -214,6 +217,7 @@ void ScriptRunner::Step(WindowEvents& events, const ScriptFrame& frame,
         break;
       case ScriptCommand::Kind::Screenshot:
       case ScriptCommand::Kind::Print:
+      case ScriptCommand::Kind::Measure:
         after.push_back(&c);
         break;
       case ScriptCommand::Kind::Wait:

@@ -21,6 +21,8 @@
 //   wait SECONDS                      [0, 3600]
 //   screenshot FILE                   the frame just drawn, as PNG
 //   print player|joystick|audio       one line on stdout (see App::RunAfterFrame)
+//   measure                           --bench-frames times the frames from this one on (what came before,
+//                                     such as walking to where the measured action is, is left out)
 #pragma once
 
 #include <string>
@@ -31,7 +33,7 @@
 namespace frontend {
 
 struct ScriptCommand {
-  enum class Kind { Touch, Swipe, Joystick, Key, Wait, Screenshot, Print };
+  enum class Kind { Touch, Swipe, Joystick, Key, Wait, Screenshot, Print, Measure };
   Kind kind = Kind::Wait;
   PointerPhase phase = PointerPhase::Began;
   platform::Vec2 point{0.0f};  ///< Touch: window points, origin top-left; Swipe: the start; Joystick: axes
