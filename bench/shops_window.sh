@@ -3,8 +3,8 @@
 # unlocks the spots up to the shop, lets 40 visitors in and serves the shop's booth until its stock is out;
 # the window then walks the player from the start to the booth with the joystick, presses the panel's play
 # button and times the frames of the action alone (`measure`): ten seconds of a slow swipe for the balloons
-# and the gifts, and for the drinks the car driven by the joystick to the truck, round the carousel and into
-# the shop's delivery spot (about nine seconds).
+# and the gifts, and for the drinks the car driven by the joystick to the truck, round a loop and into the
+# shop's delivery spot (about five and a half seconds).
 #   bench/shops_window.sh [RUNS] [balloon|gift|drinks ...]    (needs xvfb-run; build the release preset first)
 # Prints one `parkline bench` line per run and action. With SCREENSHOTS=DIR the first run of each action also
 # writes DIR/ACTION-panel.png (the restock panel), DIR/ACTION-play.png (mid-action) and DIR/ACTION-end.png.
@@ -65,12 +65,11 @@ if action in ("balloon", "gift"):
     swipe = "0.5 0.45 0.5 0.55" if action == "balloon" else "0.45 0.5 0.55 0.5"
     out += ["swipe %s 5" % swipe] + shot("play") + ["swipe %s 5" % swipe] + shot("end")
 else:
-    # The truck, then a loop round the carousel with the drinks on, then into the shop's delivery spot: the
-    # route for the shipped placement of the car, the truck and the shop (replayed in the simulator, where
-    # it ends the delivery 8.8 s after the press).
-    for x, z, t in [(-0.928, 0.371, 0.7), (-1, 0, 1.0), (0, 1, 1.2), (1, 0, 2.5), (0, -1, 1.2),
-                    (-0.33, -0.944, 1.5)]:
-        out += ["joystick %g %g" % (x, z), "wait %g" % t] + (shot("play") if t == 2.5 else [])
+    # The truck, then a loop north with the drinks on, then into the shop's delivery spot: the route for the
+    # shipped placement of the car, the truck and the shop (replayed in the simulator, where it ends the
+    # delivery about 5.5 s after the press).
+    for x, z, t in [(0.991, -0.132, 0.9), (0, 1, 1.2), (-1, 0, 0.6), (0, -1, 1.2), (0.1, -0.995, 1.1)]:
+        out += ["joystick %g %g" % (x, z), "wait %g" % t] + (shot("play") if t == 0.6 else [])
     out += ["joystick off", "wait 0.2"] + shot("end")
 print("\n".join(out))
 EOF
