@@ -4,7 +4,7 @@
 # the window then walks the player from the start to the booth with the joystick, presses the panel's play
 # button and times the frames of the action alone (`measure`): ten seconds of a slow swipe for the balloons
 # and the gifts, and for the drinks the car driven by the joystick to the truck, round a loop and into the
-# shop's delivery spot (about five and a half seconds).
+# shop's delivery spot (about four and a half seconds).
 #   bench/shops_window.sh [RUNS] [balloon|gift|drinks ...]    (needs xvfb-run; build the release preset first)
 # Prints one `parkline bench` line per run and action. With SCREENSHOTS=DIR the first run of each action also
 # writes DIR/ACTION-panel.png (the restock panel), DIR/ACTION-play.png (mid-action) and DIR/ACTION-end.png.
@@ -67,9 +67,9 @@ if action in ("balloon", "gift"):
 else:
     # The truck, then a loop north with the drinks on, then into the shop's delivery spot: the route for the
     # shipped placement of the car, the truck and the shop (replayed in the simulator, where it ends the
-    # delivery about 5.5 s after the press).
-    for x, z, t in [(0.991, -0.132, 0.9), (0, 1, 1.2), (-1, 0, 0.6), (0, -1, 1.2), (0.1, -0.995, 1.1)]:
-        out += ["joystick %g %g" % (x, z), "wait %g" % t] + (shot("play") if t == 0.6 else [])
+    # delivery about 4.5 s after the press).
+    for x, z, t in [(0.953, -0.303, 1.5), (0, 1, 0.6), (-1, 0, 0.8), (0, -1, 0.6), (-0.588, -0.809, 1.0)]:
+        out += ["joystick %g %g" % (x, z), "wait %g" % t] + (shot("play") if t == 0.8 else [])
     out += ["joystick off", "wait 0.2"] + shot("end")
 print("\n".join(out))
 EOF

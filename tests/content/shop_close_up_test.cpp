@@ -40,7 +40,10 @@ TEST_F(ShopCloseUp, TheLineLeadsToTheCounterAndEachViewSeesItsStagePastEveryoneS
     // As built when its spot is bought (a locked spot's item is shrunk to nothing).
     shop->node().SetLocalScale(Vec3(1.0f));
     std::vector<const platform::Node*> standing = {shop->swingEntryPos, shop->swingExitingPos};
-    for (auto* line : shop->node().GetComponentsInChildren<Scripts::Systems::Customers::WaitingLine>(true)) {
+    // The shop's own line (an extra line bought later has its own service spot).
+    ASSERT_FALSE(shop->waitingLines.empty());
+    if (auto* line =
+            dynamic_cast<Scripts::Systems::Customers::WaitingLine*>(shop->waitingLines.front().get())) {
       // The line leads up to where the visitor is served, its front nearest, and runs away from the cart:
       // none of it inside the cart's footprint or behind it.
       float before = 0.0f;
