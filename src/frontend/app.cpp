@@ -259,7 +259,13 @@ void App::HandleEvents(platform::World& world) {
   window_.PollEvents(events_);
   if (events_.quit) quit_ = true;
   afterFrame_.clear();
-  if (script_.loaded()) script_.Step(events_, window_.pixelScale(), afterFrame_);
+  if (script_.loaded()) {
+    ScriptFrame frame;
+    frame.pixelScale = window_.pixelScale();
+    frame.drawable = {float(window_.drawableWidth()), float(window_.drawableHeight())};
+    frame.world = &world;
+    script_.Step(events_, frame, afterFrame_);
+  }
   UpdateScreen(world);
 
   auto& input = world.Get<platform::Input>();
@@ -317,7 +323,10 @@ void App::UpdateAudio(platform::World& world, float frameSeconds) {
 
 bool App::RunAfterFrame(platform::World& world, const ViewPose& view) {
   for (const ScriptCommand* c : afterFrame_) {
-    if (c->kind == ScriptCommand::Kind::Screenshot) {
+    if (c->kind == ScriptCommand::Kind::Measure) {
+      // This frame's time is pushed after this: it is the first measured.
+      frameMs_.clear();
+    } else if (c->kind == ScriptCommand::Kind::Screenshot) {
       Image image;
       ReadFramebuffer(window_.drawableWidth(), window_.drawableHeight(), image);
       if (std::string error = WritePng(c->text, image); !error.empty()) {
