@@ -93,8 +93,9 @@ def places(park):
 
 
 class Player:
-    def __init__(self, sim, park, videos):
-        self.sim, self.park, self.videos = sim, park, videos
+    def __init__(self, sim, park, videos, claims):
+        self.sim, self.park, self.videos, self.claims = sim, park, videos, claims
+        self.ranks = []
         self.where = places(park)
         self.styles = {r["style"]: r["spot"] for r in park["rides"]["attractions"]}
         self.order = [s["name"] for s in park["spots"]]
@@ -268,6 +269,9 @@ class Player:
             sim.cmd("press ExpansionClose")
             sim.cmd("step 5")
             return True
+        if self.claims and d["xp"]["glowing"] and d["xp"]["pressable"] and d["action"] == "None":
+            self.claim()
+            return True
         nxt = next((s for s in [park["progression"]["tutorial"]["firstSwing"], park["progression"]["tutorial"]["entry"]] +
                     park["progression"]["tutorial"]["buildOrder"] if not d["spots"][s]["unlocked"]), None)
         if nxt and d["wallet"] >= d["spots"][nxt]["remaining"]:
@@ -309,6 +313,16 @@ class Player:
                     self.restock(shop["style"])
                     return True
         return False
+
+    def claim(self):
+        """The glowing rank button: pressed, the upgrade panel watched until its button shows, closed."""
+        sim = self.sim
+        sim.cmd("joystick off")
+        sim.cmd("press XpButton")
+        self.wait(1.7)  # the banner slides in, the close button follows a second later
+        sim.cmd("press XpNext")
+        sim.cmd("step 10")
+        self.ranks.append(sim.dump()["time"])
 
     def restock(self, style):
         """At an empty shop's booth: play its mini-game by swipes (the drinks: watch the video)."""
@@ -359,13 +373,13 @@ class Player:
 def run(a, videos):
     park = json.load(open(os.path.join(a.assets, "park.json")))
     sim = Sim(a.sim, a.seed, tempfile.mkdtemp(prefix="parkline-balance-"), a.assets)
-    p = Player(sim, park, videos)
+    p = Player(sim, park, videos, not a.no_ranks)
     p.play(a.minutes)
     d = sim.dump()
     sim.close()
     prices = {s: d["spots"][s]["price"] for s in p.order}
     order = [park["progression"]["tutorial"]["firstSwing"], park["progression"]["tutorial"]["entry"]] + park["progression"]["tutorial"]["buildOrder"]
-    return {"videos": videos, "firstVisitor": p.first_visitor, "routes": p.routes, "stuck": p.stuck, "minutes": d["time"] / 60, "wallet": d["wallet"],
+    return {"videos": videos, "firstVisitor": p.first_visitor, "routes": p.routes, "stuck": p.stuck, "ranks": [t / 60 for t in p.ranks], "minutes": d["time"] / 60, "wallet": d["wallet"],
             "bought": {s: p.bought[s] / 60 for s in p.bought}, "prices": prices, "order": order}
 
 
@@ -376,6 +390,7 @@ def report(r):
         print("  stopped: " + r["stuck"])
     if r["firstVisitor"] is not None:
         print("  first visitor admitted at %.0f s" % r["firstVisitor"])
+    print("  ranks claimed: %d%s" % (len(r["ranks"]), "".join(" %.1f" % t for t in r["ranks"])))
     last, gap = 0.0, 0.0
     for s in r["order"]:
         if s in r["bought"]:
@@ -441,6 +456,7 @@ def main():
     ap.add_argument("--seed", type=int, default=7)
     ap.add_argument("--minutes", type=float, default=100.0)
     ap.add_argument("--videos", action="store_true", help="the player who always watches videos")
+    ap.add_argument("--no-ranks", action="store_true", help="leave the rank button alone (no upgrades)")
     ap.add_argument("--compare", action="store_true", help="both players, one after the other")
     ap.add_argument("--svg", help="write the purchases of the players run as a picture")
     a = ap.parse_args()
