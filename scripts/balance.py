@@ -96,6 +96,7 @@ class Player:
     def __init__(self, sim, park, videos, claims):
         self.sim, self.park, self.videos, self.claims = sim, park, videos, claims
         self.ranks = []
+        self.tracing = False
         self.where = places(park)
         self.styles = {r["style"]: r["spot"] for r in park["rides"]["attractions"]}
         self.order = [s["name"] for s in park["spots"]]
@@ -287,6 +288,10 @@ class Player:
         piles = sorted(((v["units"], k) for k, v in d["piles"].items() if v["units"] > 0 and k in self.where),
                        reverse=True)
         if piles:
+            t = self.where[piles[0][1]]
+            if math.hypot(t[0] - d["player"]["x"], t[1] - d["player"]["z"]) < 2.0:
+                # Cash that landed under his feet is taken only by walking onto the pile: a step off first.
+                self.walk_to([t[0], t[1] - 3.0], near=0.5, seconds=3.0)
             self.go(piles[0][1])
             self.wait(1.0)
             return True
@@ -314,10 +319,29 @@ class Player:
                     return True
         return False
 
+    def earned(self, d):
+        return d["wallet"] + d["stackNotes"] * 5 + sum(d["spots"][s]["price"] for s in self.bought)
+
+    def trace(self, phase, d):
+        """With --trace: one line as each phase starts (minute, cash earned so far, visitors, level)."""
+        if self.tracing:
+            print("  %5.1f min %-4s earned %6d  visitors in %2d out %2d  level %d" %
+                  (d["time"] / 60, phase, self.earned(d), d["visitors"]["inside"], d["visitors"]["outside"],
+                   d["level"]["index"] + 1), flush=True)
+
     def claim(self):
         """The glowing rank button: pressed, the upgrade panel watched until its button shows, closed."""
         sim = self.sim
-        sim.cmd("joystick off")
+        d = sim.dump()
+        x, z = d["player"]["x"], d["player"]["z"]
+        if d["restock"]["open"] or any(math.hypot(p[0] - x, p[1] - z) < 2.0
+                                       for n, p in self.where.items() if n.endswith("Booth")):
+            # Off the booth first: an empty shop's restock offer would come up over the upgrade panel and
+            # cover its button while the panel holds the player still.
+            self.walk_to([x, z - 3.0], near=0.5, seconds=3.0)
+            self.wait(0.5)
+            if sim.dump()["restock"]["open"]:
+                return
         sim.cmd("press XpButton")
         self.wait(1.7)  # the banner slides in, the close button follows a second later
         sim.cmd("press XpNext")
@@ -357,6 +381,7 @@ class Player:
         self.follow_arrow(240.0)
         while sim.dump()["time"] < minutes * 60 and len(self.bought) < len(self.order):
             start = sim.d["time"]
+            self.trace("park", sim.d)
             while sim.d["time"] - start < SESSION_CAP and len(self.bought) < len(self.order):
                 d = sim.dump()
                 self.note(d)
@@ -366,6 +391,7 @@ class Player:
                         break  # nobody to serve, or nobody can come in yet: back on the bus
                     self.wait(2.0)
                     sim.dump()
+            self.trace("bus", sim.dump())
             if len(self.bought) < len(self.order) and not self.take_the_bus():
                 break
 
@@ -374,6 +400,7 @@ def run(a, videos):
     park = json.load(open(os.path.join(a.assets, "park.json")))
     sim = Sim(a.sim, a.seed, tempfile.mkdtemp(prefix="parkline-balance-"), a.assets)
     p = Player(sim, park, videos, not a.no_ranks)
+    p.tracing = a.trace
     p.play(a.minutes)
     d = sim.dump()
     sim.close()
@@ -457,6 +484,7 @@ def main():
     ap.add_argument("--minutes", type=float, default=100.0)
     ap.add_argument("--videos", action="store_true", help="the player who always watches videos")
     ap.add_argument("--no-ranks", action="store_true", help="leave the rank button alone (no upgrades)")
+    ap.add_argument("--trace", action="store_true", help="a line as each route and park session starts")
     ap.add_argument("--compare", action="store_true", help="both players, one after the other")
     ap.add_argument("--svg", help="write the purchases of the players run as a picture")
     a = ap.parse_args()
