@@ -96,6 +96,7 @@ class Player:
     def __init__(self, sim, park, videos, claims):
         self.sim, self.park, self.videos, self.claims = sim, park, videos, claims
         self.ranks = []
+        self.memory = {}  # wreck places by level file and layout
         self.tracing = False
         self.where = places(park)
         self.styles = {r["style"]: r["spot"] for r in park["rides"]["attractions"]}
@@ -175,8 +176,12 @@ class Player:
                 sim.cmd("hold on")
                 prev = sim.dump()["bus"]["distance"]
                 continue
+            seen = []  # one stop per place, however often it wrecked him
             for w in self.wrecks:
-                if w[1] >= 0 and prev is not None and prev < w[0] - 16.0 <= at:
+                if any(abs(w[0] - p) < 10.0 for p in seen):
+                    continue
+                seen.append(w[0])
+                if prev is not None and prev < w[0] - 16.0 <= at:
                     sim.cmd("hold off")
                     self.wait(1.5 + 1.3 * (len([v for v in self.wrecks if abs(v[0] - w[0]) < 10.0]) % 7))
                     sim.cmd("hold on")
@@ -197,7 +202,9 @@ class Player:
         sim.until(lambda d: d["mode"] == "DrivingState" and d["bus"]["takesInput"], 30.0)
         count = sim.d["prefs"].get("CurLevelCount", 1)
         ended = lambda d: d["prefs"].get("CurLevelCount", 1) > count
-        self.wrecks = []
+        # He remembers where each level's layout wrecked him before, as a person who drives it again would.
+        self.wrecks = self.memory.setdefault((sim.d["level"]["file"], sim.d["level"]["mode"]), [])
+        wrecks_before = len(self.wrecks)
         stops = sorted(sim.dump()["stops"].items(), key=lambda kv: kv[1]["at"])
         for name, stop in stops:
             if not self.hold_until(lambda d: d["bus"]["distance"] > stop["at"] - 11.0 or ended(d), 180.0):
@@ -210,6 +217,10 @@ class Player:
         self.hold_until(lambda d: d["bus"]["fraction"] > 0.95 and not d["bus"]["takesInput"] or ended(d), 300.0)
         sim.cmd("hold off")
         sim.until(ended, 60.0)
+        if self.tracing:
+            print("  %5.1f min route %d (level %d): %d wrecks, %d passengers at the end" %
+                  (sim.d["time"] / 60, count, sim.d["level"]["index"] + 1, len(self.wrecks) - wrecks_before,
+                   sim.d["bus"]["passengers"]), flush=True)
         self.wait(6.0)  # the passengers walk off, then the transition screen offers the park
         if not ended(sim.dump()):
             self.stuck = "level %d (route %d) not driven to its end" % (sim.d["level"]["index"] + 1, count)
