@@ -8,21 +8,21 @@ After the first route he follows the arrow until the tutorial is complete. Then 
 next spot of the build order as soon as the wallet holds its price, collects every pile that holds cash,
 admits the visitors at the entry booth and serves at every ride and shop whose line has visitors (an empty
 shop he restocks by playing its mini-game) and takes an expansion's bonus; when the park is empty, or after
-SESSION_CAP seconds, he walks through the gate onto the bus area and drives the next route. Where a route
-wrecked his bus he lets go before the place next time and waits a little longer each try. He claims no rank
-(the claim button is left alone), so the figures are without the upgrades.
+SESSION_CAP seconds, he walks through the gate onto the bus area and drives the next route. Where a level's
+layout wrecked his bus he remembers the place (also on a later route of that level and layout), lets go
+before it and waits a little longer each try. He claims each rank when its button glows and takes a press,
+off any booth first, and closes the upgrade panel (--no-ranks: he leaves the button alone).
 
 With --videos he also watches every video he meets: he hires both helpers, revives a wrecked bus and
 restocks the drinks by video. Without it he watches none (the drinks shop, restocked only by video, stays
 empty once sold out).
 
-With --videos he also watches every video he meets: he hires both helpers and restocks the drinks by video.
-Without it he watches none (the drinks shop, restocked only by video, stays empty once sold out).
-
-Prints the minute each spot was bought; --svg FILE draws both players' purchases (with --compare).
+Prints the minute each spot was bought and each rank claimed; --svg FILE draws both players' purchases
+(with --compare); --trace prints a line at each route's end and each park session's start.
 
     python3 scripts/balance.py [--sim build/release/parkline-sim] [--seed 7] [--minutes 100] [--videos]
-Both players take about 30 s each on the release build.
+                               [--no-ranks] [--trace]
+Each player takes about 35 s on the release build.
     python3 scripts/balance.py --compare --svg docs/balance.svg
 """
 import argparse
