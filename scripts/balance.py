@@ -96,7 +96,7 @@ class Player:
     def __init__(self, sim, park, videos, claims):
         self.sim, self.park, self.videos, self.claims = sim, park, videos, claims
         self.ranks = []
-        self.memory = {}  # wreck places by level file and layout
+        self.sides = {}  # how far each obstacle stood from the road's middle at the last look
         self.tracing = False
         self.where = places(park)
         self.styles = {r["style"]: r["spot"] for r in park["rides"]["attractions"]}
@@ -151,9 +151,9 @@ class Player:
                 self.bought[s] = d["time"]
 
     def hold_until(self, done, seconds):
-        """Holds the screen until `done`. Where the bus was wrecked before on this route he lets go a little
-        before the place and waits longer each time (a crossing is passed by timing); after a wreck he lifts
-        the finger, waits for the rebuilt bus (with videos, watches the revive) and holds again."""
+        """Holds the screen until `done`. While something crosses the road a little ahead he lets go until it
+        has gone by; after a wreck he lifts the finger, waits for the rebuilt bus (with videos, watches the
+        revive) and holds again."""
         sim = self.sim
         sim.cmd("hold on")
         prev, still = None, 0
@@ -162,9 +162,10 @@ class Player:
             if done(d):
                 return True
             at = d["bus"]["distance"]
+            self.aboard = max(self.aboard, d["bus"]["passengers"])
             dropped = prev is not None and at < prev - 5.0  # put back at the checkpoint
             if d["bus"]["wrecked"] or dropped:
-                self.wrecks.append([prev if dropped else at, 0])
+                self.wrecks.append(prev if dropped else at)
                 sim.cmd("hold off")
                 sim.cmd("step 3")  # a new touch, not the finger of before the wreck
                 sim.until(lambda d: not d["bus"]["wrecked"], 10.0)
@@ -176,15 +177,16 @@ class Player:
                 sim.cmd("hold on")
                 prev = sim.dump()["bus"]["distance"]
                 continue
-            seen = []  # one stop per place, however often it wrecked him
-            for w in self.wrecks:
-                if any(abs(w[0] - p) < 10.0 for p in seen):
-                    continue
-                seen.append(w[0])
-                if prev is not None and prev < w[0] - 16.0 <= at:
-                    sim.cmd("hold off")
-                    self.wait(1.5 + 1.3 * (len([v for v in self.wrecks if abs(v[0] - w[0]) < 10.0]) % 7))
-                    sim.cmd("hold on")
+            if self.threat(d):
+                # Something is crossing ahead: off the screen until it has gone by, as a person who sees it.
+                sim.cmd("hold off")
+                for _ in range(60):
+                    sim.cmd("step %d" % TICK)
+                    if not self.threat(sim.dump()):
+                        break
+                sim.cmd("hold on")
+                prev = sim.d["bus"]["distance"]
+                continue
             # Not moving while held: lift the finger and put it down again.
             still = still + 1 if prev is not None and abs(at - prev) < 0.05 else 0
             if still >= 12:
@@ -196,15 +198,43 @@ class Player:
             sim.cmd("step %d" % TICK)
         return done(sim.dump())
 
+    def threat(self, d):
+        """Whether a moving obstacle a little ahead will be in the road while the bus goes by: from where it
+        stood at the previous look he judges its pace across the road, as a person watching it would, and
+        compares the time it is in the road (a little longer, for a train's wagons) with the time the bus
+        needs to reach the crossing and clear it with its wagons."""
+        last, self.sides = self.sides, {}
+        bus, v0 = d["bus"]["distance"], d["bus"]["speed"]
+        length = 6.0 + 4.0 * d["bus"]["wagons"]
+        reach = lambda x: max(x, 0.0) / max(v0, 6.0) + (0.8 if v0 < 6.0 else 0.0)
+        danger = False
+        for i, o in enumerate(d.get("obstacles", [])):
+            side = abs(o["side"])
+            self.sides[i] = side
+            ahead = o["at"] - bus
+            if not o["moving"] or not -1.0 <= ahead <= 40.0 or i not in last:
+                continue
+            if ahead - v0 ** 2 / 16.0 < 6.0:
+                continue  # it could not stop short of the crossing (its front is 6 past its middle): on through
+            pace = (last[i] - side) * 60.0 / TICK  # > 0 while it comes towards the middle of the road
+            if abs(pace) < 0.3:
+                inside = (0.0, 99.0) if side < 4.0 else None
+            elif pace > 0:
+                inside = ((side - 4.0) / pace, (side + 4.0) / pace + 1.0)
+            else:
+                inside = (0.0, (4.0 - side) / -pace + 1.0) if side < 8.0 else None
+            if inside and reach(ahead - 6.0) - 0.5 < inside[1] and inside[0] < reach(ahead + length) + 0.5:
+                danger = True
+        return danger
+
     def drive(self):
         """One route: hold, let go before each stop until it has boarded, hold to the end, back to the park."""
         sim = self.sim
         sim.until(lambda d: d["mode"] == "DrivingState" and d["bus"]["takesInput"], 30.0)
         count = sim.d["prefs"].get("CurLevelCount", 1)
         ended = lambda d: d["prefs"].get("CurLevelCount", 1) > count
-        # He remembers where each level's layout wrecked him before, as a person who drives it again would.
-        self.wrecks = self.memory.setdefault((sim.d["level"]["file"], sim.d["level"]["mode"]), [])
-        wrecks_before = len(self.wrecks)
+        self.wrecks = []
+        self.aboard = 0
         stops = sorted(sim.dump()["stops"].items(), key=lambda kv: kv[1]["at"])
         for name, stop in stops:
             if not self.hold_until(lambda d: d["bus"]["distance"] > stop["at"] - 11.0 or ended(d), 180.0):
@@ -218,9 +248,8 @@ class Player:
         sim.cmd("hold off")
         sim.until(ended, 60.0)
         if self.tracing:
-            print("  %5.1f min route %d (level %d): %d wrecks, %d passengers at the end" %
-                  (sim.d["time"] / 60, count, sim.d["level"]["index"] + 1, len(self.wrecks) - wrecks_before,
-                   sim.d["bus"]["passengers"]), flush=True)
+            print("  %5.1f min route %d: %d wrecks, at most %d passengers aboard" %
+                  (sim.d["time"] / 60, count, len(self.wrecks), self.aboard), flush=True)
         self.wait(6.0)  # the passengers walk off, then the transition screen offers the park
         if not ended(sim.dump()):
             self.stuck = "level %d (route %d) not driven to its end" % (sim.d["level"]["index"] + 1, count)
