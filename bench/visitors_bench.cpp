@@ -61,7 +61,7 @@ struct BusyPark {
   World& world;
   content::AttractionsContent* attractions = nullptr;
 
-  explicit BusyPark(int visitors)
+  explicit BusyPark(int visitors, bool extraLines = false)
       : assetsDir(AssetsHolding(dataDir, visitors)),
         owned(std::make_unique<World>(WorldConfig{.seed = 11, .dataDir = dataDir, .assetsDir = assetsDir})),
         world(*owned) {
@@ -75,6 +75,17 @@ struct BusyPark {
       Data::UnlockData d(s);
       d.isUnlocked = true;
       SaveFile::Save(s, d, Data::SaveFilePath(s));
+    }
+    // The bought rides' and the entry's extra lines too (the tutorial past, so the entry's ladder shows).
+    if (extraLines) {
+      PlayerPrefs::SetInt("CurTutIndex", 7);
+      PlayerPrefs::SetInt("CurUnlockingIndex", 2);
+      for (const char* s : {"Line_Entry1", "Line_MerryGoRound1", "Line_FerrisWheel1", "Line_CupRide1",
+                            "Line_PlaneRound1", "Line_PirateShip1"}) {
+        Data::UnlockData d(s);
+        d.isUnlocked = true;
+        SaveFile::Save(s, d, Data::SaveFilePath(s));
+      }
     }
     Data::PersonsData persons("Persons");
     persons.personsInsidePark = visitors;
@@ -90,6 +101,7 @@ struct BusyPark {
     attractions = &world.Get<content::AttractionsContent>();
     attractions->entry->AdjustData(true);
     for (auto& r : attractions->rides) r.booth->AdjustData(true);
+    for (auto& b : attractions->ladderBooths) b->AdjustData(true);
   }
   ~BusyPark() {
     owned.reset();
@@ -114,6 +126,22 @@ void BM_VisitorsParkFrame(benchmark::State& state) {
   state.counters["served"] = served;
 }
 BENCHMARK(BM_VisitorsParkFrame)->Arg(60)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The same with every bought booth's extra line bought and staffed: twice the lines and booths.
+void BM_VisitorsParkFrameExtraLines(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  BusyPark p(n, true);
+  World::Scope scope(p.world);
+  for (int i = 0; i < 600; ++i) p.world.Step();
+  size_t allocs = bench::AllocationCount();
+  for (auto _ : state) p.world.Step();
+  double frames = static_cast<double>(state.iterations());
+  state.counters["allocs/frame"] = static_cast<double>(bench::AllocationCount() - allocs) / frames;
+  int served = 0;
+  for (auto& b : p.attractions->ladderBooths) served += b->served();
+  state.counters["servedExtra"] = served;
+}
+BENCHMARK(BM_VisitorsParkFrameExtraLines)->Arg(60)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The population record alone: rebuilt from N visitors' lists and handed to the store (the commit is the
 // store's own figure).

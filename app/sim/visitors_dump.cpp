@@ -51,7 +51,11 @@ std::string Places(const std::vector<Scripts::Systems::Customers::CustomerStateM
 }
 
 void Booth(Json& out, Scripts::Systems::ReceptionBase* booth) {
-  if (booth) out[booth->node().name()] = {{"served", booth->served()}, {"helper", booth->hasHelper}};
+  if (!booth) return;
+  auto* line = booth->waitingLine.get();
+  out[booth->node().name()] = {{"served", booth->served()},
+                               {"helper", booth->hasHelper},
+                               {"line", {line ? line->CustomersInLine() : 0, line ? line->Capacity() : 0}}};
 }
 
 }  // namespace
@@ -107,6 +111,7 @@ void RegisterVisitorDumpFields(Simulator& sim) {
     Booth(v, a->entry.get());
     for (auto& r : a->rides) Booth(v, r.booth.get());
     for (auto& r : a->shops) Booth(v, r.booth.get());
+    for (auto& b : a->ladderBooths) Booth(v, b.get());
   });
 }
 

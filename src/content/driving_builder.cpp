@@ -53,6 +53,10 @@ constexpr float kEnablerHeight = 3.0f;
 constexpr float kEnablerDepth = 1.5f;
 constexpr float kEndBack = 3.0f;        // the end marker stands this far before the route's end
 constexpr float kGroundMargin = 70.0f;  // grass beyond the route's bounds on every side
+// Road drawn on behind the route's start, straight along its first direction: the bus starts a few units
+// in, and the view behind it reaches about 15 units back. Only drawn: no follower ever drives on it.
+constexpr float kLeadIn = 40.0f;
+constexpr float kLookNearer = 0.6f;  // the camera manager's short look stands this share of the park's offset
 constexpr float kBusWidth = 2.6f;
 constexpr float kBusHeight = 2.6f;
 constexpr float kTailLength = 2.0f;  // the bus's tail volume, the part that wagons hook onto
@@ -333,10 +337,16 @@ Scripts::Managers::Level& BuildLevel(World& w, const LevelDef& def, const Figure
   auto& route = routeNode.AddComponent<platform::SplineRoute>();
   route.SetPoints(def.route);
   auto& ribbon = routeNode.AddComponent<platform::RibbonRenderer>();
+  const platform::RoutePoint first = route.Evaluate(0.0f);
+  const Vec3 leadInFrom = first.position - first.tangent * kLeadIn;
+  Node& leadIn = w.CreateNode("LeadIn", &root);
+  const Vec3 leadInPoints[] = {leadInFrom, first.position};
+  leadIn.AddComponent<platform::SplineRoute>().SetPoints(leadInPoints);
+  leadIn.AddComponent<platform::RibbonRenderer>();
 
   Node& area = w.CreateNode(def.area, &root);
-  // The level's ground: grass round the whole route, a hair below the park's.
-  Vec3 lo(1e9f), hi(-1e9f);
+  // The level's ground: grass round the whole route and its lead-in, a hair below the park's.
+  Vec3 lo = glm::min(leadInFrom, first.position), hi = glm::max(leadInFrom, first.position);
   for (const Vec3& p : def.route) lo = glm::min(lo, p), hi = glm::max(hi, p);
   AddMesh(w, area, "Ground", platform::Shape::Plane, Vec3((lo.x + hi.x) * 0.5f, -0.02f, (lo.z + hi.z) * 0.5f),
           Vec3(hi.x - lo.x + kGroundMargin * 2.0f, 1.0f, hi.z - lo.z + kGroundMargin * 2.0f),
@@ -613,6 +623,7 @@ void BuildDriving(World& w, Node& root, ParkContent& park, const ParkInterface& 
   auto& busCamera = cameraNode.AddComponent<platform::VirtualCamera>();
   busCamera.followOffset = d.def.cameraOffset;
   busCamera.followDamping = 0.25f;
+  busCamera.warpDistance = 10.0f;  // the bus set at a start or a checkpoint: a cut, not a glide over the land
   busCamera.fieldOfView = 50.0f;
   busCamera.SetPriority(0);
   auto& selector = selectorNode.AddComponent<Bus::BusSelector>();
@@ -660,14 +671,25 @@ void BuildDriving(World& w, Node& root, ParkContent& park, const ParkInterface& 
   manager.transitionPanel = dui.transition;
   manager.randomEmojis = dui.emojis;
   manager.broughtText = dui.broughtText;
+  manager.fareText = dui.fareText;
   manager.cashBar = ui.arcade->FindChild("CashBar");
   manager.reloadBtn = dui.reload;
   manager.transitionAnim = dui.modeChange;
   dui.transitionButton->AddListener([m = &manager] { m->CloseTransition(); });
   d.ui = &manager;
   auto& cameras = uiNode.AddComponent<Scripts::Managers::CameraManager>();
-  if (Node* playerCam = w.Find("PlayerCamera"))
-    cameras.arcadeCamera = playerCam->GetComponent<platform::VirtualCamera>();
+  // Built under the inactive root, which a search of the world (active nodes only) does not see.
+  if (Node* playerCam = root.FindChild("PlayerCamera"))
+    if (auto* park = playerCam->GetComponent<platform::VirtualCamera>()) {
+      cameras.arcadeCamera = park;
+      // The short look at the VIP car: the park's angle, nearer.
+      auto& zoom = w.CreateNode("LookCamera", &uiNode).AddComponent<platform::VirtualCamera>();
+      zoom.followOffset = park->followOffset * kLookNearer;
+      zoom.fieldOfView = park->fieldOfView;
+      zoom.followDamping = park->followDamping;
+      zoom.SetPriority(Scripts::Managers::CameraManager::kParked);
+      cameras.zoomCamera = &zoom;
+    }
   cameras.busCamera = &busCamera;
   cameras.mainCamera = platform::Camera::main();
   reviveFx.follow = nullptr;

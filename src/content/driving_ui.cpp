@@ -39,8 +39,9 @@ DrivingInterface BuildDrivingInterface(World& w, Node& parent) {
   fill.type = platform::Image::Type::Filled;
   fill.fillMethod = platform::Image::FillMethod::Horizontal;
   fill.SetFillAmount(0.0f);
-  AddLabel(w, bar, "RouteLabel", "ROUTE", Vec2(-30.0f, -78.0f), Vec2(200.0f, 60.0f), 40.0f);
-  auto& number = AddLabel(w, bar, "RouteNumber", "1", Vec2(70.0f, -78.0f), Vec2(100.0f, 60.0f), 48.0f);
+  // The route's number well clear of the bar's lower edge (a gap of about half the bar's height).
+  AddLabel(w, bar, "RouteLabel", "ROUTE", Vec2(-30.0f, -100.0f), Vec2(200.0f, 60.0f), 40.0f);
+  auto& number = AddLabel(w, bar, "RouteNumber", "1", Vec2(70.0f, -100.0f), Vec2(100.0f, 60.0f), 48.0f);
   auto& progress = bar.AddComponent<Scripts::Managers::ProgressBar>();
   progress.progressBar = &fill;
   progress.levelNumberText = &number;
@@ -129,19 +130,23 @@ DrivingInterface BuildDrivingInterface(World& w, Node& parent) {
     AddImage(e, Color(1.0f, 0.8f, 0.2f, 1.0f), false).sprite = faces[i];
     out.emojis.push_back(&e);
   }
-  // What the drive brought: the passengers who walk into the park now.
-  Node& brought = w.CreateNode("Brought", &transition);
-  brought.SetLocalPosition(platform::Vec3(0.0f, -110.0f, 0.0f));
-  brought.AddComponent<platform::RectTransform>().sizeDelta = Vec2(640.0f, 110.0f);
-  AddImage(brought, kShade, false).sprite = "rounded";
-  Node& person = w.CreateNode("Icon", &brought);
-  person.SetLocalPosition(platform::Vec3(-250.0f, 0.0f, 0.0f));
-  person.AddComponent<platform::RectTransform>().sizeDelta = Vec2(80.0f);
-  AddImage(person, kWhite, false).sprite = "icon-person";
-  out.broughtText =
-      &AddLabel(w, brought, "Count", "0 PASSENGERS", Vec2(40.0f, 0.0f), Vec2(520.0f, 100.0f), 56.0f);
+  // What the drive brought: the passengers who walk into the park now, and the fare on the park's pile.
+  auto summaryRow = [&w, &transition](const char* name, float y, const char* icon, Color iconColor,
+                                      const char* text) -> platform::Label& {
+    Node& row = w.CreateNode(name, &transition);
+    row.SetLocalPosition(platform::Vec3(0.0f, y, 0.0f));
+    row.AddComponent<platform::RectTransform>().sizeDelta = Vec2(640.0f, 110.0f);
+    AddImage(row, kShade, false).sprite = "rounded";
+    Node& iconNode = w.CreateNode("Icon", &row);
+    iconNode.SetLocalPosition(platform::Vec3(-250.0f, 0.0f, 0.0f));
+    iconNode.AddComponent<platform::RectTransform>().sizeDelta = Vec2(80.0f);
+    AddImage(iconNode, iconColor, false).sprite = icon;
+    return AddLabel(w, row, "Count", text, Vec2(40.0f, 0.0f), Vec2(520.0f, 100.0f), 56.0f);
+  };
+  out.broughtText = &summaryRow("Brought", -90.0f, "icon-person", kWhite, "0 PASSENGERS");
+  out.fareText = &summaryRow("Fare", -220.0f, "icon-cash", kGreen, "$0");
   out.transitionButton =
-      &AddButton(w, transition, "TransitionButton", "TO THE PARK", Vec2(0.0f, -280.0f), Vec2(520.0f, 140.0f));
+      &AddButton(w, transition, "TransitionButton", "TO THE PARK", Vec2(0.0f, -390.0f), Vec2(520.0f, 140.0f));
 
   Node& wipe = AddStretched(w, "ModeWipe", canvasNode);
   AddImage(wipe, Color(0.98f, 0.82f, 0.3f, 1.0f), false);

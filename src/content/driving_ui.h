@@ -38,6 +38,7 @@ struct DrivingInterface {
   platform::CanvasGroup* transition = nullptr;
   std::vector<platform::Ref<platform::Node>> emojis;
   platform::Label* broughtText = nullptr;  ///< the passengers the drive brought
+  platform::Label* fareText = nullptr;     ///< the fare it dropped on the park's pile
   platform::Node* reload = nullptr;
   platform::Button* transitionButton = nullptr;
   Scripts::Managers::ProgressBar* progress = nullptr;

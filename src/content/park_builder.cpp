@@ -1,5 +1,7 @@
 #include "content/park_builder.h"
 
+#include "presentation/effects.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -245,6 +247,7 @@ void BuildCamera(World& w, Node& root, const ParkDef& park, Node& player) {
   cam.SetTag("MainCamera");
   auto& camera = cam.AddComponent<platform::Camera>();
   camera.fieldOfView = park.camera.fieldOfView;
+  cam.AddComponent<Scripts::Effects::Effect>();  // the colour-channel pass; all three channels kept
   Node& vcam = w.CreateNode("PlayerCamera", &root);
   auto& v = vcam.AddComponent<platform::VirtualCamera>();
   v.follow = &player;
@@ -337,81 +340,92 @@ std::string ItemTitle(std::string_view id) {
   return out;
 }
 
+}  // namespace
+
+Purchase::UnlockProfile& BuildUnlockSpot(World& w, Node& parent, ParkContent& c, const SpotDef& d,
+                                         const std::string& title, Node* item) {
+  const ParkDef& park = c.def;
+  Node& n = w.CreateNode(d.name, &parent);
+  n.SetLocalPosition(OnGround(d.at));
+  // The pad and the price on it are one display: it grows while the player stands on it and goes with
+  // the price once the spot is paid.
+  Node& display = w.CreateNode("Display", &n);
+  BuildFigure(w, display, park.Figure("SpotPad"));
+  PriceDisplay price = BuildPriceDisplay(w, display, kSpotSize * 0.85f);
+  price.canvas->GetComponent<platform::Canvas>()->keepOnScreen = true;  // a price is read at the edge too
+  // What the price buys, above it on the plate.
+  price.price->node().SetLocalPosition(Vec3(0.0f, -22.0f, 0.0f));
+  AddLabel(w, *price.canvas, "Name", title, Vec2(0.0f, 48.0f), Vec2(kSpotSize * 100.0f, 50.0f), 30.0f)
+      .SetColor(Color(0.35f, 0.33f, 0.3f, 1.0f));
+  Node& lock = BuildFigure(w, n, park.Figure("Lock"), Vec3(0.0f, 0.0f, kSpotSize * 0.5f + 0.2f));
+  auto& trigger = n.AddComponent<platform::BoxCollider>(Vec3(kSpotSize, kSpotTriggerHeight, kSpotSize),
+                                                        Vec3(0.0f, kSpotTriggerHeight * 0.5f, 0.0f));
+
+  auto record = std::make_shared<Data::UnlockData>(d.name);
+  record->price = d.price;
+  record->remainingPrice = d.price;
+  record->overrideUnlock = d.overrideUnlock;
+  c.unlockRecords.push_back(record);
+
+  auto& spot = n.AddComponent<Purchase::UnlockProfile>();
+  spot.useForAreaUnlocking = d.area;
+  spot.fileName = d.fileName;
+  spot.unlockData = record;
+  spot.utility = &c.utility;
+  spot.xpAmount = d.xp;
+  spot.priceFiller = price.fill;
+  spot.fillerCanvas = &display;
+  spot.lockIcon = &lock;
+  spot.unlockCol = &trigger;
+  spot.priceText = price.price;
+  spot.associatedItem = item;
+  c.spots.push_back(&spot);
+  return spot;
+}
+
+Purchase::UpgradeProfile& BuildHelperSpot(World& w, Node& parent, ParkContent& c, const HelperDef& d) {
+  const ParkDef& park = c.def;
+  Node& n = w.CreateNode(d.name, &parent);
+  n.SetLocalPosition(OnGround(d.at));
+  // The pad with the videos' count on it and the icon beside it are one display, gone with the hire (the
+  // pad alone used to stay behind, a blank plate).
+  Node& display = w.CreateNode("Display", &n);
+  BuildFigure(w, display, park.Figure("SpotPad"));
+  PriceDisplay count = BuildPriceDisplay(w, display, kSpotSize * 0.85f);
+  BuildFigure(w, display, park.Figure(d.figure), Vec3(0.0f, 0.0f, kSpotSize * 0.5f + 0.3f));
+  auto& trigger = n.AddComponent<platform::BoxCollider>(Vec3(kSpotSize, kSpotTriggerHeight, kSpotSize),
+                                                        Vec3(0.0f, kSpotTriggerHeight * 0.5f, 0.0f));
+  auto record = std::make_shared<Data::UpgradeData>(d.name);
+  record->adsCount = d.adsCount;
+  c.upgradeRecords.push_back(record);
+
+  auto& helper = n.AddComponent<Purchase::UpgradeProfile>();
+  helper.filename = d.fileName;
+  helper.upgradeData = record;
+  helper.useForReward = d.useForReward;
+  helper.unlockIcon = &display;
+  helper.col = &trigger;
+  helper.countText = count.price;
+  helper.countFiller = count.fill;
+  c.helpers.push_back(&helper);
+  return helper;
+}
+
+namespace {
+
 void BuildSpots(World& w, Node& root, ParkContent& c) {
   const ParkDef& park = c.def;
   Node& items = w.CreateNode("Items", &root);
   Node& spots = w.CreateNode("Spots", &root);
-  for (size_t i = 0; i < park.spots.size(); ++i) {
-    const SpotDef& d = park.spots[i];
+  for (const SpotDef& d : park.spots) {
     Node& item = BuildFigure(w, items, park.Figure(d.item), OnGround(d.itemAt), d.itemFacing);
-
-    Node& n = w.CreateNode(d.name, &spots);
-    n.SetLocalPosition(OnGround(d.at));
-    // The pad and the price on it are one display: it grows while the player stands on it and goes with
-    // the price once the spot is paid.
-    Node& display = w.CreateNode("Display", &n);
-    BuildFigure(w, display, park.Figure("SpotPad"));
-    PriceDisplay price = BuildPriceDisplay(w, display, kSpotSize * 0.85f);
-    price.canvas->GetComponent<platform::Canvas>()->keepOnScreen = true;  // a price is read at the edge too
-    // What the price buys, above it on the plate.
-    price.price->node().SetLocalPosition(Vec3(0.0f, -22.0f, 0.0f));
-    AddLabel(w, *price.canvas, "Name", ItemTitle(d.item), Vec2(0.0f, 48.0f), Vec2(kSpotSize * 100.0f, 50.0f),
-             30.0f)
-        .SetColor(Color(0.35f, 0.33f, 0.3f, 1.0f));
-    Node& lock = BuildFigure(w, n, park.Figure("Lock"), Vec3(0.0f, 0.0f, kSpotSize * 0.5f + 0.2f));
-    auto& trigger = n.AddComponent<platform::BoxCollider>(Vec3(kSpotSize, kSpotTriggerHeight, kSpotSize),
-                                                          Vec3(0.0f, kSpotTriggerHeight * 0.5f, 0.0f));
-
-    auto record = std::make_shared<Data::UnlockData>(d.name);
-    record->price = d.price;
-    record->remainingPrice = d.price;
-    record->overrideUnlock = d.overrideUnlock;
-    c.unlockRecords.push_back(record);
-
-    auto& spot = n.AddComponent<Purchase::UnlockProfile>();
-    spot.useForAreaUnlocking = d.area;
-    spot.fileName = d.fileName;
-    spot.unlockData = record;
-    spot.utility = &c.utility;
-    spot.xpAmount = d.xp;
-    spot.priceFiller = price.fill;
-    spot.fillerCanvas = &display;
-    spot.lockIcon = &lock;
-    spot.unlockCol = &trigger;
-    spot.priceText = price.price;
-    spot.associatedItem = &item;
-    c.spots.push_back(&spot);
+    BuildUnlockSpot(w, spots, c, d, ItemTitle(d.item), &item);
   }
 }
 
 void BuildHelpers(World& w, Node& root, ParkContent& c) {
-  const ParkDef& park = c.def;
   Node& helpers = w.CreateNode("Helpers", &root);
-  for (const HelperDef& d : park.helpers) {
-    Node& n = w.CreateNode(d.name, &helpers);
-    n.SetLocalPosition(OnGround(d.at));
-    // The pad with the videos' count on it and the icon beside it are one display, gone with the hire (the
-    // pad alone used to stay behind, a blank plate).
-    Node& display = w.CreateNode("Display", &n);
-    BuildFigure(w, display, park.Figure("SpotPad"));
-    PriceDisplay count = BuildPriceDisplay(w, display, kSpotSize * 0.85f);
-    BuildFigure(w, display, park.Figure(d.figure), Vec3(0.0f, 0.0f, kSpotSize * 0.5f + 0.3f));
-    auto& trigger = n.AddComponent<platform::BoxCollider>(Vec3(kSpotSize, kSpotTriggerHeight, kSpotSize),
-                                                          Vec3(0.0f, kSpotTriggerHeight * 0.5f, 0.0f));
-    auto record = std::make_shared<Data::UpgradeData>(d.name);
-    record->adsCount = d.adsCount;
-    c.upgradeRecords.push_back(record);
-
-    auto& helper = n.AddComponent<Purchase::UpgradeProfile>();
-    helper.filename = d.fileName;
-    helper.upgradeData = record;
-    helper.useForReward = d.useForReward;
-    helper.unlockIcon = &display;
-    helper.col = &trigger;
-    helper.countText = count.price;
-    helper.countFiller = count.fill;
-    c.helpers.push_back(&helper);
-  }
+  for (const HelperDef& d : c.def.helpers) BuildHelperSpot(w, helpers, c, d);
 }
 
 void BuildDoors(World& w, Node& root, ParkContent& c) {

@@ -18,7 +18,16 @@
 
 #include "platform/scene.h"
 
+namespace Scripts::Profiles::Purchase {
+class UnlockProfile;
+class UpgradeProfile;
+}  // namespace Scripts::Profiles::Purchase
+
 namespace content {
+
+class ParkContent;
+struct SpotDef;
+struct HelperDef;
 
 enum class AdsProvider {
   Local,     ///< the game's own countdown video (platform::LocalVideoProvider) with its panel
@@ -31,5 +40,14 @@ struct ParkOptions {
 };
 
 void BuildPark(platform::World& world, const ParkOptions& options = {});
+
+// One unlock spot (its pad, price, title and lock) under `parent`, switching `item` on when paid; and one
+// helper spot. Both are listed in ParkContent (spots, helpers) with their records. The park builds its
+// spots and helpers with them, the visitors' builder the spots of the booths' extra lines.
+Scripts::Profiles::Purchase::UnlockProfile& BuildUnlockSpot(platform::World& world, platform::Node& parent,
+                                                            ParkContent& park, const SpotDef& spot,
+                                                            const std::string& title, platform::Node* item);
+Scripts::Profiles::Purchase::UpgradeProfile& BuildHelperSpot(platform::World& world, platform::Node& parent,
+                                                             ParkContent& park, const HelperDef& helper);
 
 }  // namespace content

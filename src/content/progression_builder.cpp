@@ -12,6 +12,7 @@
 #include "park/unlock_profile.h"
 #include "platform/camera.h"
 #include "platform/ui.h"
+#include "presentation/effects.h"
 #include "progression/camera_switcher.h"
 #include "progression/on_boarding_manager.h"
 #include "progression/waypoint_marker.h"
@@ -59,6 +60,9 @@ void BuildCornerPanel(platform::World& w, Node& canvas, Scripts::Managers::XpSys
   Node& shineNode = platform::CreateUiNode(w, "XpShine", button, Vec2(0.0f), Vec2(180.0f, 180.0f));
   auto& shine = shineNode.AddComponent<platform::ShineEffect>();
   shine.SetEnabled(false);
+  auto& shineLoop = shineNode.AddComponent<Scripts::Effects::ShineEffectAnimator>();
+  shineLoop.doItManually = true;  // swept while a rank can be claimed, as the XP system says
+  shineLoop._effectForUGUI = &shine;
 
   Node& guide = Box(w, panel, "XpGuide", Vec2(0.0f, -140.0f), Vec2(60.0f, 60.0f), kGuide, false);
   AddLabel(w, guide, "Arrow", "^", Vec2(0.0f), Vec2(60.0f, 60.0f), 56.0f).SetColor(kButtonText);
@@ -71,7 +75,7 @@ void BuildCornerPanel(platform::World& w, Node& canvas, Scripts::Managers::XpSys
   fly.target = &button;
 
   xp.myPanel = &panel;
-  xp.shineAnimator = &shine;
+  xp.shineAnimator = &shineLoop;
   xp.btnObj = &btn;
   xp.xpSliderPivot = &bar;
   xp.xpParticles = &fly;
@@ -176,6 +180,17 @@ void BuildOnBoarding(platform::World& w, Node& root, ParkContent& c) {
         if (a->rides[i].booth) m.firstSwingServePoint = &a->rides[i].booth->node();
       }
   if (Node* area = root.FindChild("BusArea")) m.busTrigger = area->FindChild("BusEntry");
+  // The entry booth's and the first ride's extra lines wait until the build order has begun.
+  if (a) {
+    auto held = [a](const std::string& spot) -> Node* {
+      auto it = a->ladders.find(spot);
+      Node* n = it != a->ladders.end() ? it->second.get() : nullptr;
+      if (n) n->SetActive(false);
+      return n;
+    };
+    m.entryBothLines = held(def.entry);
+    m.firstSwingLines = held(def.firstSwing);
+  }
   for (size_t s : def.buildOrder) {
     Scripts::Profiles::Purchase::UnlockProfile* spot = c.spots[s].get();
     Scripts::OnBoarding::GuidedSpot g;

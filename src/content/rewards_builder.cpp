@@ -1,5 +1,7 @@
 #include "content/rewards_builder.h"
 
+#include "presentation/effects.h"
+
 #include <array>
 
 #include "content/figures.h"
@@ -41,6 +43,7 @@ const Color kRingTouched{0.98f, 0.72f, 0.16f, 1.0f};
 constexpr float kOfferSize = 170.0f;        // [reference px] one offer button
 constexpr float kSpotDiameter = 2.4f;       // [units] the investment ring and its trigger
 constexpr float kSpotTriggerHeight = 1.0f;  // [units]
+constexpr float kShowcaseTurn = 60.0f;      // [degrees per second] the case and the vehicles on their spots
 
 // One offer of the bar: a pivot that pops in along x, its button, the label, the small video icon.
 // The caption under it names the offer while the label counts a boost down.
@@ -166,6 +169,7 @@ void BuildInvestmentSpots(World& w, Node& root, ParkContent& c, RewardsContent& 
                          Vec3(kSpotDiameter, 0.04f, kSpotDiameter), kRingColor);
     // The case: a green box with a darker band and a handle.
     Node& gfx = w.CreateNode("Case", &n);
+    gfx.AddComponent<Scripts::Effects::RotateJobs>().rotateSpeed = kShowcaseTurn;
     AddMesh(w, gfx, "Body", platform::Shape::Box, Vec3(0.0f, 0.45f, 0.0f), Vec3(1.0f, 0.7f, 0.35f),
             Color(0.2f, 0.55f, 0.3f, 1.0f));
     AddMesh(w, gfx, "Band", platform::Shape::Box, Vec3(0.0f, 0.45f, 0.0f), Vec3(1.02f, 0.12f, 0.37f),
@@ -301,6 +305,7 @@ void BuildVehicleOffer(World& w, Node& root, Node& layer, ParkContent& c, Reward
   PriceDisplay fill = BuildPriceDisplay(w, n, kSpotDiameter * 0.9f);
   fill.price->SetText("");
   Node& items = w.CreateNode("Vehicles", &n);
+  items.AddComponent<Scripts::Effects::RotateJobs>().rotateSpeed = kShowcaseTurn;  // shown from every side
   auto& trigger = n.AddComponent<platform::BoxCollider>(
       Vec3(kSpotDiameter, kSpotTriggerHeight, kSpotDiameter), Vec3(0.0f, kSpotTriggerHeight * 0.5f, 0.0f));
   auto& spot = n.AddComponent<Rewards::RideReward>();

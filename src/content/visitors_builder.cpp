@@ -6,6 +6,7 @@
 #include "content/driving_builder.h"
 #include "content/figures.h"
 #include "content/nav_sources.h"
+#include "content/park_builder.h"
 #include "content/park_content.h"
 #include "content/park_def.h"
 #include "content/shops_builder.h"
@@ -14,6 +15,7 @@
 #include "park/trigger_handler.h"
 #include "park/unlock_profile.h"
 #include "park/upgrade_profile.h"
+#include "park/waiting_lines_manager.h"
 #include "platform/animation.h"
 #include "platform/mesh.h"
 #include "platform/nav.h"
@@ -41,6 +43,8 @@ using platform::Vec3;
 using platform::World;
 namespace Customers = Scripts::Systems::Customers;
 namespace Systems = Scripts::Systems;
+namespace Scriptables = Scripts::Scriptables;
+using IHelperReceptionRef = platform::Ref<Scripts::Profiles::Purchase::IHelperReception>;
 
 namespace {
 
@@ -135,6 +139,76 @@ Booth& MakeBooth(World& w, ParkContent& c, Node& item, const std::string& name, 
   return booth;
 }
 
+// An extra line of a ladder: the line itself on an unscaled node (its unlock spot switches that node on, and
+// the booth's service spot stands under it, so both appear together), its points on a scaled row below.
+Customers::WaitingLine& MakeExtraLine(World& w, Node& holder, const std::string& name, const LineDef& d,
+                                      std::optional<Scripts::SwingStyle> owner) {
+  Node& n = w.CreateNode(name, &holder);
+  Node& row = Place(w, "Row", n, d.at, d.facing);
+  float s = d.spacing / Customers::WaitingLine::kSpacing;
+  row.SetLocalScale(Vec3(s, 1.0f, s));
+  auto& line = n.AddComponent<Customers::WaitingLine>();
+  for (int i = 0; i < d.points; ++i)
+    line.waitingPoints.push_back(&w.CreateNode("Point" + std::to_string(i), &row));
+  line.isUnlocked = false;  // until bought
+  line.myBaseStyle = owner;
+  n.SetActive(false);  // its unlock spot switches it on when bought (also at start, for a line bought before)
+  return line;
+}
+
+// An extra line's booth: the first booth's pace at the line's own service spot, with no kiosk of its own
+// and no helper spot outside the ladder.
+BoothDef ExtraBooth(BoothDef b, const ExtraLineDef& x) {
+  b.figure.clear();
+  b.helper.clear();
+  b.spot = x.serve;
+  b.spotFacing = x.serveFacing;
+  return b;
+}
+
+// A booth's ladder (waiting_lines_manager.h) under its item: line 0 is the booth's own; each extra line has
+// its unlock spot, its line with its own booth, and its helper spot. `makeBooth` builds an extra line's booth
+// under the line's node. The holder is returned so the tutorial can hold it back.
+template <class Booth, class MakeBooth>
+Node& BuildLadder(World& w, ParkContent& c, Node& item, const std::string& owner, const LadderDef& d,
+                  Customers::WaitingLine& ownLine, Booth& ownBooth, std::optional<Scripts::SwingStyle> style,
+                  MakeBooth makeBooth) {
+  namespace Purchase = Scripts::Profiles::Purchase;
+  Node& holder = w.CreateNode("Lines", &item);
+  auto& ladder = holder.AddComponent<Systems::WaitingLinesManager>();
+  auto helperSpot = [&](const LadderHelperDef& h, int k, IHelperReceptionRef booth) {
+    HelperDef def;
+    def.name = LadderHelperName(owner, k);
+    def.fileName = def.name;
+    def.at = h.at;
+    def.adsCount = h.adsCount;
+    Purchase::UpgradeProfile& spot = BuildHelperSpot(w, holder, c, def);
+    spot.receptionBase = booth;
+    return platform::Ref<Purchase::UpgradeProfile>(&spot);
+  };
+  Scriptables::WaitingUnlocker first;
+  first.line = &ownLine.node();
+  if (d.helper) first.helperUnlocker = helperSpot(*d.helper, 0, IHelperReceptionRef(&ownBooth));
+  ladder.waitingUnlocks.push_back(first);
+  for (size_t i = 0; i < d.extra.size(); ++i) {
+    const ExtraLineDef& x = d.extra[i];
+    const int k = static_cast<int>(i) + 1;
+    Customers::WaitingLine& line = MakeExtraLine(w, holder, "Line" + std::to_string(k), x.line, style);
+    Booth& booth = makeBooth(line, k, x);
+    SpotDef def;
+    def.name = LadderLineName(owner, k);
+    def.fileName = def.name;
+    def.at = x.spot;
+    def.price = x.price;
+    Scriptables::WaitingUnlocker u;
+    u.line = &line.node();
+    u.lineUnlocker = &BuildUnlockSpot(w, holder, c, def, "EXTRA LINE", &line.node());
+    u.helperUnlocker = helperSpot(x.helper, k, IHelperReceptionRef(&booth));
+    ladder.waitingUnlocks.push_back(u);
+  }
+  return holder;
+}
+
 // What every attraction takes from its entry: style, priority, price, the points visitors walk to.
 void Equip(World& w, ParkContent&, Node& item, const RideDef& d, Systems::SwingSystemBase& ride) {
   ride.swingStyle = d.style;
@@ -144,6 +218,24 @@ void Equip(World& w, ParkContent&, Node& item, const RideDef& d, Systems::SwingS
   ride.swingEntryPos = &Place(w, "BoardingPoint", item, d.entry);
   ride.swingExitingPos = &Place(w, "ExitPoint", item, d.exit);
   ride.rewardedRidePos = ride.swingExitingPos;
+}
+
+// An extra line's booth at a ride: the service spot alone (the kiosk is the ride's), serving the same ride.
+Node& BuildRideLadder(World& w, ParkContent& c, AttractionsContent& a, Node& item, const RideDef& d,
+                      Customers::WaitingLine& line, Systems::SwingReception& booth,
+                      Systems::SwingSystemBase& ride) {
+  const std::string styleName(Scripts::EnumName(d.style));
+  return BuildLadder(
+      w, c, item, styleName, *d.lines, line, booth, std::optional(d.style),
+      [&](Customers::WaitingLine& extra, int k, const ExtraLineDef& x) -> Systems::SwingReception& {
+        const BoothDef b = ExtraBooth(d.booth, x);
+        auto& more = MakeBooth<Systems::SwingReception>(w, c, extra.node(),
+                                                        styleName + "Booth" + std::to_string(k), b);
+        more.swingBase = &ride;
+        more.waitingLine = &extra;
+        a.ladderBooths.push_back(&more);
+        return more;
+      });
 }
 
 void BuildRide(World& w, ParkContent& c, AttractionsContent& a, const RideDef& d) {
@@ -163,6 +255,7 @@ void BuildRide(World& w, ParkContent& c, AttractionsContent& a, const RideDef& d
     booth.waitingLine = &line;
     shop.myReception = &booth;
     a.shops.push_back({&shop, &booth, &line, &pile});
+    if (d.lines) a.ladders[d.spot] = &BuildRideLadder(w, c, a, *item, d, line, booth, shop);
     return;
   }
   auto& ride = item->AddComponent<Systems::SwingSimple>();
@@ -203,6 +296,7 @@ void BuildRide(World& w, ParkContent& c, AttractionsContent& a, const RideDef& d
   booth.swingBase = &ride;
   booth.waitingLine = &line;
   a.rides.push_back({&ride, &booth, &line, &pile});
+  if (d.lines) a.ladders[d.spot] = &BuildRideLadder(w, c, a, *item, d, line, booth, ride);
 }
 
 void BuildEntry(World& w, ParkContent& c, AttractionsContent& a, const EntryDef& d) {
@@ -218,6 +312,20 @@ void BuildEntry(World& w, ParkContent& c, AttractionsContent& a, const EntryDef&
   a.entry = &booth;
   a.entryLine = &line;
   a.entryPile = &pile;
+  if (!d.lines) return;
+  // An extra entry line's booth admits into the same pile; the gate's door is the first booth's to remove.
+  a.ladders[d.spot] = &BuildLadder(
+      w, c, *item, "Entry", *d.lines, line, booth, std::nullopt,
+      [&](Customers::WaitingLine& extra, int k, const ExtraLineDef& x) -> Systems::EntryBoothReception& {
+        const BoothDef b = ExtraBooth(d.booth, x);
+        auto& more =
+            MakeBooth<Systems::EntryBoothReception>(w, c, extra.node(), "EntryBooth" + std::to_string(k), b);
+        more.waitingLine = &extra;
+        more.cashGenerationSystem = &pile;
+        more.cashPerCustomer = d.fee;
+        a.ladderBooths.push_back(&more);
+        return more;
+      });
 }
 
 void DefineEffects(World& w) {
@@ -326,6 +434,12 @@ void BuildPopulation(World& w, Node& root, ParkContent& c, AttractionsContent& a
   persons.vipCustomerMovePos = &Place(w, "VipCarStop", visitors, v.vipCarStop);
   persons.vipCustomerSpawnPos = persons.vipCarStartPos;
   a.persons = &persons;
+  // The VIP-showing pile's cue (its second pick-up with cash) brings the first VIP, shown by the camera.
+  for (auto& pile : c.piles)
+    if (pile && pile->useForVipShowing)
+      pile->pickedCash.push_back([ref = platform::Ref<Scripts::Managers::PersonsManager>(&persons)] {
+        if (ref) ref->SpawnVipCustomer();
+      });
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // visitors_builder.h — builds the park's attractions, booths and visitors from ParkDef::attractions: each
 // ride on the item its unlock spot switches on (seats, boarding and exit points, a waiting line, a booth
-// with its service spot and cash pile, the ride's motion), the entry booth at the gate with its line, the
-// registry of rides and the areas, the population manager, the VIP car, and the visitor templates.
+// with its service spot and cash pile, the ride's motion), the entry booth at the gate with its line, each
+// booth's ladder of extra lines (its "Lines" node: the manager, each extra line with its booth, the line's
+// unlock spot and the helper spots), the registry of rides and the areas, the population manager, the VIP
+// car, and the visitor templates.
 //
 // Who calls it: content::BuildPark (after the spots and helpers exist, before the park is switched on); the
 // simulator's visitor commands and dump fields read what was built in World::Get<AttractionsContent>().
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +29,7 @@ class Utility;
 namespace Scripts::Systems {
 class CashGenerationSystem;
 class EntryBoothReception;
+class ReceptionBase;
 class SwingReception;
 class ShopMachine;
 class SwingSimple;
@@ -57,6 +61,10 @@ class AttractionsContent {
     platform::Ref<Scripts::Systems::CashGenerationSystem> pile;
   };
   std::vector<Shop> shops;  ///< in the order of the park document
+  // The booths' ladders of extra lines (the node holding each one's manager, by the booth's spot name) and the
+  // extra lines' booths, in the order built.
+  std::map<std::string, platform::Ref<platform::Node>, std::less<>> ladders;
+  std::vector<platform::Ref<Scripts::Systems::ReceptionBase>> ladderBooths;
   platform::Ref<Scripts::Systems::EntryBoothReception> entry;
   platform::Ref<Scripts::Systems::Customers::WaitingLine> entryLine;
   platform::Ref<Scripts::Systems::CashGenerationSystem> entryPile;

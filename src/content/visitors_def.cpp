@@ -79,6 +79,58 @@ class AttractionsReader {
     return d;
   }
 
+  LadderHelperDef LadderHelper(const Reader& r) const {
+    LadderHelperDef d;
+    d.at = Near(r, "at");
+    d.adsCount = r.Int("adsCount", 1, 100);
+    r.Done();
+    return d;
+  }
+
+  // The names the ladder's spots are built under must be free in the park (they are also save files).
+  void Free(const Reader& r, const std::string& name) const {
+    for (const SpotDef& s : park_.spots)
+      if (s.name == name || s.fileName == name)
+        r.Fail("expected no spot named " + name + " (the ladder uses it)");
+    for (const HelperDef& h : park_.helpers)
+      if (h.name == name || h.fileName == name)
+        r.Fail("expected no helper spot named " + name + " (the ladder uses it)");
+  }
+
+  std::optional<LadderDef> Ladder(const Reader& owner, const BoothDef& booth,
+                                  const std::string& prefix) const {
+    auto found = owner.Find("lines");
+    if (!found) return std::nullopt;
+    const Reader& r = *found;
+    LadderDef d;
+    if (auto h = r.Find("helper")) {
+      if (!booth.helper.empty())
+        h->Fail("expected no helper here: the booth's own \"" + booth.helper + "\" staffs the first line");
+      d.helper = LadderHelper(*h);
+      Free(*h, LadderHelperName(prefix, 0));
+    } else if (booth.helper.empty()) {
+      r.FailAt(r.ChildPath("helper"), "expected the first line's helper spot (the booth names none)");
+    }
+    Reader extra = r.At("extra");
+    if (extra.Size() == 0) extra.Fail("expected at least one extra line");
+    for (size_t i = 0; i < extra.Size(); ++i) {
+      Reader e = extra.At(i);
+      ExtraLineDef x;
+      x.spot = Near(e, "spot");
+      x.price = e.Int("price", 40, 100'000'000);
+      x.line = Line(e.At("line"));
+      x.serve = Near(e, "serve");
+      x.serveFacing = e.Float("serveFacing", -360.0f, 360.0f);
+      x.helper = LadderHelper(e.At("helper"));
+      e.Done();
+      Free(e, LadderLineName(prefix, static_cast<int>(i) + 1));
+      Free(e, LadderHelperName(prefix, static_cast<int>(i) + 1));
+      d.extra.push_back(x);
+    }
+    r.Done();
+    return d;
+  }
+
   MotionDef Motion(const Reader& r) const {
     MotionDef d;
     d.swing = r.At("mode").AsChoice({"spin", "swing"}) == 1;
@@ -122,6 +174,7 @@ class AttractionsReader {
     if (auto m = r.Find("motion")) d.motion = Motion(*m);
     d.line = Line(r.At("line"));
     d.booth = Booth(r.At("booth"));
+    d.lines = Ladder(r, d.booth, std::string(Scripts::EnumName(d.style)));
     r.Done();
     return d;
   }
@@ -132,6 +185,7 @@ class AttractionsReader {
     d.fee = r.Int("fee", 0, 100'000);
     d.line = Line(r.At("line"));
     d.booth = Booth(r.At("booth"));
+    d.lines = Ladder(r, d.booth, "Entry");
     r.Done();
     return d;
   }
@@ -200,6 +254,11 @@ class AttractionsReader {
 };
 
 }  // namespace
+
+std::string LadderLineName(const std::string& owner, int k) { return "Line_" + owner + std::to_string(k); }
+std::string LadderHelperName(const std::string& owner, int k) {
+  return "Hire_" + owner + "Helper" + std::to_string(k);
+}
 
 void ParseAttractions(const Reader& doc, ParkDef& park) {
   auto rides = doc.Find("rides");

@@ -2,13 +2,16 @@
 // anything is built (the sections "rides" and "visitors"; parked in ParkDef::attractions).
 //
 //   rides     {entry: ENTRY, attractions: [RIDE, ...]}
-//     ENTRY   {spot, fee, line: LINE, booth: BOOTH}            the entry booth, on the item of `spot`
+//     ENTRY   {spot, fee, line: LINE, booth: BOOTH, lines?: LADDER}   the entry booth, on the item of `spot`
 //     RIDE    {spot, style, priority, cashPerCustomer, maxItCanGive, entry [x, z], exit [x, z],
-//              seats [[x, y, z], ...], motion?: MOTION, line: LINE, booth: BOOTH, shop?: SHOP}
+//              seats [[x, y, z], ...], motion?: MOTION, line: LINE, booth: BOOTH, shop?: SHOP, lines?: LADDER}
 //     SHOP    the stock of a shop style, which takes no seats (shops_def.h)
 //     LINE    {at [x, z], facing, points, spacing}              waiting points front first, `spacing` apart
 //     BOOTH   {figure, at [x, z], facing?, spot [x, z], spotFacing, pile: {prefsId, at [x, z], vipShowing?},
 //              helper?, workingDelayForHelper, autoReception?}  the kiosk, the player's service spot, the pile
+//     LADDER  {helper?: {at, adsCount}, extra: [{spot [x, z], price, line: LINE, serve [x, z], serveFacing,
+//              helper: {at, adsCount}}, ...]}               the extra lines, bought in turn (waiting_lines_manager.h);
+//              helper is line 0's helper spot, required unless the booth names one
 //     MOTION  {mode: spin|swing, pivot [x, y, z], axis [x, y, z], speed, amplitude?, parts [NAME...],
 //              uprights? [NAME...]}                             parts of the item's figure that move
 //   visitors  {templates: [{figure, colors: {PART-PREFIX: colour}}], vipTemplates: [...], agent: AGENT,
@@ -60,6 +63,27 @@ struct BoothDef {
   bool autoReception = false;
 };
 
+// A booth's ladder of extra lines: each extra line is bought at its unlock spot and comes with its own
+// service spot and helper spot; line 0 is the booth's own, staffed by the booth's `helper` or by `helper` here.
+struct LadderHelperDef {
+  platform::Vec2 at{0.0f};  ///< local to the item
+  int adsCount = 2;         ///< [videos, 1..100]
+};
+
+struct ExtraLineDef {
+  platform::Vec2 spot{0.0f};  ///< the line's unlock spot, local to the item
+  int price = 40;             ///< [cash, >= 40]
+  LineDef line;
+  platform::Vec2 serve{0.0f};  ///< the line's service spot
+  float serveFacing = 0.0f;    ///< the way the serving player faces
+  LadderHelperDef helper;
+};
+
+struct LadderDef {
+  std::optional<LadderHelperDef> helper;  ///< line 0's helper spot; none when the booth names its own
+  std::vector<ExtraLineDef> extra;        ///< at least one
+};
+
 struct MotionDef {
   bool swing = false;
   platform::Vec3 pivot{0.0f};
@@ -82,6 +106,7 @@ struct RideDef {
   std::optional<ShopDef> shop;  ///< a shop style's stock and items (shops_def.h)
   LineDef line;
   BoothDef booth;
+  std::optional<LadderDef> lines;
 };
 
 struct EntryDef {
@@ -89,6 +114,7 @@ struct EntryDef {
   int fee = 1;
   LineDef line;
   BoothDef booth;
+  std::optional<LadderDef> lines;
 };
 
 struct AreaDef {
@@ -120,6 +146,11 @@ struct AttractionsDef {
   std::vector<RideDef> rides;
   VisitorsDef visitors;
 };
+
+// The names of a ladder's spots, k from 1 for the lines and 0 for the first line's helper: the owner is the
+// ride's style name or "Entry". They are also the spots' save files.
+std::string LadderLineName(const std::string& owner, int k);
+std::string LadderHelperName(const std::string& owner, int k);
 
 // Reads "rides" and "visitors" of the park document (after the rest of it: spots, helpers, piles and
 // figures are checked against). Both or neither must be there. Throws ContentError naming the field.

@@ -95,6 +95,7 @@ class IAction {
 // A cash pile on the ground (the park's CashGenerationSystem) that rides, booths and the bus pay into.
 class ICashPile {
  public:
+  static constexpr int kCashPerUnit = 5;  ///< [cash] one unit pays the wallet this when picked up
   virtual ~ICashPile() = default;
   // `amount` units with their notes, flying in from spawningPos (capped to what a pile shows).
   virtual void AddCash(int amount, platform::Node& spawningPos) = 0;

@@ -17,6 +17,8 @@ namespace Scripts::Managers {
 platform::WorldStatic<IXpGain*> IXpGain::Instance;
 platform::WorldStatic<IAudioManager*> IAudioManager::Instance;
 platform::WorldStatic<IParticlesManager*> IParticlesManager::Instance;
+platform::WorldStatic<IRouteSummary*> IRouteSummary::Instance;
+platform::WorldStatic<ICameraZoom*> ICameraZoom::Instance;
 platform::WorldStatic<IAdsCaller*> IAdsCaller::Instance;
 platform::WorldStatic<IPersonsManager*> IPersonsManager::Instance;
 platform::WorldStatic<IRidesRegistry*> IRidesRegistry::Instance;

@@ -48,8 +48,9 @@ inline constexpr std::string_view TouristsSpeed =
 inline constexpr std::string_view CurTutIndex = "CurTutIndex";              ///< int, tutorial step position
 inline constexpr std::string_view CurUnlockingIndex = "CurUnlockingIndex";  ///< int, next pointed unlockable
 inline constexpr std::string_view RankNumber = "RankNumber";                ///< int, player rank from 1
-inline constexpr std::string_view XpAmount = "XpAmount";                    ///< int, XP towards the next rank
-inline constexpr std::string_view RankIndex = "RankIndex";                  ///< int, next XP upgrade (wraps)
+inline constexpr std::string_view UpgradesClaimedPrefix = "UpgradesClaimed";  ///< + XpUpgradeType name: int
+inline constexpr std::string_view XpAmount = "XpAmount";    ///< int, XP towards the next rank
+inline constexpr std::string_view RankIndex = "RankIndex";  ///< int, next XP upgrade (wraps)
 
 // Rewards.
 inline constexpr std::string_view ProfitIncreased =
@@ -80,6 +81,9 @@ inline std::string Cash(int prefsId) { return Join(CashPrefix, std::to_string(pr
 inline std::string CashAmount(int prefsId) { return Join(CashAmountPrefix, std::to_string(prefsId)); }
 inline std::string CashPerCustomer(std::string_view swingStyleName) {
   return Join(CashPerCustomerPrefix, swingStyleName);
+}
+inline std::string UpgradesClaimed(std::string_view upgradeTypeName) {
+  return Join(UpgradesClaimedPrefix, upgradeTypeName);
 }
 inline std::string GotHelper(std::string_view machineDataName) {
   return Join(GotHelperPrefix, machineDataName);

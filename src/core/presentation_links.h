@@ -1,9 +1,10 @@
-// presentation_links.h — what the game's subsystems ask of the presentation: sounds, one-shot effects and
-// the hiring panel.
+// presentation_links.h — what the game's subsystems ask of the presentation: sounds, one-shot effects, the
+// hiring panel, the end-of-drive summary, a short camera zoom and the shine on an interface element.
 //
-// The audio manager, the particles manager and the hiring panel implement these and publish themselves in
-// Instance; until one is published (a test world without it, a scene being torn down) callers skip the
-// step, as they do for any manager not yet published.
+// The audio manager, the particles manager, the hiring panel, the interface manager and the camera manager
+// implement these and publish themselves in Instance; until one is published (a test world without it, a
+// scene being torn down) callers skip the step, as they do for any manager not yet published. The shine
+// has no Instance: its owner holds the one on its element.
 #pragma once
 
 #include "platform/scene.h"
@@ -36,7 +37,38 @@ class IParticlesManager {
   virtual void PlayCashPickVfx(platform::Vec3 position, int emissionCount, platform::Node& target) = 0;
 };
 
+// What a drive brought, as the driving side reports it at the route's end, for the transition screen.
+class IRouteSummary {
+ public:
+  static platform::WorldStatic<IRouteSummary*> Instance;
+  virtual ~IRouteSummary() = default;
+  // The fare the route's end dropped onto the park's pile, in the wallet's cash. Reported once per route's
+  // end, before the screen shows.
+  virtual void ReportFare(int cash) = 0;  ///< [cash, >= 0]
+};
+
+// A short look at something of the park, over the view of the current mode.
+class ICameraZoom {
+ public:
+  static platform::WorldStatic<ICameraZoom*> Instance;
+  virtual ~ICameraZoom() = default;
+  // Eases to a view of `target` for `seconds`, then glides back. A zoom asked for while one runs replaces it.
+  virtual void ZoomTo(platform::Node& target, float seconds) = 0;
+};
+
 }  // namespace Scripts::Managers
+
+namespace Scripts::Effects {
+
+// A shine that sweeps across an interface element, switched by whoever owns the element (the XP button).
+class IShineAnimator {
+ public:
+  virtual ~IShineAnimator() = default;
+  virtual void SetAnimation(bool val) = 0;  ///< on: sweeps over and over; off: stops and hides it
+  virtual bool animating() const = 0;
+};
+
+}  // namespace Scripts::Effects
 
 namespace Scripts::Profiles::Panel {
 

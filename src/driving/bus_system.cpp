@@ -261,6 +261,10 @@ void BusSystem::StartUnloadingThePassengers() {
   if (pile && route == 1) pile->AddWithoutDelay(kFirstRouteFare);
   if (pile && route == 2) pile->AddWithoutDelay(kSecondRouteFare);
   ridingPassengers.clear();
+  // The transition screen shows what the pile received: nothing lands without a pile.
+  const int fare = !pile ? 0 : route == 1 ? kFirstRouteFare : route == 2 ? kSecondRouteFare : onBoard;
+  if (auto* summary = Managers::IRouteSummary::Instance.get())
+    summary->ReportFare(fare * Interfaces::ICashPile::kCashPerUnit);
 }
 
 // ---------------------------------------------------------------------------------------------------------

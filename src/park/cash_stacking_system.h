@@ -37,7 +37,7 @@ class PlayerMovement;
 
 class CashStackingSystem : public platform::Component, public Scripts::Interfaces::IEnabler {
  public:
-  static constexpr int kCashPerNote = 5;
+  static constexpr int kCashPerNote = Interfaces::ICashPile::kCashPerUnit;
   static constexpr int kOneByOneLimit = 60;  ///< [notes] a bigger pile fills the tower to its capacity
 
   // Set by the content builder.

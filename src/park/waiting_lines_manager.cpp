@@ -28,6 +28,14 @@ bool Bought(const platform::Ref<Spot>& spot) {
   return s && s->IsPurchased();
 }
 
+// A line whose helper is hired elsewhere (the booth's own helper spot, outside the ladder) has nothing to
+// hire here: the ladder goes on as if it were hired.
+bool Hired(const platform::Ref<Profiles::Purchase::UpgradeProfile>& helper) {
+  return !helper || Bought(helper);
+}
+
+bool Active(const platform::Ref<platform::Node>& line) { return line && line->activeSelf(); }
+
 }  // namespace
 
 void WaitingLinesManager::OnEnable() {
@@ -51,17 +59,17 @@ void WaitingLinesManager::AdjustUnlocks() {
   }
   const size_t n = waitingUnlocks.size();
   for (size_t i = 0; i < n; ++i) {
-    platform::Node* line = waitingUnlocks[i].line.get();
-    if (!line || !line->activeSelf()) continue;
+    if (!Active(waitingUnlocks[i].line)) continue;
     if (i == 0) {
       if (n > 1) ShowUnlessBought(waitingUnlocks[1].lineUnlocker);
     } else {
       const auto& before = waitingUnlocks[i - 1].helperUnlocker;
       ShowUnlessBought(before);
-      if (Bought(before) && i + 1 < n) ShowUnlessBought(waitingUnlocks[i + 1].lineUnlocker);
+      if (Hired(before) && i + 1 < n) ShowUnlessBought(waitingUnlocks[i + 1].lineUnlocker);
     }
-    // Also for the first line of a two-line ladder, or its last helper would never be offered.
-    if (i + 2 == n && Bought(waitingUnlocks[i].helperUnlocker))
+    // Also for the first line of a two-line ladder, or its last helper would never be offered; only once the
+    // last line is there (a hired helper implies it, unless the first line's helper is hired elsewhere).
+    if (i + 2 == n && Hired(waitingUnlocks[i].helperUnlocker) && Active(waitingUnlocks[i + 1].line))
       ShowUnlessBought(waitingUnlocks[i + 1].helperUnlocker);
     if (i + 1 == n && i > 0 && Bought(waitingUnlocks[i].lineUnlocker))
       ShowUnlessBought(waitingUnlocks[i - 1].helperUnlocker);

@@ -88,7 +88,9 @@ void VirtualCamera::UpdatePose(float dt) {
   Node& n = node();
   if (Node* target = follow.get()) {
     Vec3 goal = target->position() + followOffset;
-    if (followDamping > 0.0f && placedOnce_) {
+    const bool warped = warpDistance > 0.0f && glm::distance(goal, lastGoal_) > warpDistance;
+    lastGoal_ = goal;
+    if (followDamping > 0.0f && placedOnce_ && !warped) {
       float k = 1.0f - std::exp(-dt / followDamping);
       n.SetPosition(glm::mix(n.position(), goal, k));
     } else {

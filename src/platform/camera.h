@@ -84,6 +84,10 @@ class VirtualCamera : public Component {
   float followDamping =
       0.0f;  ///< seconds to close ~63 % of the gap to the follow point; 0 = rigid [Limit: >= 0]
   float fieldOfView = 60.0f;  ///< vertical, degrees [Limit: (0, 180)]
+  // A follow point that moves farther than this between two frames was put there, not driven there (a bus
+  // set at its route's start, a rebuild at a checkpoint): the view cuts to it instead of gliding across
+  // the world. 0 = never. World units [Limit: >= 0]
+  float warpDistance = 0.0f;
 
   // Moves the node onto its follow point and turns it to its look-at target (the brain calls it every frame).
   void UpdatePose(float dt);
@@ -96,6 +100,7 @@ class VirtualCamera : public Component {
   int priority_ = 10;
   uint64_t stamp_ = 0;
   bool placedOnce_ = false;  // damping starts from the first follow point, not from wherever the node was
+  Vec3 lastGoal_{0.0f};      // the follow point of the last frame, to tell a warp from a move
 };
 
 // ---------------------------------------------------------------------------------------------------------

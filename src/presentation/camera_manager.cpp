@@ -1,5 +1,7 @@
 #include "presentation/camera_manager.h"
 
+#include <algorithm>
+
 #include "core/events_manager.h"
 #include "platform/camera.h"
 
@@ -15,6 +17,7 @@ void Raise(platform::Ref<platform::VirtualCamera>& camera, int priority) {
 }  // namespace
 
 void CameraManager::Awake() {
+  ICameraZoom::Instance = this;
   CameraBrain::Get().SetDefaultBlend(BlendStyle::Cut, blendSeconds);
   SetMain(true);
   SetCloseUp(false);
@@ -30,6 +33,11 @@ void CameraManager::OnDisable() {
   EventsManager::OnChangeGameState.Remove(this, &CameraManager::EnableCameraForState);
   EventsManager::OnStartNewAction.Remove(this, &CameraManager::CheckForAppropriateCamera);
   EventsManager::OnReturnToNormal.Remove(this, &CameraManager::EnablePlayerCamera);
+  EndZoom(false);  // its delayed end dies with this component: the player must not stay stopped
+}
+
+void CameraManager::OnDestroy() {
+  if (ICameraZoom::Instance.get() == this) ICameraZoom::Instance = nullptr;
 }
 
 void CameraManager::SetMain(bool on) {
@@ -42,6 +50,7 @@ void CameraManager::SetCloseUp(bool on) {
 }
 
 void CameraManager::EnableCameraForState(GameState state) {
+  EndZoom(false);
   Raise(switchingCamera, kParked);
   Raise(balloonFillingCamera, kParked);
   Raise(giftOpeningCamera, kParked);
@@ -94,6 +103,39 @@ void CameraManager::EnablePlayerCamera() {
   Raise(giftOpeningCamera, kParked);
   Raise(atvCamera, kParked);
   Raise(arcadeCamera, kMode);
+}
+
+}  // namespace Scripts::Managers
+
+namespace Scripts::Managers {
+
+// Stops the player and hides the panels as the tutorial's zooms do, so the look is not spent walking.
+void CameraManager::ZoomTo(platform::Node& target, float seconds) {
+  auto* zoom = zoomCamera.get();
+  if (!zoom) return;
+  platform::DelayedCalls::Cancel(_zoomEnd);  // a new zoom replaces the running one and its end
+  CameraBrain::Get().SetDefaultBlend(BlendStyle::EaseInOut, blendSeconds);
+  zoom->follow = &target;
+  zoom->lookAt = &target;
+  zoom->SetPriority(kTakeOver);
+  if (!_zooming) EventsManager::SwitchTheCameraEvent(true);
+  _zooming = true;
+  _zoomEnd = platform::DelayedCalls::After(*this, std::max(0.0f, seconds), [this] {
+    _zoomEnd = 0;
+    EndZoom(true);
+  });
+}
+
+// Does nothing while no zoom runs, so a mode change or a disable never lets go a player someone else
+// stopped.
+void CameraManager::EndZoom(bool glideBack) {
+  if (!_zooming) return;
+  _zooming = false;
+  platform::DelayedCalls::Cancel(_zoomEnd);
+  _zoomEnd = 0;
+  if (glideBack) CameraBrain::Get().SetDefaultBlend(BlendStyle::Linear, blendSeconds);
+  if (auto* zoom = zoomCamera.get()) zoom->SetPriority(kParked);
+  EventsManager::SwitchTheCameraEvent(false);
 }
 
 }  // namespace Scripts::Managers

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/presentation_links.h"
 #include "platform/scene.h"
 
 namespace platform {
@@ -25,15 +26,15 @@ class Effect : public platform::Component {
 };
 
 // Sweeps its shine from where it is to the far side in two seconds, over and over, unless `doItManually`
-// leaves it to SetAnimation.
-class ShineEffectAnimator : public platform::Component {
+// leaves it to SetAnimation (the XP button's owner reaches it as IShineAnimator).
+class ShineEffectAnimator : public platform::Component, public IShineAnimator {
  public:
   static constexpr float kSweepSeconds = 2.0f;
   bool doItManually = false;
   platform::ShineEffect* _effectForUGUI = nullptr;  ///< set by its builder; else the one on this node
 
-  void SetAnimation(bool val);
-  bool animating() const { return _running; }
+  void SetAnimation(bool val) override;
+  bool animating() const override { return _running; }
 
   void Start() override;
   void Update() override;

@@ -1,5 +1,7 @@
 #include "presentation/ui_manager.h"
 
+#include <algorithm>
+
 #include "core/events_manager.h"
 #include "core/extension_methods.h"
 #include "core/game_state_handler.h"
@@ -14,6 +16,12 @@
 namespace Scripts::Managers {
 
 using Helpers::ExtensionMethods;
+
+void UIManager::Awake() { IRouteSummary::Instance = this; }
+
+void UIManager::OnDestroy() {
+  if (IRouteSummary::Instance.get() == this) IRouteSummary::Instance = nullptr;
+}
 
 void UIManager::Start() {
   if (arcadeUI) ExtensionMethods::HideCanvas(*arcadeUI);
@@ -87,6 +95,10 @@ void UIManager::HideReloadBtn(ObstacleType type) {
 void UIManager::CountBroughtPassengers(int passengers) {
   if (!broughtText) return;
   broughtText->SetText(std::to_string(passengers) + (passengers == 1 ? " PASSENGER" : " PASSENGERS"));
+}
+
+void UIManager::ReportFare(int cash) {
+  if (fareText) fareText->SetText(ExtensionMethods::CashText(std::max(0, cash)));
 }
 
 void UIManager::HideTopElements(ActionType action) {

@@ -1,5 +1,6 @@
 #include "progression/on_boarding_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/analytics_report.h"
@@ -31,6 +32,7 @@ void OnBoardingManager::Awake() {
   ITutorialProgress::Instance = this;
   Managers::IBusPointer::Instance = this;
   const int last = static_cast<int>(requiredStates.size()) - 1;
+  StartPastTheTutorialIfPlayedBefore();
   // A stored position outside the lists (a damaged or older save) is held to their ends.
   _curStateIndex =
       PlayerPrefs::GetInt(PrefKeys::CurTutIndex, 0, 0, std::max(last, 0), platform::OutOfRange::Clamp);
@@ -100,6 +102,35 @@ void OnBoardingManager::OnDestroy() {
 
 void OnBoardingManager::Start() {
   if (Complete()) SetActive(busTrigger, true);
+}
+
+// An install that played a version without the tutorial has spots bought and no stored step. Sending that
+// player back to the first drive would hide what he built, so he starts where the tutorial ends, the build
+// order at its first spot not yet bought. A fresh install (nothing bought) starts the tutorial as usual.
+void OnBoardingManager::StartPastTheTutorialIfPlayedBefore() {
+  if (PlayerPrefs::HasKey(PrefKeys::CurTutIndex) || requiredStates.empty()) return;
+  auto bought = [](platform::Node* n) {
+    auto* p = n ? n->GetComponent<Interfaces::IPurchase>() : nullptr;
+    return p && p->IsPurchased();
+  };
+  bool any = bought(swingUnlocker) || bought(entryUnlocker);
+  for (const GuidedSpot& s : allUnlockables) any = any || (s.purchase && s.purchase->IsPurchased());
+  if (!any) return;
+  int done = static_cast<int>(requiredStates.size()) - 1;
+  for (size_t i = 0; i < requiredStates.size(); ++i)
+    if (requiredStates[i] == TutorialState::Completed) {
+      done = static_cast<int>(i);
+      break;
+    }
+  PlayerPrefs::SetInt(PrefKeys::CurTutIndex, done);
+  if (PlayerPrefs::HasKey(PrefKeys::CurUnlockingIndex)) return;
+  int next = std::max(LastIndex(), 0);
+  for (size_t i = 0; i < allUnlockables.size(); ++i)
+    if (!allUnlockables[i].purchase || !allUnlockables[i].purchase->IsPurchased()) {
+      next = static_cast<int>(i);
+      break;
+    }
+  PlayerPrefs::SetInt(PrefKeys::CurUnlockingIndex, next);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -2,7 +2,8 @@
 // visitor, then the build-order guide for the rest of the game.
 //
 // The tutorial walks `requiredStates` in order; its position ("CurTutIndex") is an index into that list, so
-// a restart resumes at requiredStates[stored index] and replays the passed steps' visible effects. Once it
+// a restart resumes at requiredStates[stored index] and replays the passed steps' visible effects (a save
+// with spots bought and no stored step, from a version without the tutorial, starts past it). Once it
 // is complete, the spots of `allUnlockables` are revealed one at a time ("CurUnlockingIndex"); when the
 // wallet can pay the current one the arrow points at it and the camera zooms once. An area spot shows the
 // wall moving before the next spot is offered. The bus area is pointed at when a ride is due.
@@ -104,6 +105,7 @@ class OnBoardingManager : public platform::Component, public ITutorialProgress, 
   void Start() override;
 
  private:
+  void StartPastTheTutorialIfPlayedBefore();
   void TakeActionOnState();
   void ScheduleAction(float seconds);
   void IndicateForUnlock();

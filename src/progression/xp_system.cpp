@@ -73,12 +73,6 @@ void XpSystem::OnDestroy() {
   if (Instance.get() == this) Instance = nullptr;
 }
 
-void XpSystem::Update() {
-  if (!shineAnimator || !shineAnimator->enabled()) return;
-  _shineTime = std::fmod(_shineTime + platform::Time::deltaTime(), kShineSeconds);
-  shineAnimator->SetLocation(_shineTime / kShineSeconds);
-}
-
 XpUpgradeType XpSystem::NextUpgrade() const {
   if (!upgradeData || upgradeData->upgradesToGive.empty()) return XpUpgradeType::PlayerSpeed;
   return upgradeData->upgradesToGive[static_cast<size_t>(_curXpUpgradeIndex)];
@@ -145,6 +139,9 @@ void XpSystem::ClaimTheXp() {
   Store(false);
   RefreshRank();
   const XpUpgradeType type = NextUpgrade();
+  // Counted before anyone hears it: a ride bought later was not listening and takes its share from here.
+  const std::string claimed = PrefKeys::UpgradesClaimed(Helpers::Enum::EnumName(type));
+  platform::PlayerPrefs::SetInt(claimed, platform::PlayerPrefs::GetInt(claimed, 0) + 1);
   EventsManager::UpgradeThePlayerEvent(type);
   if (upgradePanel) upgradePanel->ShowUpgradePanel(_myRankCount, type);
   const int cycle = upgradeData ? static_cast<int>(upgradeData->upgradesToGive.size()) : 1;
@@ -180,10 +177,7 @@ void XpSystem::CheckForShowing(ActionType action) {
 void XpSystem::ShowThePanel() { SetActive(myPanel, true); }
 
 void XpSystem::SetShine(bool on) {
-  if (!shineAnimator) return;
-  shineAnimator->SetEnabled(on);
-  _shineTime = 0.0f;
-  shineAnimator->SetLocation(0.0f);
+  if (auto* shine = shineAnimator.get()) shine->SetAnimation(on);
 }
 
 void XpSystem::SetGuide(bool on) { SetActive(guidingIcon, on); }

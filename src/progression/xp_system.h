@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/enums.h"
+#include "core/presentation_links.h"
 #include "core/progression_links.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
@@ -19,7 +20,6 @@
 namespace platform {
 class Button;
 class Label;
-class ShineEffect;
 class Slider;
 class UiParticles;
 }  // namespace platform
@@ -37,13 +37,12 @@ class XpSystem : public platform::Component, public IXpGain {
   static constexpr float kFillSeconds = 0.5f;   ///< [s] the slider's move to its target
   static constexpr float kButtonLock = 1.65f;   ///< [s] the button stays off after a fill starts
   static constexpr float kFlySeconds = 0.8f;    ///< [s] the points' flight to the bar
-  static constexpr float kShineSeconds = 1.2f;  ///< [s] one sweep of the claim button's shine
 
   static XpSystem* Current();  // the published system, if it is one
 
   // Set by the content builder.
   platform::Node* myPanel = nullptr;
-  platform::ShineEffect* shineAnimator = nullptr;
+  platform::Ref<Effects::IShineAnimator> shineAnimator;  ///< the claim button's shine, swept while claimable
   platform::Button* btnObj = nullptr;
   const Scriptables::Data::XpUpgradeData* upgradeData = nullptr;
   platform::Node* xpSliderPivot = nullptr;  ///< opened and closed by its height scale
@@ -75,7 +74,6 @@ class XpSystem : public platform::Component, public IXpGain {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
-  void Update() override;
 
  private:
   platform::Routine FlyIn();
@@ -92,7 +90,6 @@ class XpSystem : public platform::Component, public IXpGain {
   int _myRankCount = 1;
   int _curXpUpgradeIndex = 0;
   platform::RoutineHandle _peek;
-  float _shineTime = 0.0f;
 };
 
 }  // namespace Scripts::Managers

@@ -21,6 +21,7 @@ using Scripts::Systems::Customers::IWaitingLine;
 void SwingSystemBase::Awake() {
   _profitIncreased = platform::PlayerPrefs::GetInt(PrefKeys::ProfitIncreased, 0) == 1;
   _priceKey = PrefKeys::CashPerCustomer(EnumName(swingStyle));
+  _configuredCash = cashPerCustomer;
   // Upgrades only raise the price from its configured value up to the cap: anything else stored is damaged.
   cashPerCustomer =
       platform::PlayerPrefs::GetInt(_priceKey, cashPerCustomer, std::min(cashPerCustomer, maxItCanGive),
@@ -30,12 +31,19 @@ void SwingSystemBase::Awake() {
 }
 
 void SwingSystemBase::Start() {
+  // A line bought in an earlier session is switched on before the ride first runs: it queues from the start,
+  // not only after the next unlock somewhere in the park.
+  for (IWaitingLine* l : node().GetComponentsInChildren<IWaitingLine>())
+    if (std::none_of(waitingLines.begin(), waitingLines.end(),
+                     [l](const platform::Ref<IWaitingLine>& have) { return have.get() == l; }))
+      waitingLines.emplace_back(l);
   if (auto* registry = Scripts::Managers::IRidesRegistry::Instance.get()) registry->AddRideInTheList(*this);
 }
 
 void SwingSystemBase::OnEnable() {
   // A ride bought while the profit boost runs was not listening when it started.
   _profitIncreased = platform::PlayerPrefs::GetInt(PrefKeys::ProfitIncreased, 0) == 1;
+  TakeUpClaimedUpgrades();
   EventsManager::OnItemUnlocked.Add(this, &SwingSystemBase::UpdateWaitingLines);
   EventsManager::OnTimedBaseReward.Add(this, &SwingSystemBase::CheckForReward);
   EventsManager::OnUpgradeThePlayer.Add(this, &SwingSystemBase::IncrementTheCashPerCustomer);
@@ -74,6 +82,18 @@ void SwingSystemBase::UpdateWaitingLines(Scripts::Interfaces::IPurchase& /*item*
 
 void SwingSystemBase::CheckForReward(RewardedType obj, bool toGive) {
   if (obj == RewardedType::Profit) _profitIncreased = toGive;
+}
+
+// A rank's reward claimed while this ride was not yet bought (or switched off) reached no listener: every
+// claim is counted, and the price is at least what those claims would have made of the configured one.
+void SwingSystemBase::TakeUpClaimedUpgrades() {
+  const int claimed = std::max(
+      0, platform::PlayerPrefs::GetInt(PrefKeys::UpgradesClaimed(EnumName(XpUpgradeType::SwingReward)), 0));
+  const int due = static_cast<int>(std::min<long long>(static_cast<long long>(_configuredCash) + claimed,
+                                                       std::max(_configuredCash, maxItCanGive)));
+  if (due <= cashPerCustomer) return;
+  cashPerCustomer = due;
+  platform::PlayerPrefs::SetInt(_priceKey, cashPerCustomer);
 }
 
 void SwingSystemBase::IncrementTheCashPerCustomer(XpUpgradeType obj) {

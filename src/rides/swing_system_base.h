@@ -84,7 +84,10 @@ class SwingSystemBase : public platform::Component,
   bool _profitIncreased = false;
   int _serveAmount = 0;
   int _served = 0;
+  void TakeUpClaimedUpgrades();
+
   std::string _priceKey;
+  int _configuredCash = 0;  ///< cashPerCustomer as built, before the stored value replaced it
   platform::Node* _rwPos = nullptr;
   platform::Node* _rideReachingPos = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "core/analytics_report.h"
 #include "core/events_manager.h"
 #include "core/pref_keys.h"
+#include "core/presentation_links.h"
 #include "core/progression_links.h"
 #include "core/reward_links.h"
 #include "core/utility.h"
@@ -380,8 +381,10 @@ void PersonsManager::CheckForVipCustomer(GameState /*state*/) {
 }
 
 void PersonsManager::SpawnVipCustomer() {
-  // The tutorial camera's zoom to the car comes with the camera switcher.
-  BringVip(true);
+  // A second VIP would leave the first seated in the car for good: the one waiting is shown instead.
+  if (!_curVipCustomer) BringVip(true);
+  if (!_curVipCustomer || !vipCar) return;
+  if (auto* zoom = ICameraZoom::Instance.get()) zoom->ZoomTo(vipCar->node(), kVipZoomSeconds);
 }
 
 void PersonsManager::BringVip(bool withHorn) {

@@ -47,6 +47,7 @@ class PersonsManager : public platform::Component, public IPersonsManager, publi
   static constexpr float kFirstLookDelay = 1.0f;  ///< [s] from the first run to the bus pointer
   static constexpr float kVipCarSeconds = 2.0f;   ///< [s] the car's drive to its stop
   static constexpr int kVipPickCountAbove = 1;    ///< "PickCount" must exceed this for a VIP
+  static constexpr float kVipZoomSeconds = 3.0f;  ///< [s] SpawnVipCustomer's look at the car
 
   inline static platform::WorldStatic<PersonsManager*> Instance;
 
@@ -76,6 +77,8 @@ class PersonsManager : public platform::Component, public IPersonsManager, publi
 
   platform::Node* GetFirstCustomerToEnterThePark() const;
   void AddExtraCustomers();
+  // Brings a VIP whatever the conditions, sounding the horn at the stop, and has the camera look at the car
+  // for kVipZoomSeconds (the park's VIP-showing pile calls it on its cue).
   void SpawnVipCustomer();
   // `count` visitors made at random points of the outside waiting area, as many as the limit leaves room
   // for (the simulator's `visitors add`).

@@ -67,8 +67,14 @@ TEST_F(ParkBuild, AFreshParkShowsTheStartingCashThePricesAndNoPanel) {
   EXPECT_EQ(On<platform::Label>("CashText").text, "$50");
   EXPECT_EQ(park->spots.front()->node().FindDescendant("Price")->GetComponent<platform::Label>()->text,
             "$120");
-  ASSERT_EQ(park->spots.size(), park->def.spots.size());
-  for (auto& spot : park->spots) {
+  // The document's spots, then the booths' extra lines (each hidden until its ride and its turn come).
+  ASSERT_GT(park->spots.size(), park->def.spots.size());
+  for (size_t i = park->def.spots.size(); i < park->spots.size(); ++i) {
+    EXPECT_EQ(park->spots[i]->node().name().rfind("Line_", 0), 0u) << park->spots[i]->node().name();
+    EXPECT_FALSE(park->spots[i]->node().activeInHierarchy()) << park->spots[i]->node().name();
+  }
+  for (size_t i = 0; i < park->def.spots.size(); ++i) {
+    auto& spot = park->spots[i];
     platform::Node& n = spot->node();
     // The tutorial starts on the first ride's spot: the others wait for their turn.
     EXPECT_EQ(n.activeInHierarchy(), spot.get() == park->spots.front().get()) << n.name();

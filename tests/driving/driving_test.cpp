@@ -7,6 +7,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "content/driving_builder.h"
 #include "content/park_builder.h"
@@ -15,6 +16,7 @@
 #include "core/events_manager.h"
 #include "core/game_state_handler.h"
 #include "core/pref_keys.h"
+#include "core/presentation_links.h"
 #include "core/reward_links.h"
 #include "core/visitor_links.h"
 #include "driving/bus_controller.h"
@@ -177,6 +179,13 @@ class FakePersons : public Scripts::Managers::IPersonsManager {
   int spawned = 0;
 };
 
+// The transition screen's side of a route's end.
+class FakeSummary : public Scripts::Managers::IRouteSummary {
+ public:
+  void ReportFare(int cash) override { fares.push_back(cash); }
+  std::vector<int> fares;
+};
+
 TEST_F(Driving, TheFirstTwoRoutesBringFiveAndTwentyVisitorsAndFixedFaresLaterOnesAUnitEach) {
   struct Case {
     int route;
@@ -184,10 +193,11 @@ TEST_F(Driving, TheFirstTwoRoutesBringFiveAndTwentyVisitorsAndFixedFaresLaterOne
     int arriving;  // passengers sent to the park
     int owed;      // visitors the population still owes (-1: not told)
     int units;     // on the park's pile
+    int fare;      // [cash] reported to the transition screen: what the units pay when picked up
   };
   const Case cases[] = {
-      {1, 8, 5, 0, 30},   {1, 2, 2, 3, 30}, {1, 5, 5, -1, 30},
-      {2, 12, 12, 8, 45}, {3, 4, 4, -1, 4}, {7, 0, 0, -1, 0},
+      {1, 8, 5, 0, 30, 150},   {1, 2, 2, 3, 30, 150}, {1, 5, 5, -1, 30, 150},
+      {2, 12, 12, 8, 45, 225}, {3, 4, 4, -1, 4, 20},  {7, 0, 0, -1, 0, 0},
   };
   for (const Case& c : cases) {
     NewWorld();
@@ -195,6 +205,8 @@ TEST_F(Driving, TheFirstTwoRoutesBringFiveAndTwentyVisitorsAndFixedFaresLaterOne
     platform::World::Scope scope(world());
     FakePersons persons;
     Scripts::Managers::IPersonsManager::Instance = &persons;
+    FakeSummary summary;
+    Scripts::Managers::IRouteSummary::Instance = &summary;
     platform::PlayerPrefs::SetInt(Scripts::PrefKeys::CurLevelCount, c.route);
     Seat(c.onBoard);
     int counted = -1;
@@ -204,6 +216,7 @@ TEST_F(Driving, TheFirstTwoRoutesBringFiveAndTwentyVisitorsAndFixedFaresLaterOne
     EventsManager::OnCountTotalPassengers.Remove(&counted, &counted);
     EXPECT_EQ(counted, c.arriving) << "route " << c.route << ", " << c.onBoard << " on board";
     EXPECT_EQ(persons.owed, c.owed) << "route " << c.route << ", " << c.onBoard << " on board";
+    EXPECT_EQ(summary.fares, std::vector<int>{c.fare}) << "route " << c.route << ": one report, the fare";
     EXPECT_TRUE(system().ridingPassengers.empty());
     // Nobody on board: the level advances at once.
     EXPECT_EQ(adjuster().curLevelIndex(), c.onBoard == 0 ? indexBefore + 1 : indexBefore);
@@ -211,6 +224,7 @@ TEST_F(Driving, TheFirstTwoRoutesBringFiveAndTwentyVisitorsAndFixedFaresLaterOne
     auto* pile = park->piles.front().get();
     EXPECT_EQ(pile->curCashAmount, c.units) << "route " << c.route;
     Scripts::Managers::IPersonsManager::Instance = nullptr;
+    Scripts::Managers::IRouteSummary::Instance = nullptr;
   }
 }
 

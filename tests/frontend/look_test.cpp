@@ -1,7 +1,8 @@
 // What a new player notices, rendered: the window plays the real park under a virtual X server at known
 // moments (set up by the simulator on the same data dir) and its screenshots are checked for the things a
-// player would see at once, without comparing whole images: the world never ends in the sky's colour, and
-// the player walking away with a full tower of notes still shows his head above it.
+// player would see at once, without comparing whole images: the world never ends in the sky's colour, the
+// first route's road runs on behind the bus, and the player walking away with a full tower of notes still
+// shows his head above it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -123,6 +124,26 @@ TEST_F(LookOfThePark, NoViewOfTheParkLooksPastTheEdgeOfTheWorld) {
     frontend::Image img = Shot("view" + std::to_string(i) + ".png");
     ASSERT_EQ(img.width, 540);
     EXPECT_EQ(SkyPixels(img, 0, 0, img.width, img.height), 0);
+  }
+}
+
+// A new player's first sight: the bus standing at the start of route 1. The view cuts to it (it does not
+// glide over the land from the park, looking back at the road's end and the sky), and the road runs on
+// behind the bus to the bottom of the screen.
+TEST_F(LookOfThePark, TheFirstRouteStartsWithRoadBehindTheBusAndNoSky) {
+  Play("wait 0.5\nscreenshot " + ShotPath("start.png") + "\nwait 2.5\nscreenshot " + ShotPath("settled.png") +
+       "\n");
+  for (const char* name : {"start.png", "settled.png"}) {
+    SCOPED_TRACE(name);
+    frontend::Image img = Shot(name);
+    ASSERT_EQ(img.width, 540);
+    EXPECT_EQ(SkyPixels(img, 0, 0, img.width, img.height), 0);
+    // The bottom rows under the bus, across the middle third: asphalt, not grass.
+    int asphalt = 0, pixels = 0;
+    for (int y = img.height - 40; y < img.height; ++y)
+      for (int x = img.width / 3; x < 2 * img.width / 3; ++x, ++pixels)
+        asphalt += Near(&img.rgba[(size_t(y) * img.width + x) * 4], 77, 81, 90, 12);
+    EXPECT_GT(asphalt, pixels / 2) << "the road ends behind the bus";
   }
 }
 

@@ -34,7 +34,8 @@ struct Case {
 
 class WaitingLinesTest : public test_support::WorldFixture {
  protected:
-  void Build(const Case& c, size_t entries = 3) {
+  // `helper0`: line 0 has its helper spot in the ladder (else its booth's helper is hired elsewhere).
+  void Build(const Case& c, size_t entries = 3, bool helper0 = true) {
     root = &world().CreateNode("Booth");
     root->SetActive(false);
     manager = &root->AddComponent<WaitingLinesManager>();
@@ -46,7 +47,7 @@ class WaitingLinesTest : public test_support::WorldFixture {
       line.SetActive(lineBought[i] || (i == 1 && c.override1));
       u.line = &line;
       if (i > 0) u.lineUnlocker = &Line(i, lineBought[i], i == 1 && c.override1, line);
-      u.helperUnlocker = &Helper(i, helperBought[i]);
+      if (i > 0 || helper0) u.helperUnlocker = &Helper(i, helperBought[i]);
       manager->waitingUnlocks.push_back(u);
     }
     root->SetActive(true);
@@ -120,6 +121,23 @@ TEST_F(WaitingLinesTest, OnlyTheNextStepOfTheLadderIsShown) {
 TEST_F(WaitingLinesTest, ATwoLineLadderEndsWithTheSecondHelper) {
   Build({true, true, false, false, false, ""}, 2);
   EXPECT_EQ(Shown(), "HelperSpot1");
+}
+
+// The first line's helper is hired at a spot outside the ladder: the ladder goes from line 1 to its helper,
+// and never offers that helper before its line is there.
+TEST_F(WaitingLinesTest, ALadderWhoseFirstLineIsStaffedElsewhere) {
+  const Case cases[] = {
+      {false, false, false, false, false, "LineSpot1"},
+      {true, false, false, false, false, "HelperSpot1"},
+      {true, false, false, true, false, ""},
+  };
+  for (const Case& c : cases) {
+    NewWorld();
+    records.clear();
+    helperRecords.clear();
+    Build(c, 2, false);
+    EXPECT_EQ(Shown(), c.shown) << c.line1 << c.helper1;
+  }
 }
 
 TEST_F(WaitingLinesTest, AnUnlockAnywhereMovesTheLadderOnATenthOfASecondLater) {

@@ -142,6 +142,15 @@ TEST_F(Cameras, FollowAndLookAtDriveTheOutputCamera) {
   EXPECT_LT(cam.node().position().x, 13.0f);
   Frames(120);
   EXPECT_NEAR(cam.node().position().x, 13.0f, 1e-3);
+
+  // With a warp distance, a step farther than it is a cut; a smaller one still lags.
+  cam.warpDistance = 5.0f;
+  player.SetPosition({113, 0, 4});
+  Frames(1);
+  EXPECT_EQ(cam.node().position(), Vec3(113, 10, -6)) << "a target put elsewhere: the view cuts to it";
+  player.SetPosition({117, 0, 4});
+  Frames(1);
+  EXPECT_LT(cam.node().position().x, 117.0f) << "a target driven there: the view follows with its lag";
 }
 
 TEST(Projection, ViewportConventions) {

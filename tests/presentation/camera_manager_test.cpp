@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/events_manager.h"
 #include "platform/camera.h"
 #include "support/world_fixture.h"
@@ -39,14 +41,23 @@ class Cameras : public test_support::WorldFixture {
     manager->giftOpeningCamera = gift = &view("Gift", 30);
     manager->atvCamera = atv = &view("Atv", 40);
     manager->switchingCamera = tutorial = &view("Tutorial", 50);
+    manager->zoomCamera = zoom = &view("Zoom", 60);
+    zoom->SetPriority(CameraManager::kParked);
+    EventsManager::OnSwitchTheCamera.Add(this, this,
+                                         [this](bool takesOver) { switches.push_back(takesOver); });
     world().Step(1.0f / 60.0f);
+  }
+  void TearDown() override {
+    EventsManager::OnSwitchTheCamera.Remove(this, this);
+    WorldFixture::TearDown();
   }
   VirtualCamera* Live() { return CameraBrain::Get().liveCamera(); }
 
   CameraManager* manager = nullptr;
   platform::Camera* mainCamera = nullptr;
   VirtualCamera *park = nullptr, *bus = nullptr, *balloon = nullptr, *gift = nullptr, *atv = nullptr,
-                *tutorial = nullptr;
+                *tutorial = nullptr, *zoom = nullptr;
+  std::vector<bool> switches;  // OnSwitchTheCamera as raised: the player stopped (true) and let go
 };
 
 // Driving cuts to the bus at once; the park comes back with a linear glide; and whatever the tutorial left
@@ -97,6 +108,50 @@ TEST_F(Cameras, AMiniGameViewEasesInAndThePlayerViewComesBackLinearly) {
     world().Step(1.0f / 60.0f);
     EXPECT_EQ(Live(), park);
   }
+}
+
+// A short look eases to its target over the park, holds it while the player is stopped, then glides back
+// linearly and lets him go; a second look during the first replaces it without a second stop.
+TEST_F(Cameras, AZoomEasesToItsTargetThenGlidesBackAndLetsThePlayerGo) {
+  EventsManager::ChangeGameStateEvent(GameState::ParkState);
+  world().Step(2.0f);
+  platform::Node& car = world().CreateNode("Car");
+  car.SetPosition({70, 0, 0});
+  ASSERT_EQ(Scripts::Managers::ICameraZoom::Instance.get(), manager);
+  Scripts::Managers::ICameraZoom::Instance->ZoomTo(car, 3.0f);
+  EXPECT_EQ(CameraBrain::Get().defaultBlendStyle(), BlendStyle::EaseInOut);
+  world().Step(1.0f / 60.0f);
+  EXPECT_EQ(Live(), zoom);
+  EXPECT_EQ(zoom->follow.get(), &car);
+  EXPECT_EQ(switches, std::vector<bool>{true});
+  world().Step(2.0f);
+  Scripts::Managers::ICameraZoom::Instance->ZoomTo(car, 3.0f);  // again, 2 s in: 3 s from now
+  world().Step(2.0f);
+  EXPECT_EQ(Live(), zoom) << "the first look's end cut the second short";
+  EXPECT_EQ(switches, std::vector<bool>{true});
+  world().Step(1.1f);
+  EXPECT_EQ(CameraBrain::Get().defaultBlendStyle(), BlendStyle::Linear);
+  EXPECT_EQ(Live(), park);
+  EXPECT_EQ(zoom->priority(), CameraManager::kParked);
+  EXPECT_EQ(switches, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(manager->zooming());
+}
+
+// A change of mode during a look parks it at once and lets the player go once; a mode change without a
+// look lets nobody go.
+TEST_F(Cameras, AChangeOfModeEndsALookOnce) {
+  EventsManager::ChangeGameStateEvent(GameState::ParkState);
+  platform::Node& car = world().CreateNode("Car");
+  manager->ZoomTo(car, 3.0f);
+  world().Step(1.0f);
+  EventsManager::ChangeGameStateEvent(GameState::DrivingState);
+  world().Step(1.0f / 60.0f);
+  EXPECT_EQ(Live(), bus);
+  EXPECT_EQ(zoom->priority(), CameraManager::kParked);
+  EXPECT_EQ(switches, (std::vector<bool>{true, false}));
+  world().Step(3.0f);  // the look's own end has gone with it
+  EventsManager::ChangeGameStateEvent(GameState::ParkState);
+  EXPECT_EQ(switches, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

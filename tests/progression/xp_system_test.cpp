@@ -1,6 +1,7 @@
 // The experience system: points fill the bar, a full bar is claimed for one rank and the next upgrade of
 // the cycle, the stored rank, points and cycle position, and the upgrade panel that shows the upgrade.
 #include "progression/xp_system.h"
+#include "presentation/effects.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,10 @@ class XpSystemTest : public test_support::WorldFixture {
     bar = &world().CreateNode("Bar", &root);
     slider = &world().CreateNode("Slider", bar).AddComponent<platform::Slider>();
     button = &world().CreateNode("Button", &root).AddComponent<platform::Button>();
-    shine = &world().CreateNode("Shine", &root).AddComponent<platform::ShineEffect>();
+    platform::Node& shineNode = world().CreateNode("Shine", &root);
+    shine = &shineNode.AddComponent<platform::ShineEffect>();
+    shineLoop = &shineNode.AddComponent<Scripts::Effects::ShineEffectAnimator>();
+    shineLoop->doItManually = true;
     guide = &world().CreateNode("Guide", &root);
     rank = &world().CreateNode("Rank", &root).AddComponent<platform::Label>();
 
@@ -84,7 +88,7 @@ class XpSystemTest : public test_support::WorldFixture {
     xp->xpSliderPivot = bar;
     xp->rankSlider = slider;
     xp->btnObj = button;
-    xp->shineAnimator = shine;
+    xp->shineAnimator = shineLoop;
     xp->guidingIcon = guide;
     xp->rankText = rank;
     xp->upgradePanel = panel;
@@ -102,6 +106,7 @@ class XpSystemTest : public test_support::WorldFixture {
   platform::Slider* slider = nullptr;
   platform::Button* button = nullptr;
   platform::ShineEffect* shine = nullptr;
+  Scripts::Effects::ShineEffectAnimator* shineLoop = nullptr;
   platform::Node* guide = nullptr;
   platform::Label* rank = nullptr;
   XpUpgradePanel* panel = nullptr;
@@ -121,7 +126,10 @@ TEST_F(XpSystemTest, ASurplusFillsTheBarAndAClaimGivesOneRankAndDropsIt) {
   EXPECT_FLOAT_EQ(slider->value(), 1.0f);
   EXPECT_TRUE(guide->activeSelf());
   EXPECT_TRUE(shine->enabled());
+  EXPECT_TRUE(shineLoop->animating());
+  const float sweptTo = shine->location();
   Seconds(1.0f);
+  EXPECT_NE(shine->location(), sweptTo) << "the shine stands still";
   EXPECT_EQ(BarHeight(), 0.0f);
   EXPECT_TRUE(button->interactable);
 
@@ -130,6 +138,7 @@ TEST_F(XpSystemTest, ASurplusFillsTheBarAndAClaimGivesOneRankAndDropsIt) {
   EXPECT_EQ(xp->curXpCount(), 0);
   EXPECT_EQ(slider->value(), 0.0f);
   EXPECT_FALSE(shine->enabled());
+  EXPECT_FALSE(shineLoop->animating());
   EXPECT_FALSE(guide->activeSelf());
   EXPECT_EQ(rank->text, "2\nRANK");
   EXPECT_EQ(listener->heard, std::vector<XpUpgradeType>{XpUpgradeType::PickingRadius});

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/scene.h"
+#include "platform/ui.h"
 #include "sim/sim_fixtures.h"
 
 namespace {
@@ -103,6 +105,15 @@ TEST_F(DrivingScenario, AFreshInstallationDrivesRouteOneIntoTheParkAndLevelTwoNe
   EXPECT_EQ(d["prefs"]["LevelIndex"], 1);
   EXPECT_EQ(d["piles"]["TutorialPile"]["units"], 30);  // route 1's fare, whatever the passengers
   EXPECT_EQ(d["mode"], "DrivingState");                // until the transition screen is closed
+  // The transition screen shows the fare the bus reported: 30 units at 5 cash each.
+  {
+    platform::World::Scope scope(sim.world());
+    platform::Node* screen = sim.world().Find("TransitionPanel");
+    ASSERT_NE(screen, nullptr);
+    platform::Node* fare = screen->FindDescendant("Fare");
+    ASSERT_NE(fare, nullptr);
+    EXPECT_EQ(fare->FindChild("Count")->GetComponent<platform::Label>()->text, "$150");
+  }
 
   Run("press TransitionButton");
   Run("wait 1");

@@ -82,3 +82,22 @@ TEST_F(ProgressionScenario, TheUpgradePanelHoldsThePlayerUntilNext) {
 }
 
 }  // namespace
+
+// A ride's reward claimed before any ride is bought reached no listener: the rides bought afterwards take
+// it up, and it stays with them across a restart.
+TEST_F(ProgressionScenario, ARideRewardClaimedBeforeAnyRideReachesTheRidesBoughtLater) {
+  std::vector<json> d = Run(
+      "set-int CurState 1\nset-int RankIndex 2\nset-int XpAmount 30\nset-int TotalCash 200\nrestart\nstep 2\n"
+      "dump\npress XpButton\nwait 2.5\npress XpNext\nwait 1\nmove-player-to Spot_Carousel\nwait 3\ndump\n"
+      "restart\nstep 2\ndump\n");
+  ASSERT_EQ(d.size(), 3u) << Err();
+  EXPECT_EQ(d[0]["xp"]["nextUpgrade"], "SwingReward");
+  EXPECT_EQ(d[0]["spots"]["Spot_Carousel"]["unlocked"], false);
+  EXPECT_EQ(d[0]["rides"]["Carousel"]["price"], 4);
+  ASSERT_EQ(d[1]["spots"]["Spot_Carousel"]["unlocked"], true);
+  for (const json& after : {d[1], d[2]}) {
+    ASSERT_TRUE(after["rides"].contains("Carousel")) << after["rides"].dump();
+    EXPECT_EQ(after["rides"]["Carousel"]["price"], 5);  // 4 as built, one reward
+  }
+  EXPECT_EQ(d[2]["prefs"]["CashPerCustomerMerryGoRound"], 5);
+}

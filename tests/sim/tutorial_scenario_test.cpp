@@ -123,4 +123,26 @@ TEST_F(TutorialScenario, ARestartAtEveryStepResumesAtTheStoredStep) {
   EXPECT_TRUE(Complete(Dump()));
 }
 
+// An install that played a version without the tutorial: the first ride bought, some cash, no stored step.
+// It starts past the tutorial with the build order at its first spot; a fresh install (the test above)
+// still starts on the bus.
+TEST_F(TutorialScenario, AnOlderSaveWithARideBoughtStartsPastTheTutorial) {
+  for (const char* line : {"set-int CurState 1", "set-int Added 1", "set-int TotalCash 800", "restart",
+                           "step 2", "move-player-to Spot_Carousel", "wait 3"})
+    Run(line);
+  json before = Dump();
+  ASSERT_EQ(before["spots"]["Spot_Carousel"]["unlocked"], true);
+  ASSERT_FALSE(before["prefs"].contains("CurTutIndex"));
+  Run("restart");
+  Run("step 2");
+  const json after = Dump();
+  EXPECT_EQ(after["tutorial"]["state"], "Completed");
+  EXPECT_EQ(after["tutorial"]["complete"], true);
+  EXPECT_EQ(after["tutorial"]["unlockIndex"], 0);
+  EXPECT_EQ(after["tutorial"]["shown"], json::array({"Spot_Trees"}));
+  EXPECT_EQ(after["prefs"]["CurTutIndex"], 7);
+  EXPECT_EQ(after["wallet"], before["wallet"]);
+  EXPECT_EQ(after["spots"]["Spot_Carousel"]["unlocked"], true);
+}
+
 }  // namespace

@@ -7,9 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/park_content.h"
 #include "core/progression_links.h"
+#include "park/cash_generation_system.h"
+#include "platform/camera.h"
 #include "platform/scene.h"
+#include "presentation/camera_manager.h"
 #include "sim/sim_fixtures.h"
+#include "visitors/persons_manager.h"
+#include "visitors/vip_car.h"
 
 namespace {
 
@@ -55,6 +61,50 @@ TEST_F(VipPath, TheVipLetInByTheVideoPaysTwentyTimesAtTheCarousel) {
   ASSERT_TRUE(Until([](const json& d) { return d["rides"]["Carousel"]["pile"].get<int>() > 0; }, 90.0f))
       << Dump()["visitors"].dump();
   EXPECT_EQ(Dump()["rides"]["Carousel"]["pile"], 20 * price) << "the VIP pays twenty times, once";
+}
+
+// The VIP-showing pile's cue (its second pick-up with cash) brings a VIP whatever the other conditions, and
+// the camera looks at the car for 3 s with the player stopped, then comes back to him.
+TEST_F(VipPath, TheVipShowingPilesCueBringsTheCarWithAShortLookAtIt) {
+  for (const char* line : {"set-int CurState 1", "set-int Added 1", "restart", "step 2"}) Run(line);
+  platform::Node* car = nullptr;
+  {
+    platform::World::Scope scope(sim.world());
+    Scripts::Systems::CashGenerationSystem* pile = nullptr;
+    for (auto& p : sim.world().Get<content::ParkContent>().piles)
+      if (p && p->node().name() == "EntryPile") pile = p.get();
+    ASSERT_TRUE(pile && pile->useForVipShowing);
+    ASSERT_FALSE(pile->pickedCash.empty()) << "nothing listens to the cue";
+    auto* cameras = sim.world().FindObjectOfType<Scripts::Managers::CameraManager>();
+    auto* persons = Scripts::Managers::PersonsManager::Instance.get();
+    ASSERT_TRUE(cameras && cameras->zoomCamera && persons && persons->vipCar);
+    car = &persons->vipCar->node();
+    EXPECT_FALSE(car->activeSelf());
+    for (auto& cue : pile->pickedCash) cue();
+  }
+  Run("step 2");
+  auto live = [this] {
+    platform::World::Scope scope(sim.world());
+    platform::VirtualCamera* c = platform::CameraBrain::Get().liveCamera();
+    return c ? c->node().name() : std::string("none");
+  };
+  EXPECT_EQ(live(), "LookCamera");
+  EXPECT_TRUE(car->activeSelf());
+  EXPECT_EQ(Dump()["player"]["speed"], 0);
+  Run("joystick 0 1");
+  Run("wait 1");
+  EXPECT_EQ(Dump()["player"]["speed"], 0) << "the player walks during the look";
+  Run("wait 2.2");
+  EXPECT_EQ(live(), "PlayerCamera");
+  Run("wait 0.5");
+  EXPECT_GT(Dump()["player"]["speed"].get<float>(), 0.0f) << "the player is not let go after the look";
+  Run("joystick off");
+  {
+    platform::World::Scope scope(sim.world());
+    auto* persons = Scripts::Managers::PersonsManager::Instance.get();
+    ASSERT_NE(persons, nullptr);
+    EXPECT_NE(persons->curVipCustomer(), nullptr) << "no VIP waiting in the car";
+  }
 }
 
 }  // namespace
