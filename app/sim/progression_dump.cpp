@@ -34,7 +34,7 @@ void RegisterProgressionDumpFields(Simulator& sim) {
     v["claimable"] = xp->claimable();
     // What a person sees of the button: the shine once the points have reached the bar, and whether a
     // press is taken (not while points fly in).
-    v["glowing"] = xp->shineAnimator && xp->shineAnimator->enabled();
+    v["glowing"] = xp->shineAnimator.get() && xp->shineAnimator->animating();
     v["pressable"] = xp->btnObj && xp->btnObj->interactable;
   });
   sim.AddDumpField("tutorial", [](Simulator& s, nlohmann::ordered_json& v) {
