@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 cp -rL "$root/assets" "$work/assets"
 sed -i "s/\"maxPersonsInPark\": [0-9]*/\"maxPersonsInPark\": $((n + 50))/" "$work/assets/park.json"
 {
-  printf 'set-int CurState 1\nset-int TotalCash 100000\nset-int Added 1\nrestart\nstep 2\n'
+  printf 'set-int CurState 1\nset-int CurTutIndex 7\nset-int CurUnlockingIndex 15\nset-int TotalCash 100000\nset-int Added 1\nrestart\nstep 2\n'
   for spot in $(python3 -c "import json,sys; print(' '.join(s['name'] for s in json.load(open(sys.argv[1]))['spots']))" \
                 "$work/assets/park.json"); do
     printf 'move-player-to %s\nwait 1.5\n' "$spot"

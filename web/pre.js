@@ -25,6 +25,11 @@ var parklineStore = {
   stored: {},     // path under /data -> what IndexedDB holds of it ('dir', or mtime:size)
 };
 Module['arguments'] = Module['arguments'] || ['--data-dir', '/data'];
+// ?render-scale=auto|X asks for the scene's render scale (auto by default); the game checks the value.
+(function () {
+  var asked = typeof location !== 'undefined' && new URLSearchParams(location.search).get('render-scale');
+  if (asked) Module['arguments'] = Module['arguments'].concat(['--render-scale', asked]);
+})();
 Module['parklineStore'] = parklineStore;
 
 var PARKLINE_ROOT = '/data';

@@ -23,9 +23,11 @@ namespace Systems = Scripts::Systems;
 namespace {
 
 constexpr float kCounterHeight = 1.0f;  // [m] where the ready items stand
-// Where a mini-game is played, in front of its shop, and where the close-up camera stands from it.
-const Vec3 kStageAt(0.0f, 1.4f, -1.4f);
-const Vec3 kCloseUpOffset(0.0f, 0.9f, -2.6f);
+// Where a mini-game is played: on the front of the cart's top, beside the ready items. The close-up looks
+// at it over the vendor's shoulder, from the booth's side under the awning's edge: in front of the cart it
+// stood among the visitors queueing and being served, whose heads filled the view.
+const Vec3 kStageAt(0.35f, kCounterHeight, -0.4f);
+const Vec3 kCloseUpOffset(-1.95f, 1.0f, -0.4f);  // in the shop's axes
 constexpr const char* kBalloonView = "BalloonCloseUp";
 constexpr const char* kGiftView = "GiftCloseUp";
 constexpr const char* kCarView = "DrinksCarView";
@@ -80,8 +82,16 @@ void AddDrinksDelivery(World& w, ParkContent& c, Node& item, const TruckDef& t,
   stack.stackingPos->SetLocalPosition(Vec3(-0.3f, 0.9f, -0.7f));
   stack.pickPoint = &truck;
   stack.dropPoint = shop.triggerHandler;
-  stack.markerArrow = &AddMesh(w, car, "Arrow", platform::Shape::Box, Vec3(0.0f, 2.4f, 0.0f),
-                               Vec3(0.2f, 0.2f, 0.6f), platform::Color(1.0f, 0.84f, 0.3f, 1.0f));
+  // The arrow over the car, a shaft and a flat cone ahead of it; the stack turns it toward the way to go.
+  const platform::Color arrowColor(1.0f, 0.84f, 0.3f, 1.0f);
+  Node& arrow = w.CreateNode("Arrow", &car);
+  arrow.SetLocalPosition(Vec3(0.0f, 2.2f, 0.0f));
+  AddMesh(w, arrow, "Shaft", platform::Shape::Box, Vec3(0.0f, 0.0f, -0.2f), Vec3(0.3f, 0.15f, 0.8f),
+          arrowColor);
+  Node& tip = AddMesh(w, arrow, "Tip", platform::Shape::Cone, Vec3(0.0f, 0.0f, 0.45f), Vec3(0.7f, 0.6f, 0.7f),
+                      arrowColor);
+  tip.SetLocalEulerAngles(Vec3(90.0f, 0.0f, 0.0f));
+  stack.markerArrow = &arrow;
   truck.SetActive(false);
   car.SetActive(false);
 }
@@ -145,7 +155,8 @@ namespace {
 using platform::Vec2;
 
 // The restock panel: a box in the lower half of the screen; the choice (play, video), the play view's
-// hint and progress bar, and after the game a video for more and a give-up button.
+// hint and progress bar, and after the game a video for more and a give-up button where the hint was, all
+// inside the box.
 Systems::ItemAdditionPanel& BuildRestockPanel(World& w, Node& canvas, Node& owner) {
   auto& panel = owner.AddComponent<Systems::ItemAdditionPanel>();
   Node& box = platform::CreateUiNode(w, "RestockPanel", canvas, Vec2(0.0f, -420.0f), Vec2(900.0f, 620.0f));
@@ -154,11 +165,14 @@ Systems::ItemAdditionPanel& BuildRestockPanel(World& w, Node& canvas, Node& owne
   panel.currentItemText = &AddLabel(w, box, "Title", "", Vec2(0.0f, 230.0f), Vec2(860.0f, 90.0f), 64.0f);
   Node& choice = platform::CreateUiNode(w, "ActionBar", box, Vec2(0.0f, 0.0f), Vec2(860.0f, 300.0f));
   panel.actionBar = &choice;
-  panel.playBtn = &AddButton(w, choice, "RestockPlay", "PLAY", Vec2(-210.0f, 0.0f), Vec2(380.0f, 150.0f));
+  panel.playBtn = &AddButton(w, choice, "RestockPlay", "PLAY", Vec2(-215.0f, 0.0f), Vec2(400.0f, 150.0f));
   panel.playText = panel.playBtn->node().FindChild("Text")->GetComponent<platform::Label>();
-  panel.adBtn = &AddButton(w, choice, "RestockVideo", "VIDEO", Vec2(210.0f, 0.0f), Vec2(380.0f, 150.0f));
+  // The shops' play texts run to thirteen letters ("Get Ice Cream"): smaller than a button's usual text, so
+  // that they stay inside the button on a narrow phone.
+  panel.playText->fontSize = 44.0f;
+  panel.adBtn = &AddButton(w, choice, "RestockVideo", "VIDEO", Vec2(215.0f, 0.0f), Vec2(400.0f, 150.0f));
   panel.itemsAfterAdText =
-      &AddLabel(w, choice, "ItemsAfterAd", "", Vec2(210.0f, -120.0f), Vec2(380.0f, 70.0f), 48.0f);
+      &AddLabel(w, choice, "ItemsAfterAd", "", Vec2(215.0f, -120.0f), Vec2(400.0f, 70.0f), 48.0f);
   Node& hint = platform::CreateUiNode(w, "HintBar", box, Vec2(0.0f, 60.0f), Vec2(860.0f, 120.0f));
   AddLabel(w, hint, "Hint", "SWIPE!", Vec2(0.0f), Vec2(860.0f, 120.0f), 72.0f);
   hint.SetActive(false);
@@ -175,8 +189,7 @@ Systems::ItemAdditionPanel& BuildRestockPanel(World& w, Node& canvas, Node& owne
   panel.adBtnInPlayMode =
       &AddButton(w, box, "RestockMore", "VIDEO: MORE", Vec2(0.0f, -200.0f), Vec2(520.0f, 130.0f));
   panel.adBtnInPlayMode->node().SetActive(false);
-  panel.loseItBtn =
-      &AddButton(w, box, "RestockGiveUp", "NO THANKS", Vec2(0.0f, 330.0f), Vec2(420.0f, 100.0f));
+  panel.loseItBtn = &AddButton(w, box, "RestockGiveUp", "NO THANKS", Vec2(0.0f, 90.0f), Vec2(420.0f, 100.0f));
   panel.loseItBtnNode = &panel.loseItBtn->node();
   return panel;
 }
@@ -227,11 +240,11 @@ void BuildShopActions(World& w, Node& root, Node& canvas, ParkContent& c) {
     view.SetPriority(kParkedView);
   }
   // A mini-game's view: close on its stage; the camera manager raises it while its action runs.
-  auto closeUp = [&w, &actions](std::string name, Node& stage) {
+  auto closeUp = [&w, &actions](std::string name, Node& stage, const Node& shop) {
     auto& cam = w.CreateNode(std::move(name), &actions).AddComponent<platform::VirtualCamera>();
     cam.fieldOfView = 45.0f;
     cam.follow = &stage;
-    cam.followOffset = kCloseUpOffset;
+    cam.followOffset = shop.rotation() * kCloseUpOffset;
     cam.lookAt = &stage;
     cam.SetPriority(kParkedView);
   };
@@ -259,7 +272,7 @@ void BuildShopActions(World& w, Node& root, Node& canvas, ParkContent& c) {
       balloons.balloonSpawningPoint = &stage;
       balloons.utility = &c.utility;
       balloons.fillMultiplier = 0.05f;
-      closeUp(kBalloonView, stage);
+      closeUp(kBalloonView, stage, shop->node());
       if (auto* machine = dynamic_cast<Systems::BalloonMachine*>(shop); machine && machine->useForExperiment)
         BuildHelperOffer(w, canvas, *machine);
     } else if (shop->swingStyle == Scripts::SwingStyle::GiftShop) {
@@ -271,7 +284,7 @@ void BuildShopActions(World& w, Node& root, Node& canvas, ParkContent& c) {
       gifts.giftBoxSpawnPoint = &stage;
       gifts.utility = &c.utility;
       gifts.requiredAmountOfLerp = 0.8f;
-      closeUp(kGiftView, stage);
+      closeUp(kGiftView, stage, shop->node());
     }
   }
 }

@@ -467,13 +467,20 @@ Node& BuildPerson(World& w, Node& parent, const PersonWiring& p) {
   req.vfxPos = &vfx;
   req.utility = p.utility;
   // Where bought items are held: a gift on the head, a drink and a balloon in the right hand.
+  constexpr float kHandHeight = 0.9f, kBalloonHeight = 2.3f;
   auto& hands = person.AddComponent<Customers::ItemPositioner>();
   hands.hatPos = &w.CreateNode("HatPos", &person);
   hands.hatPos->SetLocalPosition(Vec3(0.0f, 1.75f, 0.0f));
   hands.bottlePos = &w.CreateNode("BottlePos", &person);
-  hands.bottlePos->SetLocalPosition(Vec3(0.32f, 0.9f, 0.15f));
+  hands.bottlePos->SetLocalPosition(Vec3(0.32f, kHandHeight, 0.15f));
+  // A balloon floats above the head on its string; the rest of the string, down to the hand, is the
+  // holder's, shown only while it holds one.
   hands.balloonPos = &w.CreateNode("BalloonPos", &person);
-  hands.balloonPos->SetLocalPosition(Vec3(0.32f, 2.3f, 0.0f));
+  hands.balloonPos->SetLocalPosition(Vec3(0.32f, kBalloonHeight, 0.0f));
+  AddMesh(w, *hands.balloonPos, "String", platform::Shape::Box,
+          Vec3(0.0f, (kHandHeight - kBalloonHeight) * 0.5f, 0.0f),
+          Vec3(0.02f, kBalloonHeight - kHandHeight, 0.02f), platform::Color(0.93f, 0.93f, 0.93f, 1.0f));
+  hands.balloonPos->SetActive(false);
   person.AddComponent<Customers::CustomerStateManager>().waitingTimeThreshold = p.waitingTimeThreshold;
   person.AddComponent<Customers::CustomerSetter>().passengerAI = &passenger;
   return person;

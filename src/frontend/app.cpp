@@ -29,6 +29,13 @@
 
 namespace frontend {
 
+#ifdef __EMSCRIPTEN__
+namespace {
+float pageSceneScale = 1.0f;  // of the latest frame
+}  // namespace
+float PageRenderScale() { return pageSceneScale; }
+#endif
+
 namespace {
 
 constexpr float kFixedStep = 1.0f / 60.0f;
@@ -36,8 +43,8 @@ constexpr float kLongestStep = 1.0f / 20.0f;
 
 const char* kUsage =
     "usage: parkline [--data-dir DIR] [--assets DIR] [--seed N] [--size WxH] [--screenshot FILE]\n"
-    "                [--frames N] [--bench-frames N] [--demo] [--demo-crowd N] [--no-overlay]\n"
-    "                [--splash | --no-splash]\n"
+    "                [--frames N] [--bench-frames N] [--demo] [--demo-crowd N] [--overlay | --no-overlay]\n"
+    "                [--splash | --no-splash] [--render-scale auto|X]\n"
     "  --data-dir DIR     where preferences and saves live (default $XDG_DATA_HOME/parkline)\n"
     "  --assets DIR       the content to play (default: the assets shipped beside the program)\n"
     "  --seed N           the world's random seed (default 1)\n"
@@ -48,9 +55,13 @@ const char* kUsage =
     "  --demo             show the demo park instead of the game\n"
     "  --demo-crowd N     add N walking figures to the demo scene\n"
     "  --overlay          show the frame counter (frame number and frames per second)\n"
+    "  --no-overlay       hide it (the default)\n"
     "  --splash           open on the start-up screen, which loads the game (the default, except with\n"
     "                     --screenshot, --script, --bench-frames, the demo and in a browser)\n"
-    "  --no-splash        open on the game at once\n";
+    "  --no-splash        open on the game at once\n"
+    "  --render-scale S   draw the 3D scene at S (0.25..1) of the screen's width and height and stretch\n"
+    "                     it, or 'auto': lower it (to 0.3) while frames are too slow, raise it again\n"
+    "                     when they keep up (default 1; auto in a browser). The interface stays sharp.\n";
 
 bool ParseInt(std::string_view text, long long lo, long long hi, long long& out) {
   if (text.empty()) return false;
@@ -67,6 +78,7 @@ bool ParseInt(std::string_view text, long long lo, long long hi, long long& out)
 
 ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& out, std::string& message) {
   int splash = -1;  // not asked: decided by the other flags
+  bool renderScaleAsked = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view flag = argv[i];
     std::string_view value;
@@ -138,6 +150,10 @@ ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& out,
       if (!needValue("a script file")) return ParseOutcome::Error;
       if (value.empty()) return bad("a script file");
       out.scriptPath = value;
+    } else if (flag == "--render-scale") {
+      if (!needValue("auto or a number 0.25..1")) return ParseOutcome::Error;
+      if (!RenderScale::Parse(value, out.renderScale)) return bad("auto or a number 0.25..1");
+      renderScaleAsked = true;
     } else if (flag == "--demo-crowd") {
       if (!needValue("a number of figures 0..20000")) return ParseOutcome::Error;
       if (!ParseInt(value, 0, 20000, n)) return bad("a number of figures 0..20000");
@@ -146,8 +162,8 @@ ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& out,
       message =
           "parkline: unknown flag '" + std::string(argv[i]) +
           "' (expected --data-dir DIR, --assets DIR, --seed N, --size WxH, --screenshot FILE, --frames N, "
-          "--bench-frames N, --demo, --demo-crowd N, --overlay, --no-overlay, --splash, --no-splash or "
-          "--help)";
+          "--bench-frames N, --demo, --demo-crowd N, --overlay, --no-overlay, --splash, --no-splash, "
+          "--render-scale auto|X or --help)";
       return ParseOutcome::Error;
     }
   }
@@ -161,6 +177,9 @@ ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& out,
   out.splash = splash >= 0 ? splash == 1
                            : !kBrowser && out.screenshotPath.empty() && out.scriptPath.empty() &&
                                  out.benchFrames == 0 && !out.demo && out.demoCrowd == 0;
+  // A phone's browser fills its pixels on a small GPU (or in software): there the scene follows the frame
+  // time. The window keeps its look unless asked.
+  if (kBrowser && !renderScaleAsked) out.renderScale = RenderScale::Auto();
   if (out.dataDir.empty()) {
     try {
       out.dataDir = platform::DefaultDataDir();
@@ -240,7 +259,13 @@ void App::HandleEvents(platform::World& world) {
   window_.PollEvents(events_);
   if (events_.quit) quit_ = true;
   afterFrame_.clear();
-  if (script_.loaded()) script_.Step(events_, window_.pixelScale(), afterFrame_);
+  if (script_.loaded()) {
+    ScriptFrame frame;
+    frame.pixelScale = window_.pixelScale();
+    frame.drawable = {float(window_.drawableWidth()), float(window_.drawableHeight())};
+    frame.world = &world;
+    script_.Step(events_, frame, afterFrame_);
+  }
   UpdateScreen(world);
 
   auto& input = world.Get<platform::Input>();
@@ -298,7 +323,10 @@ void App::UpdateAudio(platform::World& world, float frameSeconds) {
 
 bool App::RunAfterFrame(platform::World& world, const ViewPose& view) {
   for (const ScriptCommand* c : afterFrame_) {
-    if (c->kind == ScriptCommand::Kind::Screenshot) {
+    if (c->kind == ScriptCommand::Kind::Measure) {
+      // This frame's time is pushed after this: it is the first measured.
+      frameMs_.clear();
+    } else if (c->kind == ScriptCommand::Kind::Screenshot) {
       Image image;
       ReadFramebuffer(window_.drawableWidth(), window_.drawableHeight(), image);
       if (std::string error = WritePng(c->text, image); !error.empty()) {
@@ -431,6 +459,14 @@ bool App::Frame() {
   HandleEvents(world);
   float dt = fixedStep_ ? kFixedStep : std::clamp(measured, 0.0f, kLongestStep);
   world.Step(dt);
+  if (frame > 1) {
+    const int rate = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : 60;
+    options_.renderScale.AddFrame(double(measured) * 1000.0, 1000.0 / rate);
+  }
+  renderer3d_.SetRenderScale(options_.renderScale.scale());
+#ifdef __EMSCRIPTEN__
+  pageSceneScale = renderer3d_.renderScale();
+#endif
   ViewPose view = CurrentView(world);
   renderer3d_.Draw(world, view, window_.drawableWidth(), window_.drawableHeight());
   DrawScreenFilter(world, renderer2d_, window_.drawableWidth(), window_.drawableHeight());
@@ -485,10 +521,10 @@ int App::Finish() {
     FrameStats s = SummariseFrameTimes(std::move(frameMs_));
     std::printf(
         "parkline bench: %d frames at %dx%d on %s, %zu primitives: %.1f frames/s, p50 %.2f ms, p99 %.2f ms, "
-        "worst %.2f ms\n",
+        "worst %.2f ms; scene at %.2f (%s)\n",
         s.frames, window_.drawableWidth(), window_.drawableHeight(), window_.glRenderer().c_str(),
         renderer3d_.lastDrawList().instanceCount(), s.seconds > 0 ? s.frames / s.seconds : 0.0, s.p50, s.p99,
-        s.worst);
+        s.worst, double(renderer3d_.renderScale()), options_.renderScale.automatic() ? "auto" : "fixed");
   }
   world_.reset();
   return exitCode_;

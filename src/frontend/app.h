@@ -7,8 +7,8 @@
 //      --bench-frames
 //   3. the view: the camera brain's output while a virtual camera lives, else the default follow view
 //                                                                      CurrentView
-//   4. Renderer3D draws the world; Renderer2D the interface (ui.h), the joystick and the debug overlay
-//                                                                      DrawInterface
+//   4. Renderer3D draws the world (at the render scale: renderer_scale.h); Renderer2D the interface
+//      (ui.h), the joystick and the debug overlay, always at the drawable's size   DrawInterface
 //   5. the sounding voices go to the audio device                     UpdateAudio
 //   6. swap; with --screenshot the last frame is saved first, with --script whenever it asks
 // The game never sees any of this: the same world runs headless in parkline-sim.
@@ -28,6 +28,7 @@
 #include "frontend/interface.h"
 #include "frontend/renderer2d.h"
 #include "frontend/renderer3d.h"
+#include "frontend/renderer_scale.h"
 #include "frontend/script.h"
 #include "frontend/window.h"
 #include "platform/scene.h"
@@ -48,6 +49,7 @@ struct AppOptions {
   std::string scriptPath;      // hidden: drive the window from a script (script.h), then exit
   bool overlay = false;        // the frame counter pill at the top left (a developer's view)
   bool splash = true;          // open on the start-up screen (resolved by ParseAppOptions)
+  RenderScale renderScale;     // the 3D scene's share of the screen: 1 by default, auto in a browser
 };
 
 enum class ParseOutcome { Run, Help, Error };
@@ -63,6 +65,11 @@ struct FrameStats {
   double p50 = 0.0, p99 = 0.0, worst = 0.0;
 };
 FrameStats SummariseFrameTimes(std::vector<double> milliseconds);
+
+#ifdef __EMSCRIPTEN__
+// The share of the canvas's width and height the latest frame drew the scene at (the page's state).
+float PageRenderScale();
+#endif
 
 using SceneBuilder = std::function<void(platform::World&, const AppOptions&)>;
 

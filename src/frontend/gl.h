@@ -70,7 +70,12 @@ namespace frontend::gl {
   X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                     \
   X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                           \
   X(PFNGLTEXSUBIMAGE2DPROC, glTexSubImage2D)                     \
-  X(PFNGLTEXPARAMETERIPROC, glTexParameteri)
+  X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                     \
+  X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                 \
+  X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                 \
+  X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)           \
+  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)       \
+  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)
 
 #define PARKLINE_GL_DECLARE(type, name) extern type name;
 PARKLINE_GL_FUNCTIONS(PARKLINE_GL_DECLARE)

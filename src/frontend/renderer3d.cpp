@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <stdexcept>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -54,6 +56,17 @@ void main() {
 }
 )";
 
+// The same without the fog, for frames that see nothing as far as its start (FarthestVisible): the fog
+// is most of what each pixel costs a software renderer.
+const char* kMeshFragmentNoFog = R"(
+precision highp float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor;
+}
+)";
+
 const char* kShadowVertex = R"(
 in vec3 aPos;
 in vec2 aCorner;
@@ -79,6 +92,30 @@ void main() {
   float a = (1.0 - smoothstep(0.35, 1.0, d)) * uStrength * vAlpha;
   if (a <= 0.0) discard;
   fragColor = vec4(0.05, 0.08, 0.12, a);
+}
+)";
+
+// The scaled scene stretched over the screen: one triangle covering it, the colour filtered, the depth
+// copied as it is so that later depth-tested drawing meets the scene's objects where they stand.
+const char* kStretchVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = corner;
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kStretchFragment = R"(
+precision highp float;
+precision highp sampler2D;
+in vec2 vUv;
+uniform sampler2D uColor;
+uniform sampler2D uDepth;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(texture(uColor, vUv).rgb, 1.0);
+  gl_FragDepth = texture(uDepth, vUv).r;
 }
 )";
 
@@ -184,6 +221,28 @@ FrameView MakeFrameView(const ViewPose& view, int width, int height, float maxDi
   return f;
 }
 
+float FarthestVisible(const glm::mat4& viewProj, Vec3 eye, float lowestY) {
+  const glm::mat4 inverse = glm::inverse(viewProj);
+  auto unproject = [&](float x, float y, float z) {
+    glm::vec4 p = inverse * glm::vec4(x, y, z, 1.0f);
+    return Vec3(p) / p.w;
+  };
+  float farthest = 0.0f;
+  for (float x : {-1.0f, 1.0f})
+    for (float y : {-1.0f, 1.0f}) {
+      const Vec3 nearPoint = unproject(x, y, -1.0f), farPoint = unproject(x, y, 1.0f);
+      Vec3 end = farPoint;  // the far plane, unless the ground comes first
+      if (farPoint.y < lowestY && nearPoint.y > lowestY) {
+        float t = (lowestY - nearPoint.y) / (farPoint.y - nearPoint.y);
+        end = nearPoint + (farPoint - nearPoint) * t;
+      } else if (nearPoint.y <= lowestY) {
+        end = nearPoint;
+      }
+      farthest = std::max(farthest, glm::distance(eye, end));
+    }
+  return farthest;
+}
+
 bool SphereVisible(const FrameView& view, Vec3 centre, float radius) {
   for (const glm::vec4& p : view.planes)
     if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
@@ -269,6 +328,40 @@ void AppendPrimitive(const MeshData& mesh, Shape shape, const glm::mat4& m, plat
   for (size_t i = 0; i < mesh.indices.size(); ++i) list[first + i] = base + mesh.indices[i];
 }
 
+void AppendBoxFacing(const MeshData& box, const glm::mat4& m, platform::Color color, Vec3 eye, Batch& out) {
+  const Vec3 ax(m[0]), ay(m[1]), az(m[2]), t(m[3]);
+  const glm::mat3 cof(glm::cross(ay, az), glm::cross(az, ax), glm::cross(ax, ay));
+  // A mirrored or flat box, or a mesh not laid out face by face: all of it, as AppendPrimitive would.
+  if (box.vertices.size() != 24 || box.indices.size() != 36 || !(glm::dot(ax, cof[0]) > 0.0f)) {
+    AppendPrimitive(box, Shape::Box, m, color, out);
+    return;
+  }
+  uint8_t rgba[4];
+  for (int i = 0; i < 4; ++i) rgba[i] = uint8_t(std::lround(std::clamp(color[i], 0.0f, 1.0f) * 255.0f));
+  auto& list = color.w < 0.999f ? out.translucent : out.opaque;
+  for (size_t f = 0; f < 6; ++f) {
+    const MeshVertex& first = box.vertices[4 * f];
+    const Vec3 local(first.normal[0], first.normal[1], first.normal[2]);
+    const Vec3 n = cof * local;
+    const Vec3 centre = t + 0.5f * (ax * local.x + ay * local.y + az * local.z);
+    if (!(glm::dot(n, eye - centre) > 0.0f)) continue;  // turned away (or seen edge-on)
+    const uint32_t base = uint32_t(out.vertices.size());
+    for (size_t i = 4 * f; i < 4 * f + 4; ++i) {
+      const MeshVertex& v = box.vertices[i];
+      const Vec3 p = ax * v.position[0] + ay * v.position[1] + az * v.position[2] + t;
+      DrawVertex& d = out.vertices.emplace_back();
+      d.position[0] = p.x;
+      d.position[1] = p.y;
+      d.position[2] = p.z;
+      d.normal[0] = n.x;
+      d.normal[1] = n.y;
+      d.normal[2] = n.z;
+      std::copy(rgba, rgba + 4, d.color);
+    }
+    for (size_t i = 6 * f; i < 6 * f + 6; ++i) list.push_back(base + box.indices[i] - uint32_t(4 * f));
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // SceneBatcher
 // ---------------------------------------------------------------------------------------------------------
@@ -340,6 +433,23 @@ void SceneBatcher::Rebin(const platform::MeshRegistry& registry, float groundHei
       cells_[c].members.clear();
       Reset(cells_[c], groundHeight);
     }
+  BakeGround();
+}
+
+void SceneBatcher::BakeGround() {
+  std::vector<const StaticCell::Member*> layers;
+  for (const StaticCell& cell : cells_)
+    for (const StaticCell::Member& m : cell.members)
+      if (m.shape == Shape::Plane) layers.push_back(&m);
+  // The highest first; equal heights keep the order they were made in.
+  std::sort(layers.begin(), layers.end(), [](const StaticCell::Member* a, const StaticCell::Member* b) {
+    return a->model[3].y != b->model[3].y ? a->model[3].y > b->model[3].y : a->id < b->id;
+  });
+  ground_.Clear();
+  for (const StaticCell::Member* m : layers)
+    AppendPrimitive(mesh(Shape::Plane, LevelFor(Shape::Plane, m->model, kBandPixelsPerUnit[0])), Shape::Plane,
+                    m->model, m->color, ground_);
+  groundGeneration_ = nextGeneration_++;
 }
 
 void SceneBatcher::Reset(StaticCell& cell, float groundHeight) {
@@ -375,19 +485,11 @@ void SceneBatcher::Reset(StaticCell& cell, float groundHeight) {
 void SceneBatcher::Bake(StaticCell& cell, int band) {
   Batch& b = cell.bands[size_t(band)];
   b.Clear();
-  // Ground layers (planes) go last, the highest first: seen from above they lie behind everything else and
-  // each hides the ones under it, so the depth test spares most of their pixels the shading.
-  std::vector<const StaticCell::Member*> order;
-  order.reserve(cell.members.size());
-  for (const StaticCell::Member& m : cell.members) order.push_back(&m);
-  std::stable_sort(order.begin(), order.end(), [](const StaticCell::Member* a, const StaticCell::Member* c) {
-    bool pa = a->shape == Shape::Plane, pc = c->shape == Shape::Plane;
-    if (pa != pc) return pc;
-    return pa && a->model[3].y > c->model[3].y;
-  });
-  for (const StaticCell::Member* m : order)
-    AppendPrimitive(mesh(m->shape, LevelFor(m->shape, m->model, kBandPixelsPerUnit[band])), m->shape,
-                    m->model, m->color, b);
+  for (const StaticCell::Member& m : cell.members) {
+    if (m.shape == Shape::Plane) continue;  // in the ground mesh
+    AppendPrimitive(mesh(m.shape, LevelFor(m.shape, m.model, kBandPixelsPerUnit[band])), m.shape, m.model,
+                    m.color, b);
+  }
   cell.baked[size_t(band)] = true;
 }
 
@@ -427,8 +529,11 @@ void SceneBatcher::Collect(const platform::World& world, const FrameView& view, 
     const float radius = BoundRadius(r->shape, m);
     if (SphereVisible(view, centre, radius)) {
       float d = std::max(glm::distance(centre, view.eye) - radius, view.nearClip);
-      AppendPrimitive(mesh(r->shape, LevelFor(r->shape, m, view.pixelsPerUnit / d)), r->shape, m, r->color,
-                      out.moving);
+      if (r->shape == Shape::Box)
+        AppendBoxFacing(mesh(Shape::Box, 0), m, r->color, view.eye, out.moving);
+      else
+        AppendPrimitive(mesh(r->shape, LevelFor(r->shape, m, view.pixelsPerUnit / d)), r->shape, m, r->color,
+                        out.moving);
       ++out.primitives;
     } else {
       ++out.culled;
@@ -460,7 +565,7 @@ void SceneBatcher::AppendParticles(const platform::World& world, const FrameView
       m = glm::rotate(m, phase, Vec3(0.0f, 1.0f, 0.0f));
       m = glm::rotate(m, turn, glm::normalize(Vec3(1.0f, 0.0f, 0.4f)));
       m = glm::scale(m, Vec3(p.size, p.size * 0.12f, p.size * 0.55f));
-      AppendPrimitive(box, Shape::Box, m, p.color, out.moving);
+      AppendBoxFacing(box, m, p.color, view.eye, out.moving);
       ++out.primitives;
     }
   }
@@ -482,23 +587,31 @@ Renderer3D::~Renderer3D() {
   if (!glDeleteBuffers) return;  // no context was ever made
   FreeMesh(moving_);
   FreeMesh(movingShadows_);
+  FreeMesh(ground_);
   for (auto& bands : cellMeshes_)
     for (GpuMesh& m : bands) FreeMesh(m);
   for (GpuMesh& m : cellShadows_) FreeMesh(m);
-  glDeleteProgram(meshProgram_);
+  for (const MeshProgram& p : meshPrograms_) glDeleteProgram(p.program);
   glDeleteProgram(shadowProgram_);
+  FreeSceneTarget();
+  if (stretchVao_) glDeleteVertexArrays(1, &stretchVao_);
+  glDeleteProgram(stretchProgram_);
 }
 
 void Renderer3D::Init() {
-  meshProgram_ = BuildProgram(kMeshVertex, kMeshFragment, {"aPos", "aNormal", "aColor"});
-  uViewProj_ = glGetUniformLocation(meshProgram_, "uViewProj");
-  uToSun_ = glGetUniformLocation(meshProgram_, "uToSun");
-  uSun_ = glGetUniformLocation(meshProgram_, "uSun");
-  uSky_ = glGetUniformLocation(meshProgram_, "uSky");
-  uGround_ = glGetUniformLocation(meshProgram_, "uGround");
-  uEye_ = glGetUniformLocation(meshProgram_, "uEye");
-  uFogColor_ = glGetUniformLocation(meshProgram_, "uFogColor");
-  uFog_ = glGetUniformLocation(meshProgram_, "uFog");
+  for (int fog = 0; fog < 2; ++fog) {
+    MeshProgram& p = meshPrograms_[fog];
+    p.program =
+        BuildProgram(kMeshVertex, fog ? kMeshFragment : kMeshFragmentNoFog, {"aPos", "aNormal", "aColor"});
+    p.viewProj = glGetUniformLocation(p.program, "uViewProj");
+    p.toSun = glGetUniformLocation(p.program, "uToSun");
+    p.sun = glGetUniformLocation(p.program, "uSun");
+    p.sky = glGetUniformLocation(p.program, "uSky");
+    p.ground = glGetUniformLocation(p.program, "uGround");
+    p.eye = glGetUniformLocation(p.program, "uEye");
+    p.fogColor = glGetUniformLocation(p.program, "uFogColor");
+    p.fog = glGetUniformLocation(p.program, "uFog");
+  }
 
   shadowProgram_ = BuildProgram(kShadowVertex, kShadowFragment, {"aPos", "aCorner", "aAlpha"});
   ribbons_.Init();
@@ -506,6 +619,14 @@ void Renderer3D::Init() {
   uShadowStrength_ = glGetUniformLocation(shadowProgram_, "uStrength");
   MakeMesh(moving_, false);
   MakeMesh(movingShadows_, true);
+
+  stretchProgram_ = BuildProgram(kStretchVertex, kStretchFragment, {});
+  glUseProgram(stretchProgram_);
+  glUniform1i(glGetUniformLocation(stretchProgram_, "uColor"), 0);
+  glUniform1i(glGetUniformLocation(stretchProgram_, "uDepth"), 1);
+  glUseProgram(0);
+  glGenVertexArrays(1, &stretchVao_);  // no attributes: the triangle comes from gl_VertexID
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFramebuffer_);
   glBindVertexArray(0);
 }
 
@@ -585,7 +706,93 @@ void Renderer3D::DrawRange(const GpuMesh& m, bool translucent) {
   ++drawCalls_;
 }
 
+void Renderer3D::SetRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.25f, 1.0f); }
+
+void Renderer3D::FreeSceneTarget() {
+  if (sceneFramebuffer_) glDeleteFramebuffers(1, &sceneFramebuffer_);
+  GLuint textures[2] = {sceneColor_, sceneDepth_};
+  if (sceneColor_) glDeleteTextures(2, textures);
+  sceneFramebuffer_ = sceneColor_ = sceneDepth_ = 0;
+  targetW_ = targetH_ = 0;
+}
+
+void Renderer3D::BindSceneTarget(int width, int height) {
+  if (sceneFramebuffer_ && targetW_ == width && targetH_ == height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+    return;
+  }
+  FreeSceneTarget();
+  GLuint textures[2];
+  glGenTextures(2, textures);
+  sceneColor_ = textures[0];
+  sceneDepth_ = textures[1];
+  auto texture = [](GLuint t, GLint internal, GLenum format, GLenum type, GLint filter, int w, int h) {
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  };
+  texture(sceneColor_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR, width, height);
+  // Depth is not filterable: each screen pixel takes the depth of the scene pixel it falls in.
+  texture(sceneDepth_, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_NEAREST, width, height);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenFramebuffers(1, &sceneFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sceneDepth_, 0);
+  if (GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER); status != GL_FRAMEBUFFER_COMPLETE) {
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(screenFramebuffer_));
+    FreeSceneTarget();
+    throw std::runtime_error("the OpenGL driver refuses a " + std::to_string(width) + "x" +
+                             std::to_string(height) + " scene framebuffer (status " + std::to_string(status) +
+                             ")");
+  }
+  targetW_ = width;
+  targetH_ = height;
+}
+
+void Renderer3D::Stretch(int width, int height) {
+  glViewport(0, 0, width, height);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);
+  glDepthMask(GL_TRUE);
+  glUseProgram(stretchProgram_);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, sceneDepth_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glBindVertexArray(stretchVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls_;
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDepthFunc(GL_LEQUAL);
+  glBindVertexArray(0);
+}
+
 void Renderer3D::Draw(const platform::World& world, const ViewPose& view, int width, int height) {
+  const int w = std::max(1, int(std::lround(float(width) * renderScale_)));
+  const int h = std::max(1, int(std::lround(float(height) * renderScale_)));
+  if (w >= width && h >= height) {
+    sceneW_ = width;
+    sceneH_ = height;
+    DrawScene(world, view, width, height);
+    return;
+  }
+  sceneW_ = w;
+  sceneH_ = h;
+  BindSceneTarget(w, h);
+  DrawScene(world, view, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(screenFramebuffer_));
+  // No clear: the stretch writes every pixel's colour and depth (and a browser hands each frame a
+  // cleared canvas of its own), so a clear would only fill the screen once more.
+  Stretch(width, height);
+}
+
+void Renderer3D::DrawScene(const platform::World& world, const ViewPose& view, int width, int height) {
   FrameView frame = MakeFrameView(view, width, height, light_.fogEnd);
   batcher_.Collect(world, frame, light_.groundHeight, list_);
   drawCalls_ = 0;
@@ -609,6 +816,10 @@ void Renderer3D::Draw(const platform::World& world, const ViewPose& view, int wi
       shadows.generation = cell.generation;
     }
   }
+  if (ground_.generation != batcher_.groundGeneration()) {
+    Upload(ground_, batcher_.ground(), GL_STATIC_DRAW);
+    ground_.generation = batcher_.groundGeneration();
+  }
   Upload(moving_, list_.moving, GL_STREAM_DRAW);
   Upload(movingShadows_, list_.movingShadows, GL_STREAM_DRAW);
 
@@ -624,19 +835,24 @@ void Renderer3D::Draw(const platform::World& world, const ViewPose& view, int wi
   glFrontFace(GL_CW);  // the view matrix mirrors (see view.h), so outward faces arrive clockwise
   glDisable(GL_BLEND);
 
-  glUseProgram(meshProgram_);
-  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &frame.viewProj[0][0]);
-  glUniform3f(uToSun_, light_.toSun.x, light_.toSun.y, light_.toSun.z);
-  glUniform3f(uSun_, light_.sun.x, light_.sun.y, light_.sun.z);
-  glUniform3f(uSky_, light_.sky.x, light_.sky.y, light_.sky.z);
-  glUniform3f(uGround_, light_.ground.x, light_.ground.y, light_.ground.z);
-  glUniform3f(uEye_, view.position.x, view.position.y, view.position.z);
-  glUniform3f(uFogColor_, light_.clear.x, light_.clear.y, light_.clear.z);
-  glUniform2f(uFog_, light_.fogStart, light_.fogEnd);
+  // Nothing drawn lies below the lowest ground layer (a few hundredths under the ground), so a view whose
+  // every ray meets that before the fog starts needs no fog: the park seen from above.
+  fogged_ = FarthestVisible(frame.viewProj, view.position, light_.groundHeight - 0.5f) > light_.fogStart;
+  const MeshProgram& mesh = meshPrograms_[fogged_ ? 1 : 0];
+  glUseProgram(mesh.program);
+  glUniformMatrix4fv(mesh.viewProj, 1, GL_FALSE, &frame.viewProj[0][0]);
+  glUniform3f(mesh.toSun, light_.toSun.x, light_.toSun.y, light_.toSun.z);
+  glUniform3f(mesh.sun, light_.sun.x, light_.sun.y, light_.sun.z);
+  glUniform3f(mesh.sky, light_.sky.x, light_.sky.y, light_.sky.z);
+  glUniform3f(mesh.ground, light_.ground.x, light_.ground.y, light_.ground.z);
+  glUniform3f(mesh.eye, view.position.x, view.position.y, view.position.z);
+  glUniform3f(mesh.fogColor, light_.clear.x, light_.clear.y, light_.clear.z);
+  glUniform2f(mesh.fog, light_.fogStart, light_.fogEnd);
   DrawRange(moving_, false);  // first: the figures near the eye hide some of the scenery behind them
   for (const CellDraw& d : list_.cells) DrawRange(cellMeshes_[size_t(d.cell)][size_t(d.band)], false);
   ribbons_.Draw(world, frame.viewProj, view.position, light_);
-  glUseProgram(meshProgram_);
+  glUseProgram(mesh.program);
+  DrawRange(ground_, false);  // last: what stands on it hides most of it
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -649,7 +865,8 @@ void Renderer3D::Draw(const platform::World& world, const ViewPose& view, int wi
   DrawRange(movingShadows_, false);
   glEnable(GL_CULL_FACE);
 
-  glUseProgram(meshProgram_);
+  glUseProgram(mesh.program);
+  DrawRange(ground_, true);
   for (const CellDraw& d : list_.cells) DrawRange(cellMeshes_[size_t(d.cell)][size_t(d.band)], true);
   DrawRange(moving_, true);
 

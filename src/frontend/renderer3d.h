@@ -6,7 +6,7 @@
 //   1. FrameView     what the camera sees: frustum planes, eye, pixels per unit (culling and detail)
 //   2. Batches       pre-transformed vertices with opaque and see-through index lists; shadow quads
 //   3. SceneBatcher  turns the world into batches, without OpenGL (so it can be tested and measured)
-//   4. Renderer3D    uploads the batches and draws them
+//   4. Renderer3D    uploads the batches and draws them, at the screen's size or scaled (renderer_scale.h)
 //
 // Who calls it: the frame loop, once per frame, after the world has stepped. It only reads the world.
 //
@@ -21,6 +21,11 @@
 //     of detail comes in bands of pixels per unit, each band baked when first needed and kept: the band a
 //     cell is drawn at is the one its nearest point needs, so no primitive in it is ever coarser than the
 //     tolerance allows. A static renderer shown, hidden or destroyed rebakes only its own cell.
+//   - Static ground layers (planes: the land, the grass, the walkways) are not baked into their cells but
+//     into one ground mesh, every layer of every cell, the highest first, drawn after everything else that
+//     is opaque: the grass and the walkways hide the land under them, and what stands on the ground hides
+//     the ground, so the depth test spares those pixels the shading (drawn cell by cell, the land under
+//     a nearer cell was shaded and then painted over by the grass).
 //   - Anything wholly beyond the fog's end is skipped: it would be drawn in the sky's colour.
 // Batches keep their capacity, so a steady scene allocates nothing per frame.
 #pragma once
@@ -67,6 +72,11 @@ struct FrameView {
 FrameView MakeFrameView(const ViewPose& view, int viewportWidth, int viewportHeight,
                         float maxDistance = 1e30f);
 
+// The farthest any point of the view can be from `eye`, given that nothing lies below `lowestY`: where
+// the view's corner rays meet that height, or its far plane where they do not (a bound: the farthest point
+// of what the frustum keeps above that height is one of those).
+float FarthestVisible(const glm::mat4& viewProj, platform::Vec3 eye, float lowestY);
+
 // Whether any part of the sphere or the box (centre, half extents) may show.
 bool SphereVisible(const FrameView& view, platform::Vec3 centre, float radius);
 bool BoxVisible(const FrameView& view, platform::Vec3 centre, platform::Vec3 halfExtents);
@@ -105,6 +115,11 @@ struct ShadowBatch {
 // Appends one primitive at `model` (its world matrix), built from `mesh` (the shape at some level).
 void AppendPrimitive(const MeshData& mesh, platform::Shape shape, const glm::mat4& model,
                      platform::Color color, Batch& out);
+// Appends the faces of a box (`box`: the Box mesh) that turn towards `eye`, three at most: the others
+// would be culled anyway, after costing their vertices and their triangles' set-up, and boxes are most of
+// a crowd's triangles. For what moves only: a static cell is baked for every viewpoint.
+void AppendBoxFacing(const MeshData& box, const glm::mat4& model, platform::Color color, platform::Vec3 eye,
+                     Batch& out);
 
 // ---------------------------------------------------------------------------------------------------------
 // 3. SceneBatcher
@@ -161,6 +176,9 @@ class SceneBatcher {
   void Collect(const platform::World& world, const FrameView& view, float groundHeight, DrawList& out);
 
   const std::vector<StaticCell>& cells() const { return cells_; }
+  // Every static ground layer (plane), the highest first; its generation changes with the static scene.
+  const Batch& ground() const { return ground_; }
+  uint64_t groundGeneration() const { return groundGeneration_; }
   const MeshData& mesh(platform::Shape shape, int level) const;
   // The band a cell is drawn at from `view` (see kBandPixelsPerUnit).
   static int BandFor(const StaticCell& cell, const FrameView& view);
@@ -171,6 +189,7 @@ class SceneBatcher {
   void Rebin(const platform::MeshRegistry& registry, float groundHeight);
   void Reset(StaticCell& cell, float groundHeight);  // after its members changed
   void Bake(StaticCell& cell, int band);
+  void BakeGround();
   // The live particles of every running emitter, as small flat notes in the moving stream.
   void AppendParticles(const platform::World& world, const FrameView& view, DrawList& out);
 
@@ -181,6 +200,8 @@ class SceneBatcher {
   const platform::MeshRegistry* seenRegistry_ = nullptr;
   float seenGroundHeight_ = 0.0f;
   uint64_t nextGeneration_ = 1;
+  Batch ground_;
+  uint64_t groundGeneration_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -197,12 +218,24 @@ class Renderer3D {
   // Needs a current OpenGL context. Throws std::runtime_error when a shader does not build.
   void Init();
 
-  // Clears the viewport to the sky colour and draws the world seen from `view`.
+  // Clears the viewport to the sky colour and draws the world seen from `view`. Below a render scale of
+  // 1 the scene is drawn into a framebuffer of that share of the width and height, then stretched over
+  // the viewport with its depth, so what is drawn next (the interface, panels hidden behind the scene's
+  // objects) is drawn at the full size and depth-tested as before. Throws std::runtime_error when the
+  // driver refuses that framebuffer.
   void Draw(const platform::World& world, const ViewPose& view, int viewportWidth, int viewportHeight);
+
+  // 0.25..1 (clamped); 1 draws straight to the screen.
+  void SetRenderScale(float scale);
+  float renderScale() const { return renderScale_; }
+  // The size the scene was last drawn at, pixels.
+  int sceneWidth() const { return sceneW_; }
+  int sceneHeight() const { return sceneH_; }
 
   LightSettings& light() { return light_; }
   const DrawList& lastDrawList() const { return list_; }
   int lastDrawCalls() const { return drawCalls_; }
+  bool lastFogged() const { return fogged_; }  // whether the last frame saw as far as the fog
 
  private:
   struct GpuMesh {
@@ -216,19 +249,35 @@ class Renderer3D {
   void Upload(GpuMesh& m, const ShadowBatch& batch, GLenum usage);
   void DrawRange(const GpuMesh& m, bool translucent);
   void FreeMesh(GpuMesh& m);
+  void DrawScene(const platform::World& world, const ViewPose& view, int width, int height);
+  void BindSceneTarget(int width, int height);  // (re)made at that size when it differs
+  void FreeSceneTarget();
+  void Stretch(int width, int height);  // the scene target over the bound framebuffer
 
   LightSettings light_;
   SceneBatcher batcher_;
   DrawList list_;
   RibbonDraw ribbons_;  // roads and tracks along the routes
-  GpuMesh moving_, movingShadows_;
+  GpuMesh moving_, movingShadows_, ground_;
   std::vector<std::array<GpuMesh, kStaticBands>> cellMeshes_;
   std::vector<GpuMesh> cellShadows_;
-  GLuint meshProgram_ = 0, shadowProgram_ = 0;
-  GLint uViewProj_ = -1, uToSun_ = -1, uSun_ = -1, uSky_ = -1, uGround_ = -1, uEye_ = -1, uFogColor_ = -1,
-        uFog_ = -1;
+  struct MeshProgram {
+    GLuint program = 0;
+    GLint viewProj = -1, toSun = -1, sun = -1, sky = -1, ground = -1, eye = -1, fogColor = -1, fog = -1;
+  };
+  MeshProgram meshPrograms_[2];  // without and with the fog
+  bool fogged_ = true;
+  GLuint shadowProgram_ = 0;
   GLint uShadowViewProj_ = -1, uShadowStrength_ = -1;
   int drawCalls_ = 0;
+
+  // The scaled scene: a colour and a depth texture, and the program that stretches both over the screen.
+  float renderScale_ = 1.0f;
+  int sceneW_ = 0, sceneH_ = 0;
+  GLint screenFramebuffer_ = 0;  // what was bound at Init: the window's own
+  GLuint sceneFramebuffer_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  int targetW_ = 0, targetH_ = 0;
+  GLuint stretchProgram_ = 0, stretchVao_ = 0;
 };
 
 }  // namespace frontend

@@ -72,6 +72,18 @@ void CarController::Update() {
 void CarStacking::OnEnable() {
   if (markerArrow) markerArrow->SetActive(true);
   _target = pickPoint;
+  PointTheArrow();
+}
+
+void CarStacking::LateUpdate() { PointTheArrow(); }
+
+void CarStacking::PointTheArrow() {
+  // After the car has turned this frame: the arrow keeps its heading in the world, toward the target.
+  if (!markerArrow || !_target) return;
+  Vec3 way = _target->position() - markerArrow->position();
+  way.y = 0.0f;
+  if (glm::dot(way, way) < 1e-6f) return;
+  markerArrow->SetRotation(glm::angleAxis(std::atan2(way.x, way.z), Vec3(0.0f, 1.0f, 0.0f)));
 }
 
 void CarStacking::OnDisable() {

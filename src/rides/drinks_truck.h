@@ -56,8 +56,9 @@ class CarStacking : public platform::Component {
   platform::Ref<platform::Node> stackingPos;
   float xOffset = 0.3f, yOffset = 0.4f, zOffset = 0.3f;
   float maxXVal = 0.5f, maxZVal = 0.5f;
-  float tweenDelay = 0.3f;                    ///< [s] a drink's jump onto the car
-  platform::Ref<platform::Node> markerArrow;  ///< shown while the car is out
+  float tweenDelay = 0.3f;  ///< [s] a drink's jump onto the car
+  platform::Ref<platform::Node>
+      markerArrow;  ///< shown while the car is out; its forward turned to the target
   platform::Ref<platform::Node> pickPoint, dropPoint;
 
   std::vector<platform::Ref<platform::Node>> stackedItems;
@@ -72,10 +73,12 @@ class CarStacking : public platform::Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  void LateUpdate() override;
   void OnTriggerEnter(platform::Collider& other) override;
 
  private:
   platform::Routine DropItems(BottleMachine& shop);
+  void PointTheArrow();
 
   platform::Ref<platform::Node> _target;
   bool _dropping = false;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #ifdef PARKLINE_WINDOW_PATH
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -167,8 +169,8 @@ TEST(SceneBatcher, GathersWhatIsVisibleWithWorldTransforms) {
   s.Add("Glass", Shape::Box, {0, 0, 30}, Vec3(1), {1, 1, 1, 0.5f});
 
   const frontend::DrawList& list = s.Collect();
-  EXPECT_EQ(list.primitives, 2u);                  // the sphere and the glass box
-  EXPECT_EQ(list.moving.translucent.size(), 36u);  // the box's 12 triangles, apart from the opaque ones
+  EXPECT_EQ(list.primitives, 2u);                 // the sphere and the glass box
+  EXPECT_EQ(list.moving.translucent.size(), 6u);  // the glass box's one face towards the eye, apart
   // The sphere's vertices sit round its world position, one unit across (0.5 of the parent's 2).
   Vec3 lo(1e9f), hi(-1e9f);
   for (uint32_t i : list.moving.opaque) {
@@ -266,8 +268,11 @@ TEST(SceneBatcher, DrawsTheLiveParticlesOfRunningEmittersWhereTheyAre) {
   const frontend::DrawList& list = s.Collect();
   EXPECT_EQ(list.primitives, 2u);
   EXPECT_EQ(list.culled, 1u);
-  EXPECT_EQ(list.moving.opaque.size(), 36u);  // one note each, as a box
-  EXPECT_EQ(list.moving.translucent.size(), 36u);
+  // One note each, as a box: the faces of it that turn to the eye.
+  EXPECT_GE(list.moving.opaque.size(), 6u);
+  EXPECT_LE(list.moving.opaque.size(), 18u);
+  EXPECT_GE(list.moving.translucent.size(), 6u);
+  EXPECT_LE(list.moving.translucent.size(), 18u);
   for (uint32_t i : list.moving.opaque) {
     const auto& v = list.moving.vertices[i];
     EXPECT_LT(glm::distance(Vec3(v.position[0], v.position[1], v.position[2]), places[0]), 0.3f);
@@ -276,6 +281,88 @@ TEST(SceneBatcher, DrawsTheLiveParticlesOfRunningEmittersWhereTheyAre) {
 
   s.world.Step(2.0f);  // past their lifetime
   EXPECT_EQ(s.Collect().primitives, 0u);
+}
+
+// The farthest a view can see, above the lowest ground: no ray through the screen meets that height
+// farther away, and the bound is tight where every corner ray meets it; a view of the horizon reaches its
+// far plane.
+TEST(FrameView, FarthestVisibleBoundsEveryRayThroughTheScreen) {
+  struct Case {
+    const char* what;
+    Vec3 eye, target;
+    bool horizon;
+  };
+  for (Case c : {Case{"straight down", {0, 20, 0}, {0, 0, 0.01f}, false},
+                 Case{"the park's follow view", {3, 15.3f, -12.9f}, {3, 1, 0}, false},
+                 Case{"low and far ahead", {0, 6, -10}, {0, 0, 30}, true}}) {
+    SCOPED_TRACE(c.what);
+    frontend::ViewPose pose = frontend::LookAtPose(c.eye, c.target, 50.0f);
+    pose.farClip = 300.0f;
+    const frontend::FrameView view = frontend::MakeFrameView(pose, 540, 960);
+    const float lowest = -0.5f;
+    const float bound = frontend::FarthestVisible(view.viewProj, c.eye, lowest);
+    const glm::mat4 inverse = glm::inverse(view.viewProj);
+    float sampled = 0.0f;
+    for (int i = 0; i <= 20; ++i)
+      for (int j = 0; j <= 20; ++j) {
+        glm::vec4 n = inverse * glm::vec4(i / 10.0f - 1.0f, j / 10.0f - 1.0f, -1.0f, 1.0f);
+        glm::vec4 f = inverse * glm::vec4(i / 10.0f - 1.0f, j / 10.0f - 1.0f, 1.0f, 1.0f);
+        Vec3 a = Vec3(n) / n.w, b = Vec3(f) / f.w;
+        Vec3 end = b.y < lowest ? a + (b - a) * ((lowest - a.y) / (b.y - a.y)) : b;
+        sampled = std::max(sampled, glm::distance(c.eye, end));
+      }
+    EXPECT_GE(bound, sampled * 0.9999f);
+    if (c.horizon)
+      EXPECT_GT(bound, 250.0f);
+    else
+      EXPECT_LT(bound, sampled * 1.02f);
+  }
+}
+
+// A moving box keeps exactly the triangles of the whole box that face the eye, wherever the eye is and
+// however the box is turned and stretched; a mirrored box is drawn whole (its winding is turned).
+TEST(SceneBatcher, AMovingBoxKeepsTheFacesTurnedToTheEyeAndNoOther) {
+  const MeshData box = frontend::BuildPrimitive(Shape::Box);
+  glm::mat4 turned = glm::translate(glm::mat4(1.0f), Vec3(2, 1, 5));
+  turned = glm::rotate(turned, 0.7f, glm::normalize(Vec3(1, 2, 0.5f)));
+  turned = glm::scale(turned, Vec3(3.0f, 0.2f, 1.5f));
+  auto key = [](const frontend::DrawVertex& v) {
+    return std::array<int, 3>{int(std::lround(v.position[0] * 1000)), int(std::lround(v.position[1] * 1000)),
+                              int(std::lround(v.position[2] * 1000))};
+  };
+  struct Case {
+    Vec3 eye;
+    bool inside;  // of the box: every face turns away
+  };
+  for (Case c : {Case{{2, 1, -20}, false}, Case{{30, 25, -20}, false}, Case{{2, 40, 5}, false},
+                 Case{{-9, -3, 14}, false}, Case{{2.1f, 1.0f, 5.05f}, true}}) {
+    SCOPED_TRACE(testing::Message() << "eye " << c.eye.x << " " << c.eye.y << " " << c.eye.z);
+    frontend::Batch whole, facing;
+    frontend::AppendPrimitive(box, Shape::Box, turned, platform::Color(1), whole);
+    frontend::AppendBoxFacing(box, turned, platform::Color(1), c.eye, facing);
+    // The whole box's triangles that face the eye, by their corners.
+    std::set<std::array<std::array<int, 3>, 3>> expected, got;
+    for (size_t i = 0; i < whole.opaque.size(); i += 3) {
+      const auto &a = whole.vertices[whole.opaque[i]], &b = whole.vertices[whole.opaque[i + 1]],
+                 &d = whole.vertices[whole.opaque[i + 2]];
+      Vec3 pa(a.position[0], a.position[1], a.position[2]), pb(b.position[0], b.position[1], b.position[2]),
+          pd(d.position[0], d.position[1], d.position[2]);
+      if (glm::dot(glm::cross(pb - pa, pd - pa), c.eye - pa) > 1e-6f)
+        expected.insert({key(a), key(b), key(d)});
+    }
+    for (size_t i = 0; i < facing.opaque.size(); i += 3)
+      got.insert({key(facing.vertices[facing.opaque[i]]), key(facing.vertices[facing.opaque[i + 1]]),
+                  key(facing.vertices[facing.opaque[i + 2]])});
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(facing.opaque.size(), got.size() * 3) << "a triangle twice";
+    EXPECT_EQ(got.empty(), c.inside);
+    EXPECT_LE(got.size(), 6u) << "more than three faces";
+    EXPECT_LE(facing.vertices.size(), 12u);
+  }
+  frontend::Batch mirrored;
+  frontend::AppendBoxFacing(box, glm::scale(turned, Vec3(-1, 1, 1)), platform::Color(1), Vec3(2, 1, -20),
+                            mirrored);
+  EXPECT_EQ(mirrored.opaque.size(), 36u);
 }
 
 // Far and small shapes get few segments, near and large ones many; the same sphere never gets finer as it

@@ -348,6 +348,52 @@ TEST_F(WindowApp, ATouchOnAButtonsRectanglePressesItAndOnlyThere) {
 #endif
 }
 
+// Drawn at half the width and height, the scene is stretched over the whole window where it stood, a
+// little softer; the interface on top is drawn at the window's own size, pixel for pixel as at full scale.
+TEST_F(WindowApp, AtALowerRenderScaleTheSceneIsStretchedAndTheInterfaceStaysSharp) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (apt-get install xvfb): cannot open a window";
+#ifdef PARKLINE_WINDOW_PATH
+  frontend::Image full, half;
+  for (auto [scale, image] : {std::pair{"1", &full}, std::pair{"0.5", &half}}) {
+    fs::path png = dir_ / (std::string("scale-") + scale + ".png");
+    Outcome r = Launch(
+        "xvfb-run -a -s '-screen 0 1024x1024x24'",
+        std::string("--demo --render-scale ") + scale + " --screenshot '" + png.string() + "' --frames 10");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(frontend::ReadPng(png.string(), *image), "");
+    ASSERT_EQ(image->width, 540);
+    ASSERT_EQ(image->height, 960);
+  }
+  // The demo's BOOST button (opaque, its label dark on yellow) at the bottom middle.
+  size_t buttonPixels = 0, buttonDiffers = 0;
+  for (int y = 775; y < 845; ++y)
+    for (int x = 160; x < 380; ++x, ++buttonPixels) {
+      const uint8_t *a = Pixel(full, x, y), *b = Pixel(half, x, y);
+      buttonDiffers += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 24;
+    }
+  EXPECT_LT(buttonDiffers, buttonPixels / 200) << "the interface was drawn at the scene's scale";
+
+  // The scene: softer edges, so many pixels differ, but each 30 x 30 block keeps its colour (a scene
+  // drawn into a corner, flipped or shifted would not).
+  EXPECT_GT(DifferentPixels(full, half), size_t(540 * 960 / 200)) << "the scale changed nothing";
+  int blocks = 0, off = 0;
+  for (int by = 0; by < 960; by += 30)
+    for (int bx = 0; bx < 540; bx += 30, ++blocks) {
+      int sum[2][3] = {};
+      for (int y = by; y < by + 30; ++y)
+        for (int x = bx; x < bx + 30; ++x)
+          for (int c = 0; c < 3; ++c) {
+            sum[0][c] += Pixel(full, x, y)[c];
+            sum[1][c] += Pixel(half, x, y)[c];
+          }
+      int d = 0;
+      for (int c = 0; c < 3; ++c) d += std::abs(sum[0][c] - sum[1][c]) / 900;
+      off += d > 30;
+    }
+  EXPECT_LT(off, blocks / 50) << off << " of " << blocks << " blocks changed colour";
+#endif
+}
+
 TEST_F(WindowApp, WithoutADisplayItSaysSoInOneLineAndFails) {
   Outcome r = Launch("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--frames 1");
   EXPECT_NE(r.exitCode, 0);
@@ -365,7 +411,9 @@ TEST_F(WindowApp, AWrongFlagIsNamedInOneLineWithExitCode2) {
   for (Case c : {Case{"--bogus", "'--bogus'"}, Case{"--size 12", "--size expects WxH"},
                  Case{"--frames", "--frames expects"}, Case{"--seed -4", "--seed expects"},
                  Case{badScript.c_str(), "bad.txt line 2: expected touch down|move|up"},
-                 Case{"--script /nonexistent/s.txt", "cannot read '/nonexistent/s.txt'"}}) {
+                 Case{"--script /nonexistent/s.txt", "cannot read '/nonexistent/s.txt'"},
+                 Case{"--render-scale 2", "--render-scale expects auto or a number 0.25..1, got '2'"},
+                 Case{"--render-scale", "--render-scale expects"}}) {
     SCOPED_TRACE(c.args);
     Outcome r = Launch("env -u DISPLAY", c.args);
     EXPECT_EQ(r.exitCode, 2);

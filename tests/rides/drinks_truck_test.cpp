@@ -142,4 +142,34 @@ TEST_F(DrinksTruck, TheTruckLoadsOneDrinkAFrameOncePerDeliveryAndAgainAfterTheAc
   EXPECT_EQ(car.stackedItems.size(), 8u);
 }
 
+TEST_F(DrinksTruck, TheArrowOverTheCarPointsToTheTruckThenToTheShopWhicheverWayTheCarFaces) {
+  DrinksTruckSystem& truck = MakeTruck(2);
+  CarStacking& car = MakeCar(Vec3(20.0f, 0.0f, 0.0f));
+  Node& drop = world().CreateNode("Drop");
+  drop.SetPosition(Vec3(20.0f, 0.0f, 30.0f));
+  car.dropPoint = &drop;
+  car.pickPoint = &truck.node();
+  Node& arrow = world().CreateNode("Arrow", &car.node());
+  arrow.SetLocalPosition(Vec3(0.0f, 2.0f, 0.0f));
+  car.markerArrow = &arrow;
+  car.node().SetActive(false);
+  car.node().SetActive(true);
+  auto expectPointing = [&](Vec3 way) {
+    const Vec3 f = arrow.forward();
+    EXPECT_NEAR(f.x, way.x, 1e-3f);
+    EXPECT_NEAR(f.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(f.z, way.z, 1e-3f);
+  };
+  for (float heading : {0.0f, 90.0f, 200.0f}) {
+    SCOPED_TRACE(heading);
+    car.node().SetRotation(glm::angleAxis(glm::radians(heading), Vec3(0.0f, 1.0f, 0.0f)));
+    Step();
+    expectPointing(Vec3(-1.0f, 0.0f, 0.0f));
+  }
+  car.node().SetPosition(Vec3(0.0f));
+  Step(4);
+  ASSERT_EQ(car.target(), &drop);
+  expectPointing(glm::normalize(Vec3(20.0f, 0.0f, 30.0f)));
+}
+
 }  // namespace

@@ -454,5 +454,25 @@ TEST_F(Shops, AVisitorHoldsOneItemInTheHandAndAGiftOnTheHead) {
   EXPECT_NEAR(glm::length(balloon.localPosition()), 0.0f, 1e-5f);
 }
 
+TEST_F(Shops, ABalloonHeldHangsOnAStringFromTheHandAndTheStringGoesWithIt) {
+  Node& person = Person(world(), world().CreateNode("Parent"), false);
+  Step();
+  auto* hands = person.GetComponent<Scripts::Systems::Customers::ItemPositioner>();
+  ASSERT_NE(hands, nullptr);
+  Node* string = hands->balloonPos->FindChild("String");
+  ASSERT_NE(string, nullptr);
+  EXPECT_FALSE(string->activeInHierarchy()) << "a string in an empty hand";
+  Node& balloon = world().CreateNode("Balloon");
+  hands->PlaceTheItem(ItemType::Balloon, balloon);
+  ASSERT_TRUE(string->activeInHierarchy());
+  // From the hand (where a drink is held) up to the balloon's own string.
+  const float bottom = string->position().y - string->lossyScale().y * 0.5f;
+  const float top = string->position().y + string->lossyScale().y * 0.5f;
+  EXPECT_NEAR(bottom, hands->bottlePos->position().y, 0.05f);
+  EXPECT_NEAR(top, balloon.position().y, 0.05f);
+  hands->PlaceTheItem(ItemType::Bottle, world().CreateNode("Drink"));
+  EXPECT_FALSE(string->activeInHierarchy());
+}
+
 }  // namespace
 }  // namespace visitors_test

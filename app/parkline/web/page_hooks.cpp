@@ -8,6 +8,7 @@
 #include "content/park_content.h"
 #include "core/enums.h"
 #include "core/game_state_handler.h"
+#include "frontend/app.h"
 #include "park/cash_manager.h"
 #include "park/player_movement.h"
 #include "platform/scene.h"
@@ -20,7 +21,8 @@ constexpr const char* kButtons[] = {"TransitionButton"};
 
 }  // namespace
 
-// {"frame":N,"mode":"ParkState","wallet":W,"player":{"x":X,"z":Z},"buttons":{"NAME":[x,y]}}: `buttons` holds
+// {"frame":N,"mode":"ParkState","scale":S,"wallet":W,"player":{"x":X,"z":Z},"buttons":{"NAME":[x,y]}}:
+// `scale` is the scene's render scale of the latest frame; `buttons` holds
 // the centre, in page pixels from the top-left, of each listed button a touch would press now;
 // {"frame":0} before the world exists. The text stays valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* parkline_page_state() {
@@ -31,6 +33,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* parkline_page_state() {
   if (!world) return (text = state.dump()).c_str();
   if (auto* mode = Scripts::Managers::GameStateHandler::Instance.get())
     state["mode"] = Scripts::EnumName(mode->curState);
+  state["scale"] = frontend::PageRenderScale();
   if (auto* park = world->TryGet<content::ParkContent>()) {
     if (park->wallet) state["wallet"] = park->wallet->GetTotalCash();
     if (park->player) {
