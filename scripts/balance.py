@@ -8,21 +8,21 @@ After the first route he follows the arrow until the tutorial is complete. Then 
 next spot of the build order as soon as the wallet holds its price, collects every pile that holds cash,
 admits the visitors at the entry booth and serves at every ride and shop whose line has visitors (an empty
 shop he restocks by playing its mini-game) and takes an expansion's bonus; when the park is empty, or after
-SESSION_CAP seconds, he walks through the gate onto the bus area and drives the next route. Where a route
-wrecked his bus he lets go before the place next time and waits a little longer each try. He claims no rank
-(the claim button is left alone), so the figures are without the upgrades.
+SESSION_CAP seconds, he walks through the gate onto the bus area and drives the next route. Where a level's
+layout wrecked his bus he remembers the place (also on a later route of that level and layout), lets go
+before it and waits a little longer each try. He claims each rank when its button glows and takes a press,
+off any booth first, and closes the upgrade panel (--no-ranks: he leaves the button alone).
 
 With --videos he also watches every video he meets: he hires both helpers, revives a wrecked bus and
 restocks the drinks by video. Without it he watches none (the drinks shop, restocked only by video, stays
 empty once sold out).
 
-With --videos he also watches every video he meets: he hires both helpers and restocks the drinks by video.
-Without it he watches none (the drinks shop, restocked only by video, stays empty once sold out).
-
-Prints the minute each spot was bought; --svg FILE draws both players' purchases (with --compare).
+Prints the minute each spot was bought and each rank claimed; --svg FILE draws both players' purchases
+(with --compare); --trace prints a line at each route's end and each park session's start.
 
     python3 scripts/balance.py [--sim build/release/parkline-sim] [--seed 7] [--minutes 100] [--videos]
-Both players take about 30 s each on the release build.
+                               [--no-ranks] [--trace]
+Each player takes about 35 s on the release build.
     python3 scripts/balance.py --compare --svg docs/balance.svg
 """
 import argparse
@@ -93,8 +93,11 @@ def places(park):
 
 
 class Player:
-    def __init__(self, sim, park, videos):
-        self.sim, self.park, self.videos = sim, park, videos
+    def __init__(self, sim, park, videos, claims):
+        self.sim, self.park, self.videos, self.claims = sim, park, videos, claims
+        self.ranks = []
+        self.sides = {}  # how far each obstacle stood from the road's middle at the last look
+        self.tracing = False
         self.where = places(park)
         self.styles = {r["style"]: r["spot"] for r in park["rides"]["attractions"]}
         self.order = [s["name"] for s in park["spots"]]
@@ -148,9 +151,9 @@ class Player:
                 self.bought[s] = d["time"]
 
     def hold_until(self, done, seconds):
-        """Holds the screen until `done`. Where the bus was wrecked before on this route he lets go a little
-        before the place and waits longer each time (a crossing is passed by timing); after a wreck he lifts
-        the finger, waits for the rebuilt bus (with videos, watches the revive) and holds again."""
+        """Holds the screen until `done`. While something crosses the road a little ahead he lets go until it
+        has gone by; after a wreck he lifts the finger, waits for the rebuilt bus (with videos, watches the
+        revive) and holds again."""
         sim = self.sim
         sim.cmd("hold on")
         prev, still = None, 0
@@ -159,9 +162,10 @@ class Player:
             if done(d):
                 return True
             at = d["bus"]["distance"]
+            self.aboard = max(self.aboard, d["bus"]["passengers"])
             dropped = prev is not None and at < prev - 5.0  # put back at the checkpoint
             if d["bus"]["wrecked"] or dropped:
-                self.wrecks.append([prev if dropped else at, 0])
+                self.wrecks.append(prev if dropped else at)
                 sim.cmd("hold off")
                 sim.cmd("step 3")  # a new touch, not the finger of before the wreck
                 sim.until(lambda d: not d["bus"]["wrecked"], 10.0)
@@ -173,11 +177,16 @@ class Player:
                 sim.cmd("hold on")
                 prev = sim.dump()["bus"]["distance"]
                 continue
-            for w in self.wrecks:
-                if w[1] >= 0 and prev is not None and prev < w[0] - 16.0 <= at:
-                    sim.cmd("hold off")
-                    self.wait(1.5 + 1.3 * (len([v for v in self.wrecks if abs(v[0] - w[0]) < 10.0]) % 7))
-                    sim.cmd("hold on")
+            if self.threat(d):
+                # Something is crossing ahead: off the screen until it has gone by, as a person who sees it.
+                sim.cmd("hold off")
+                for _ in range(60):
+                    sim.cmd("step %d" % TICK)
+                    if not self.threat(sim.dump()):
+                        break
+                sim.cmd("hold on")
+                prev = sim.d["bus"]["distance"]
+                continue
             # Not moving while held: lift the finger and put it down again.
             still = still + 1 if prev is not None and abs(at - prev) < 0.05 else 0
             if still >= 12:
@@ -189,6 +198,35 @@ class Player:
             sim.cmd("step %d" % TICK)
         return done(sim.dump())
 
+    def threat(self, d):
+        """Whether a moving obstacle a little ahead will be in the road while the bus goes by: from where it
+        stood at the previous look he judges its pace across the road, as a person watching it would, and
+        compares the time it is in the road (a little longer, for a train's wagons) with the time the bus
+        needs to reach the crossing and clear it with its wagons."""
+        last, self.sides = self.sides, {}
+        bus, v0 = d["bus"]["distance"], d["bus"]["speed"]
+        length = 6.0 + 4.0 * d["bus"]["wagons"]
+        reach = lambda x: max(x, 0.0) / max(v0, 6.0) + (0.8 if v0 < 6.0 else 0.0)
+        danger = False
+        for i, o in enumerate(d.get("obstacles", [])):
+            side = abs(o["side"])
+            self.sides[i] = side
+            ahead = o["at"] - bus
+            if not o["moving"] or not -1.0 <= ahead <= 40.0 or i not in last:
+                continue
+            if ahead - v0 ** 2 / 16.0 < 6.0:
+                continue  # it could not stop short of the crossing (its front is 6 past its middle): on through
+            pace = (last[i] - side) * 60.0 / TICK  # > 0 while it comes towards the middle of the road
+            if abs(pace) < 0.3:
+                inside = (0.0, 99.0) if side < 4.0 else None
+            elif pace > 0:
+                inside = ((side - 4.0) / pace, (side + 4.0) / pace + 1.0)
+            else:
+                inside = (0.0, (4.0 - side) / -pace + 1.0) if side < 8.0 else None
+            if inside and reach(ahead - 6.0) - 0.5 < inside[1] and inside[0] < reach(ahead + length) + 0.5:
+                danger = True
+        return danger
+
     def drive(self):
         """One route: hold, let go before each stop until it has boarded, hold to the end, back to the park."""
         sim = self.sim
@@ -196,6 +234,7 @@ class Player:
         count = sim.d["prefs"].get("CurLevelCount", 1)
         ended = lambda d: d["prefs"].get("CurLevelCount", 1) > count
         self.wrecks = []
+        self.aboard = 0
         stops = sorted(sim.dump()["stops"].items(), key=lambda kv: kv[1]["at"])
         for name, stop in stops:
             if not self.hold_until(lambda d: d["bus"]["distance"] > stop["at"] - 11.0 or ended(d), 180.0):
@@ -208,6 +247,9 @@ class Player:
         self.hold_until(lambda d: d["bus"]["fraction"] > 0.95 and not d["bus"]["takesInput"] or ended(d), 300.0)
         sim.cmd("hold off")
         sim.until(ended, 60.0)
+        if self.tracing:
+            print("  %5.1f min route %d: %d wrecks, at most %d passengers aboard" %
+                  (sim.d["time"] / 60, count, len(self.wrecks), self.aboard), flush=True)
         self.wait(6.0)  # the passengers walk off, then the transition screen offers the park
         if not ended(sim.dump()):
             self.stuck = "level %d (route %d) not driven to its end" % (sim.d["level"]["index"] + 1, count)
@@ -268,6 +310,9 @@ class Player:
             sim.cmd("press ExpansionClose")
             sim.cmd("step 5")
             return True
+        if self.claims and d["xp"]["glowing"] and d["xp"]["pressable"] and d["action"] == "None":
+            self.claim()
+            return True
         nxt = next((s for s in [park["progression"]["tutorial"]["firstSwing"], park["progression"]["tutorial"]["entry"]] +
                     park["progression"]["tutorial"]["buildOrder"] if not d["spots"][s]["unlocked"]), None)
         if nxt and d["wallet"] >= d["spots"][nxt]["remaining"]:
@@ -283,6 +328,10 @@ class Player:
         piles = sorted(((v["units"], k) for k, v in d["piles"].items() if v["units"] > 0 and k in self.where),
                        reverse=True)
         if piles:
+            t = self.where[piles[0][1]]
+            if math.hypot(t[0] - d["player"]["x"], t[1] - d["player"]["z"]) < 2.0:
+                # Cash that landed under his feet is taken only by walking onto the pile: a step off first.
+                self.walk_to([t[0], t[1] - 3.0], near=0.5, seconds=3.0)
             self.go(piles[0][1])
             self.wait(1.0)
             return True
@@ -309,6 +358,35 @@ class Player:
                     self.restock(shop["style"])
                     return True
         return False
+
+    def earned(self, d):
+        return d["wallet"] + d["stackNotes"] * 5 + sum(d["spots"][s]["price"] for s in self.bought)
+
+    def trace(self, phase, d):
+        """With --trace: one line as each phase starts (minute, cash earned so far, visitors, level)."""
+        if self.tracing:
+            print("  %5.1f min %-4s earned %6d  visitors in %2d out %2d  level %d" %
+                  (d["time"] / 60, phase, self.earned(d), d["visitors"]["inside"], d["visitors"]["outside"],
+                   d["level"]["index"] + 1), flush=True)
+
+    def claim(self):
+        """The glowing rank button: pressed, the upgrade panel watched until its button shows, closed."""
+        sim = self.sim
+        d = sim.dump()
+        x, z = d["player"]["x"], d["player"]["z"]
+        if d["restock"]["open"] or any(math.hypot(p[0] - x, p[1] - z) < 2.0
+                                       for n, p in self.where.items() if n.endswith("Booth")):
+            # Off the booth first: an empty shop's restock offer would come up over the upgrade panel and
+            # cover its button while the panel holds the player still.
+            self.walk_to([x, z - 3.0], near=0.5, seconds=3.0)
+            self.wait(0.5)
+            if sim.dump()["restock"]["open"]:
+                return
+        sim.cmd("press XpButton")
+        self.wait(1.7)  # the banner slides in, the close button follows a second later
+        sim.cmd("press XpNext")
+        sim.cmd("step 10")
+        self.ranks.append(sim.dump()["time"])
 
     def restock(self, style):
         """At an empty shop's booth: play its mini-game by swipes (the drinks: watch the video)."""
@@ -343,6 +421,7 @@ class Player:
         self.follow_arrow(240.0)
         while sim.dump()["time"] < minutes * 60 and len(self.bought) < len(self.order):
             start = sim.d["time"]
+            self.trace("park", sim.d)
             while sim.d["time"] - start < SESSION_CAP and len(self.bought) < len(self.order):
                 d = sim.dump()
                 self.note(d)
@@ -352,6 +431,7 @@ class Player:
                         break  # nobody to serve, or nobody can come in yet: back on the bus
                     self.wait(2.0)
                     sim.dump()
+            self.trace("bus", sim.dump())
             if len(self.bought) < len(self.order) and not self.take_the_bus():
                 break
 
@@ -359,13 +439,14 @@ class Player:
 def run(a, videos):
     park = json.load(open(os.path.join(a.assets, "park.json")))
     sim = Sim(a.sim, a.seed, tempfile.mkdtemp(prefix="parkline-balance-"), a.assets)
-    p = Player(sim, park, videos)
+    p = Player(sim, park, videos, not a.no_ranks)
+    p.tracing = a.trace
     p.play(a.minutes)
     d = sim.dump()
     sim.close()
     prices = {s: d["spots"][s]["price"] for s in p.order}
     order = [park["progression"]["tutorial"]["firstSwing"], park["progression"]["tutorial"]["entry"]] + park["progression"]["tutorial"]["buildOrder"]
-    return {"videos": videos, "firstVisitor": p.first_visitor, "routes": p.routes, "stuck": p.stuck, "minutes": d["time"] / 60, "wallet": d["wallet"],
+    return {"videos": videos, "firstVisitor": p.first_visitor, "routes": p.routes, "stuck": p.stuck, "ranks": [t / 60 for t in p.ranks], "minutes": d["time"] / 60, "wallet": d["wallet"],
             "bought": {s: p.bought[s] / 60 for s in p.bought}, "prices": prices, "order": order}
 
 
@@ -376,6 +457,7 @@ def report(r):
         print("  stopped: " + r["stuck"])
     if r["firstVisitor"] is not None:
         print("  first visitor admitted at %.0f s" % r["firstVisitor"])
+    print("  ranks claimed: %d%s" % (len(r["ranks"]), "".join(" %.1f" % t for t in r["ranks"])))
     last, gap = 0.0, 0.0
     for s in r["order"]:
         if s in r["bought"]:
@@ -441,6 +523,8 @@ def main():
     ap.add_argument("--seed", type=int, default=7)
     ap.add_argument("--minutes", type=float, default=100.0)
     ap.add_argument("--videos", action="store_true", help="the player who always watches videos")
+    ap.add_argument("--no-ranks", action="store_true", help="leave the rank button alone (no upgrades)")
+    ap.add_argument("--trace", action="store_true", help="a line as each route and park session starts")
     ap.add_argument("--compare", action="store_true", help="both players, one after the other")
     ap.add_argument("--svg", help="write the purchases of the players run as a picture")
     a = ap.parse_args()

@@ -2,11 +2,16 @@
 //   bus    {index, distance, fraction, speed, passengers, wagons, checkpoint, wrecked, seat} or null
 //   level  {index, count, mode, file} (mode and file null while no level is loaded)
 //   stops  {NODE NAME: {waiting, bus, at}} (at: the stop's distance along the route) of the loaded level's active layout
+//   obstacles  [{at, side, moving}] of the active layout, as the driver sees them: the distance along the
+//          route, the signed distance to the right of the road's middle, whether it moves
+#include <cmath>
+
 #include "content/driving_builder.h"
 #include "driving/bus_controller.h"
 #include "driving/bus_selection.h"
 #include "driving/bus_system.h"
 #include "driving/levels.h"
+#include "driving/obstacles.h"
 #include "driving/passengers.h"
 #include "simulator.h"
 
@@ -67,12 +72,31 @@ void DumpStops(Simulator& s, nlohmann::ordered_json& v) {
   }
 }
 
+void DumpObstacles(Simulator& s, nlohmann::ordered_json& v) {
+  v = nlohmann::ordered_json::array();
+  auto* d = Driving(s);
+  auto* level = d && d->adjuster ? d->adjuster->curLevelUsing.get() : nullptr;
+  if (!level || !level->route) return;
+  for (auto* o : level->node().GetComponentsInChildren<Scripts::Profiles::Obstacles::ObstacleBase>()) {
+    const platform::Vec3 at = o->node().position();
+    const float along = level->route->Project(at);
+    const platform::RoutePoint p = level->route->Evaluate(along);
+    const platform::Vec3 off = at - p.position;
+    const platform::Vec3 right = p.right();
+    const float side = off.x * right.x + off.z * right.z;
+    v.push_back({{"at", std::round(along * 100.0f) / 100.0f},
+                 {"side", std::round(side * 100.0f) / 100.0f},
+                 {"moving", o->moving()}});
+  }
+}
+
 }  // namespace
 
 void RegisterDrivingDumpFields(Simulator& sim) {
   sim.AddDumpField("bus", DumpBus);
   sim.AddDumpField("level", DumpLevel);
   sim.AddDumpField("stops", DumpStops);
+  sim.AddDumpField("obstacles", DumpObstacles);
 }
 
 }  // namespace sim

@@ -1,7 +1,7 @@
 // The simulator's progression dump fields: `xp` (points toward the next rank, the rank, the upgrade the
-// next claim gives, whether a claim is due) and `expansions` (how many are open, the wall's place north
-// of where it started, whether it is moving and whether the bonus panel waits) and `tutorial` (the step, its
-// stored index, whether it is complete, the node the arrow points at with its ground position, and the
+// next claim gives, whether a claim is due, the button's shine and whether it takes a press) and
+// `expansions` (how many are open, the wall's place north of where it started, whether it is moving and
+// whether the bonus panel waits) and `tutorial` (the step, its stored index, whether it is complete, the node the arrow points at with its ground position, and the
 // build order's current spot, the spots of the build order shown, whether the camera looks elsewhere). Null
 // in a world without them.
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "content/progression_builder.h"
 #include "core/enums.h"
 #include "park/area_expander.h"
+#include "platform/ui.h"
 #include "progression/camera_switcher.h"
 #include "progression/on_boarding_manager.h"
 #include "progression/xp_system.h"
@@ -31,6 +32,10 @@ void RegisterProgressionDumpFields(Simulator& sim) {
     v["rank"] = xp->myRankCount();
     v["nextUpgrade"] = std::string(Scripts::Helpers::Enum::EnumName(xp->NextUpgrade()));
     v["claimable"] = xp->claimable();
+    // What a person sees of the button: the shine once the points have reached the bar, and whether a
+    // press is taken (not while points fly in).
+    v["glowing"] = xp->shineAnimator.get() && xp->shineAnimator->animating();
+    v["pressable"] = xp->btnObj && xp->btnObj->interactable;
   });
   sim.AddDumpField("tutorial", [](Simulator& s, nlohmann::ordered_json& v) {
     auto* c = s.world().TryGet<content::ProgressionContent>();

@@ -32,17 +32,20 @@ class BuildOrder : public test_support::InProcessSim {
 };
 
 TEST_F(BuildOrder, TheWalletThatReachesThePricePointsAtTheSpotAndZoomsOnce) {
-  StartAt(0, 100);  // Spot_Trees costs 600
+  StartAt(0, 100);
   Run("wait 2");
+  const json spots = Dump()["spots"];
+  const int trees = spots["Spot_Trees"]["price"].get<int>();
+  ASSERT_GT(trees, 300);
   json t = Tutorial();
   EXPECT_EQ(t["shown"], json::array({"Spot_Trees"}));
   EXPECT_NE(t["target"], "Spot_Trees");  // an empty park: the bus area is pointed at
   EXPECT_EQ(t["zooming"], false);
 
-  Run("raise OnCloseRewardPanel 400");  // 500: still short
+  Run("raise OnCloseRewardPanel " + std::to_string(trees - 200));  // 100 short
   Run("wait 0.2");
   EXPECT_NE(Tutorial()["target"], "Spot_Trees");
-  Run("raise OnCloseRewardPanel 200");
+  Run("raise OnCloseRewardPanel 200");  // 100 over
   Run("wait 0.2");
   t = Tutorial();
   EXPECT_EQ(t["target"], "Spot_Trees");
@@ -61,7 +64,8 @@ TEST_F(BuildOrder, TheWalletThatReachesThePricePointsAtTheSpotAndZoomsOnce) {
   EXPECT_EQ(t["unlockIndex"], 1);
   EXPECT_EQ(Dump()["prefs"]["CurUnlockingIndex"], 1);
   EXPECT_EQ(t["shown"], json::array({"Spot_BalloonShop"}));  // the paid spot switched itself off
-  EXPECT_NE(t["target"], "Spot_BalloonShop");                // 150 left, the shop costs 300
+  ASSERT_GT(spots["Spot_BalloonShop"]["price"].get<int>(), 150);
+  EXPECT_NE(t["target"], "Spot_BalloonShop");  // 150 left: short of the shop
 }
 
 TEST_F(BuildOrder, ASpotPaidOutOfTurnChangesNothing) {
@@ -81,7 +85,10 @@ TEST_F(BuildOrder, ASpotPaidOutOfTurnChangesNothing) {
 TEST_F(BuildOrder, AnAreaSpotShowsTheWallBeforeTheNextSpotIsOffered) {
   StartAt(10, 0);  // Spot_NorthLawn, then Spot_NorthFountain: the reward below pays for both
   Run("wait 2");
-  Run("raise OnCloseRewardPanel 6200");
+  const json spots = Dump()["spots"];
+  const int both =
+      spots["Spot_NorthLawn"]["price"].get<int>() + spots["Spot_NorthFountain"]["price"].get<int>();
+  Run("raise OnCloseRewardPanel " + std::to_string(both));
   Run("wait 0.2");
   ASSERT_EQ(Tutorial()["target"], "Spot_NorthLawn");
   Run("move-player-to Spot_NorthLawn");

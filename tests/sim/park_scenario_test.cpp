@@ -102,8 +102,10 @@ TEST_F(ParkScenario, WalkToTheTutorialPileThenPayTheFirstSpotAndRestart) {
   EXPECT_EQ(d[1]["piles"]["TutorialPile"]["units"], 0);
   // Part of the next spot, kept across the restart.
   EXPECT_EQ(d[2]["wallet"], 0);
-  EXPECT_EQ(d[2]["spots"]["Spot_Trees"]["remaining"], 420);  // price 600
-  EXPECT_EQ(d[3]["spots"]["Spot_Trees"]["remaining"], 420);
+  const int treesPrice = d[2]["spots"]["Spot_Trees"]["price"].get<int>();
+  ASSERT_GT(treesPrice, 180);
+  EXPECT_EQ(d[2]["spots"]["Spot_Trees"]["remaining"], treesPrice - 180);
+  EXPECT_EQ(d[3]["spots"]["Spot_Trees"]["remaining"], treesPrice - 180);
   EXPECT_EQ(d[3]["spots"]["Spot_Trees"]["unlocked"], false);
   EXPECT_EQ(d[3]["wallet"], 0);
   EXPECT_EQ(d[3]["stackNotes"], 0);
@@ -159,7 +161,7 @@ TEST_F(ParkScenario, MovePlayerToWorksBeforeTheFirstFrame) {
     ASSERT_EQ(d.size(), 1u) << Err();
     EXPECT_EQ(d[0]["player"]["z"], -10);
     EXPECT_EQ(d[0]["spots"]["Spot_Carousel"]["unlocked"], true);
-    EXPECT_EQ(d[0]["spots"]["Spot_Trees"]["remaining"], 600);
+    EXPECT_EQ(d[0]["spots"]["Spot_Trees"]["remaining"], d[0]["spots"]["Spot_Trees"]["price"]);
     EXPECT_EQ(d[0]["wallet"], 880);
   }
 }
