@@ -7,8 +7,10 @@ the joystick (a correction every sixth of a second) and presses buttons; he is n
 After the first route he follows the arrow until the tutorial is complete. Then in the park he pays the
 next spot of the build order as soon as the wallet holds its price, collects every pile that holds cash,
 admits the visitors at the entry booth and serves at every ride and shop whose line has visitors (an empty
-shop he restocks by playing its mini-game) and takes an expansion's bonus; when the park is empty, or after
-SESSION_CAP seconds, he walks through the gate onto the bus area and drives the next route. Where a level's
+shop he restocks by playing its mini-game; a shop whose line did not step up while he stood at its booth he
+leaves alone for PASS_BY seconds) and takes an expansion's bonus; when the park is empty, when nobody has
+come to a booth for IDLE_CAP seconds, or after SESSION_CAP seconds, he walks through the gate onto the bus
+area and drives the next route. Where a level's
 layout wrecked his bus he remembers the place (also on a later route of that level and layout), lets go
 before it and waits a little longer each try. He claims each rank when its button glows and takes a press,
 off any booth first, and closes the upgrade panel (--no-ranks: he leaves the button alone).
