@@ -13,9 +13,10 @@ namespace content {
 Scripts::Systems::ShopMachine& AddShop(platform::World& w, ParkContent& c, platform::Node& item,
                                        const RideDef& d);
 
-// The restock by play, once the park has shops: the restock panel "RestockPanel" on the screen canvas (its
-// buttons "RestockPlay", "RestockVideo", "RestockMore", "RestockGiveUp" for the simulator's `press`), the balloon and
-// gift mini-games in front of their shops, their close-up views and the ActionsManager.
+// The restock by play, once the park has shops: the restock panel "RestockPanel" on `canvas`, the park's
+// offers layer (its buttons "RestockPlay", "RestockVideo", "RestockMore", "RestockGiveUp" for the
+// simulator's `press`), the balloon and gift mini-games in front of their shops, their close-up views and
+// the ActionsManager.
 void BuildShopActions(platform::World& w, platform::Node& root, platform::Node& canvas, ParkContent& c);
 
 // Hands the mini-games' close-up views to the camera manager, once it is built (with the driving area).
