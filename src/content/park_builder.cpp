@@ -495,6 +495,7 @@ void BuildPark(World& w, const ParkOptions& options) {
   BuildShopActions(w, root, ui.offersLayer ? *ui.offersLayer : *ui.arcade, c);
   BuildRewards(w, root, c, ui);
   DeclareParkNavigation(w, c);
+  AddCarObstacles(w, c);
   MarkStaticScenery(*root.FindChild("Ground"), scenery);
   BuildCamera(w, root, c.def, c.player->node());
   if (Node* cam = root.FindChild("PlayerCamera"))

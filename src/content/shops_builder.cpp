@@ -7,6 +7,7 @@
 #include "park/cash_stacking_system.h"
 #include "park/player_movement.h"
 #include "platform/camera.h"
+#include "platform/nav.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "presentation/camera_manager.h"
@@ -66,6 +67,7 @@ void AddDrinksDelivery(World& w, ParkContent& c, Node& item, const TruckDef& t,
   car.SetLocalPosition(OnGround(t.car));
   AddMesh(w, car, "Body", platform::Shape::Box, Vec3(0.0f, 0.55f, 0.0f), Vec3(1.2f, 0.5f, 1.8f), red);
   AddMesh(w, car, "Bed", platform::Shape::Box, Vec3(0.0f, 0.82f, -0.35f), Vec3(1.1f, 0.05f, 1.0f), white);
+  car.SetLayer(kCarLayer);
   auto& drive = car.AddComponent<Systems::CarController>();
   drive.controller = &car.AddComponent<platform::CharacterController>(0.8f, 1.2f);
   drive.joystick = c.joystick.get();
@@ -286,6 +288,21 @@ void BuildShopActions(World& w, Node& root, Node& canvas, ParkContent& c) {
       gifts.requiredAmountOfLerp = 0.8f;
       closeUp(kGiftView, stage, shop->node());
     }
+  }
+}
+
+void AddCarObstacles(World& w, ParkContent& c) {
+  if (!c.root || w.FindObjectsOfType<Systems::CarController>(true).empty()) return;
+  auto& physics = w.Get<platform::PhysicsWorld>();
+  for (int layer = 0; layer < platform::PhysicsWorld::kLayers; ++layer)
+    physics.SetLayerCollision(kCarObstacleLayer, layer, layer == kCarLayer);
+  for (platform::NavObstacle* footprint : c.root->GetComponentsInChildren<platform::NavObstacle>(true)) {
+    const platform::NavObstacle::Spec& spec = footprint->spec();
+    if (spec.size.x <= 0.0f || spec.size.z <= 0.0f) continue;  // a figure with nothing at a person's height
+    // A child, so it follows its owner's activation (a locked ride stops nothing) and its place.
+    Node& solid = w.CreateNode("CarObstacle", &footprint->node());
+    solid.SetLayer(kCarObstacleLayer);
+    solid.AddComponent<platform::BoxCollider>(spec.size, spec.center).SetTrigger(false);
   }
 }
 
