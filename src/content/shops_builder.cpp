@@ -251,12 +251,17 @@ void BuildShopActions(World& w, Node& root, Node& canvas, ParkContent& c) {
     cam.SetPriority(kParkedView);
   };
 
-  // The gift box: a closed box the gift waits in.
-  const FigureDef box = {"GiftBox",
-                         {{platform::Shape::Box, "Box", Vec3(0.0f, 0.25f, 0.0f), Vec3(0.5f), Vec3(0.0f),
-                           platform::Color(0.9f, 0.3f, 0.35f, 1.0f)},
-                          {platform::Shape::Box, "Ribbon", Vec3(0.0f, 0.25f, 0.0f), Vec3(0.52f, 0.52f, 0.1f),
-                           Vec3(0.0f), platform::Color(1.0f, 0.84f, 0.3f, 1.0f)}}};
+  // The gift box the gift waits in: a base and a lid, each with its ribbon; the game lifts the "Lid" parts
+  // as the cut goes on.
+  const platform::Color wrap(0.9f, 0.3f, 0.35f, 1.0f), lid(0.8f, 0.24f, 0.3f, 1.0f),
+      ribbon(1.0f, 0.84f, 0.3f, 1.0f);
+  const FigureDef box = {
+      "GiftBox",
+      {{platform::Shape::Box, "Box", Vec3(0.0f, 0.2f, 0.0f), Vec3(0.5f, 0.4f, 0.5f), Vec3(0.0f), wrap},
+       {platform::Shape::Box, "Ribbon", Vec3(0.0f, 0.2f, 0.0f), Vec3(0.52f, 0.42f, 0.1f), Vec3(0.0f), ribbon},
+       {platform::Shape::Box, "Lid", Vec3(0.0f, 0.45f, 0.0f), Vec3(0.56f, 0.1f, 0.56f), Vec3(0.0f), lid},
+       {platform::Shape::Box, "LidRibbon", Vec3(0.0f, 0.45f, 0.0f), Vec3(0.58f, 0.12f, 0.12f), Vec3(0.0f),
+        ribbon}}};
   w.RegisterTemplate("GiftBox",
                      [box](World& world, Node& parent) -> Node& { return BuildFigure(world, parent, box); });
 
