@@ -65,11 +65,11 @@ if action in ("balloon", "gift"):
     swipe = "0.5 0.45 0.5 0.55" if action == "balloon" else "0.45 0.5 0.55 0.5"
     out += ["swipe %s 5" % swipe] + shot("play") + ["swipe %s 5" % swipe] + shot("end")
 else:
-    # The truck, then a loop north with the drinks on, then into the shop's delivery spot: the route for the
-    # shipped placement of the car, the truck and the shop (replayed in the simulator, where it ends the
-    # delivery about 4.5 s after the press).
-    for x, z, t in [(0.953, -0.303, 1.5), (0, 1, 0.6), (-1, 0, 0.8), (0, -1, 0.6), (-0.588, -0.809, 1.0)]:
-        out += ["joystick %g %g" % (x, z), "wait %g" % t] + (shot("play") if t == 0.8 else [])
+    # The truck, then back west with the drinks on into the shop's delivery spot: the route for the shipped
+    # placement of the car, the truck and the shop, clear of the rides and decorations the car stops at
+    # (replayed in the simulator, where it ends the delivery about 2.7 s after the press).
+    for i, (x, z, t) in enumerate([(0.953, -0.303, 1.5), (-0.99, 0.1, 0.6), (-0.99, 0.1, 0.6)]):
+        out += ["joystick %g %g" % (x, z), "wait %g" % t] + (shot("play") if i == 1 else [])
     out += ["joystick off", "wait 0.2"] + shot("end")
 print("\n".join(out))
 EOF

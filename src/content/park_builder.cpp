@@ -491,9 +491,11 @@ void BuildPark(World& w, const ParkOptions& options) {
     BuildFigure(w, scenery, c.def.Figure(d.figure), OnGround(d.at), d.facing);
   BuildAttractions(w, root, c);
   if (auto* a = w.TryGet<AttractionsContent>(); a && a->persons) a->persons->personsCount = ui.visitorsText;
-  BuildShopActions(w, root, *ui.arcade, c);
+  // The shops' offers are the world's: below the full-screen panels (rank-up, settings) that hold the player.
+  BuildShopActions(w, root, ui.offersLayer ? *ui.offersLayer : *ui.arcade, c);
   BuildRewards(w, root, c, ui);
   DeclareParkNavigation(w, c);
+  AddCarObstacles(w, c);
   MarkStaticScenery(*root.FindChild("Ground"), scenery);
   BuildCamera(w, root, c.def, c.player->node());
   if (Node* cam = root.FindChild("PlayerCamera"))

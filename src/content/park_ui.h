@@ -32,7 +32,7 @@ struct ParkInterface {
   platform::Joystick* joystick = nullptr;
   platform::Node* noVideoPopup = nullptr;
   platform::Animator* noVideoAnimator = nullptr;
-  platform::Node* offersLayer = nullptr;  ///< the offers' panels, drawn below the video panel
+  platform::Node* offersLayer = nullptr;  ///< the world's offers, below the full-screen panels
 };
 
 // `videos` may be null (no built-in video panel then).

@@ -7,6 +7,7 @@
 #include "park/cash_stacking_system.h"
 #include "park/player_movement.h"
 #include "platform/camera.h"
+#include "platform/nav.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "presentation/camera_manager.h"
@@ -66,6 +67,7 @@ void AddDrinksDelivery(World& w, ParkContent& c, Node& item, const TruckDef& t,
   car.SetLocalPosition(OnGround(t.car));
   AddMesh(w, car, "Body", platform::Shape::Box, Vec3(0.0f, 0.55f, 0.0f), Vec3(1.2f, 0.5f, 1.8f), red);
   AddMesh(w, car, "Bed", platform::Shape::Box, Vec3(0.0f, 0.82f, -0.35f), Vec3(1.1f, 0.05f, 1.0f), white);
+  car.SetLayer(kCarLayer);
   auto& drive = car.AddComponent<Systems::CarController>();
   drive.controller = &car.AddComponent<platform::CharacterController>(0.8f, 1.2f);
   drive.joystick = c.joystick.get();
@@ -249,12 +251,17 @@ void BuildShopActions(World& w, Node& root, Node& canvas, ParkContent& c) {
     cam.SetPriority(kParkedView);
   };
 
-  // The gift box: a closed box the gift waits in.
-  const FigureDef box = {"GiftBox",
-                         {{platform::Shape::Box, "Box", Vec3(0.0f, 0.25f, 0.0f), Vec3(0.5f), Vec3(0.0f),
-                           platform::Color(0.9f, 0.3f, 0.35f, 1.0f)},
-                          {platform::Shape::Box, "Ribbon", Vec3(0.0f, 0.25f, 0.0f), Vec3(0.52f, 0.52f, 0.1f),
-                           Vec3(0.0f), platform::Color(1.0f, 0.84f, 0.3f, 1.0f)}}};
+  // The gift box the gift waits in: a base and a lid, each with its ribbon; the game lifts the "Lid" parts
+  // as the cut goes on.
+  const platform::Color wrap(0.9f, 0.3f, 0.35f, 1.0f), lid(0.8f, 0.24f, 0.3f, 1.0f),
+      ribbon(1.0f, 0.84f, 0.3f, 1.0f);
+  const FigureDef box = {
+      "GiftBox",
+      {{platform::Shape::Box, "Box", Vec3(0.0f, 0.2f, 0.0f), Vec3(0.5f, 0.4f, 0.5f), Vec3(0.0f), wrap},
+       {platform::Shape::Box, "Ribbon", Vec3(0.0f, 0.2f, 0.0f), Vec3(0.52f, 0.42f, 0.1f), Vec3(0.0f), ribbon},
+       {platform::Shape::Box, "Lid", Vec3(0.0f, 0.45f, 0.0f), Vec3(0.56f, 0.1f, 0.56f), Vec3(0.0f), lid},
+       {platform::Shape::Box, "LidRibbon", Vec3(0.0f, 0.45f, 0.0f), Vec3(0.58f, 0.12f, 0.12f), Vec3(0.0f),
+        ribbon}}};
   w.RegisterTemplate("GiftBox",
                      [box](World& world, Node& parent) -> Node& { return BuildFigure(world, parent, box); });
 
@@ -286,6 +293,21 @@ void BuildShopActions(World& w, Node& root, Node& canvas, ParkContent& c) {
       gifts.requiredAmountOfLerp = 0.8f;
       closeUp(kGiftView, stage, shop->node());
     }
+  }
+}
+
+void AddCarObstacles(World& w, ParkContent& c) {
+  if (!c.root || w.FindObjectsOfType<Systems::CarController>(true).empty()) return;
+  auto& physics = w.Get<platform::PhysicsWorld>();
+  for (int layer = 0; layer < platform::PhysicsWorld::kLayers; ++layer)
+    physics.SetLayerCollision(kCarObstacleLayer, layer, layer == kCarLayer);
+  for (platform::NavObstacle* footprint : c.root->GetComponentsInChildren<platform::NavObstacle>(true)) {
+    const platform::NavObstacle::Spec& spec = footprint->spec();
+    if (spec.size.x <= 0.0f || spec.size.z <= 0.0f) continue;  // a figure with nothing at a person's height
+    // A child, so it follows its owner's activation (a locked ride stops nothing) and its place.
+    Node& solid = w.CreateNode("CarObstacle", &footprint->node());
+    solid.SetLayer(kCarObstacleLayer);
+    solid.AddComponent<platform::BoxCollider>(spec.size, spec.center).SetTrigger(false);
   }
 }
 

@@ -66,11 +66,17 @@ void BusController::Update() {
 void BusController::PutToStart(GameState /*state*/) {
   _move = false;
   _takeInput = false;
+  ShowAtTheStart();
+  platform::StartRoutine(*this, PutToStartRoutine());
+}
+
+void BusController::ShowAtTheStart() {
   platform::SplineRoute* route = areaAdjuster ? areaAdjuster->GetActiveSpline() : nullptr;
   if (follower) follower->SetRoute(route);
   if (route && tailWagon)
     if (auto* p = tailWagon->positioner()) p->SetRoute(route);
-  platform::StartRoutine(*this, PutToStartRoutine());
+  // Placed now, not only after the wait: SetRoute alone shows the bus at the route's distance 0.
+  if (route) PlaceAtTheStart();
 }
 
 platform::Routine BusController::PutToStartRoutine() {

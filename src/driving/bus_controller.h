@@ -41,6 +41,9 @@ class BusController : public platform::Component {
   void StopTheBus();
   void PutToStart(GameState state);
   void PutToStart();
+  // Puts the bus on the active route's start at once, without the reset's wait: what is seen from the
+  // first frame. Does nothing while no route is loaded.
+  void ShowAtTheStart();
   void StartTakingInput(GameState state);
   void SavePreviousPoint();
   void LoadPreviousPos();

@@ -122,6 +122,8 @@ void BusSelector::FollowWithCamera() {
 
 void BusSelector::Start() {
   FollowWithCamera();
+  // Seen from the first frame at the route's start; the full reset follows after its wait.
+  if (BusController* c = activeController(); c && c->node().activeSelf()) c->ShowAtTheStart();
   platform::DelayedCalls::After(*this, kStartDelay, [this] {
     if (BusController* c = activeController(); c && c->node().activeSelf())
       c->PutToStart(GameState::DrivingState);

@@ -222,6 +222,20 @@ Vec2 Joystick::Direction() const {
   return touchAxes_;
 }
 
+void Joystick::Show() {
+  shown_ = true;
+  const int waiting = waitingFinger_;
+  waitingFinger_ = -1;
+  if (waiting < 0 || finger_ >= 0 || !isActiveAndEnabled()) return;
+  for (const Touch& t : node().world().Get<Input>().touches()) {
+    if (t.fingerId != waiting || !t.down()) continue;
+    finger_ = waiting;
+    base_ = waitingBase_;
+    touchAxes_ = CapLength((t.position - base_) / travel());
+    return;
+  }
+}
+
 void Joystick::Hide() {
   shown_ = false;
   ResetInput();
@@ -238,7 +252,14 @@ void Joystick::SetDirect(float x, float y) {
 }
 
 void Joystick::OnPointerDown(int fingerId, Vec2 position, bool overUI) {
-  if (!shown_ || !isActiveAndEnabled() || overUI || finger_ >= 0) return;
+  if (!isActiveAndEnabled() || overUI || finger_ >= 0) return;
+  if (!shown_) {
+    if (waitingFinger_ < 0) {
+      waitingFinger_ = fingerId;
+      waitingBase_ = position;
+    }
+    return;
+  }
   finger_ = fingerId;
   base_ = position;
   touchAxes_ = Vec2(0.0f);
@@ -251,6 +272,7 @@ void Joystick::OnPointerMove(int fingerId, Vec2 position) {
 
 void Joystick::OnPointerUp(int fingerId) {
   if (fingerId == finger_) ResetInput();
+  if (fingerId == waitingFinger_) waitingFinger_ = -1;
 }
 
 void Joystick::OnEnable() {
@@ -260,6 +282,7 @@ void Joystick::OnEnable() {
 
 void Joystick::OnDisable() {
   ResetInput();
+  waitingFinger_ = -1;
   node().world().Get<Input>().Unregister(*this);
   Widget::OnDisable();
 }

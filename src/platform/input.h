@@ -133,8 +133,10 @@ class Input {
 // Axes in [-1, 1], +1 right and up the screen, the length capped at 1 (half deflection reads 0.5; no dead
 // zone). Sources, strongest first: a direct setting (the simulator), the arrow keys and WASD (diagonals
 // normalised), the finger that went down outside the interface while none held it. A hidden joystick, or
-// one whose component is not running, reads 0 and takes no new finger. The frontend draws it from
-// isHeld(), basePosition(), knobPosition() and travel().
+// one whose component is not running, reads 0 and takes no new finger; a finger that lands while it is
+// hidden (a camera's look at something hides it) is taken when it shows, from where that finger landed, so
+// a player who holds through the look walks when it ends. A finger it held when hidden must land again. The
+// frontend draws it from isHeld(), basePosition(), knobPosition() and travel().
 class Joystick : public Widget {
  public:
   Joystick() : Widget(WidgetKind::Joystick) {}
@@ -144,7 +146,7 @@ class Joystick : public Widget {
   float Vertical() const { return Direction().y; }
   Vec2 Direction() const;
 
-  void Show() { shown_ = true; }
+  void Show();  // takes a finger that landed while hidden and is still down
   void Hide();  // also releases the finger
   bool isShown() const { return shown_; }
   void ResetInput();  // release the finger: the touch axes return to 0
@@ -170,6 +172,8 @@ class Joystick : public Widget {
  private:
   bool shown_ = true;
   int finger_ = -1;
+  int waitingFinger_ = -1;  ///< landed outside the interface while hidden; taken on Show
+  Vec2 waitingBase_{0.0f};
   Vec2 base_{0.0f};
   Vec2 touchAxes_{0.0f};
   bool direct_ = false;

@@ -51,7 +51,6 @@ void CameraManager::SetCloseUp(bool on) {
 
 void CameraManager::EnableCameraForState(GameState state) {
   EndZoom(false);
-  Raise(switchingCamera, kParked);
   Raise(balloonFillingCamera, kParked);
   Raise(giftOpeningCamera, kParked);
   Raise(atvCamera, kParked);

@@ -18,7 +18,8 @@
 //
 // The live view is the highest priority (ties: the latest raised), so a change of priority is the change
 // of view; the blender moves to it with the style set just before. Without a close-up camera the main one
-// stays on (it is the one that draws).
+// stays on (it is the one that draws). The tutorial's and the expansions' looks are `CameraSwitcher`'s: it
+// raises and parks its own camera.
 #pragma once
 
 #include "core/enums.h"
@@ -44,12 +45,11 @@ class CameraManager : public platform::Component, public ICameraZoom {
   platform::Ref<platform::VirtualCamera> busCamera;
   platform::Ref<platform::VirtualCamera> balloonFillingCamera;
   platform::Ref<platform::VirtualCamera> giftOpeningCamera;
-  platform::Ref<platform::VirtualCamera> atvCamera;        ///< follows the ice-cream delivery vehicle
-  platform::Ref<platform::VirtualCamera> switchingCamera;  ///< the tutorial's
-  platform::Ref<platform::VirtualCamera> zoomCamera;       ///< a short look at a target (the VIP car)
-  platform::Ref<platform::Camera> mainCamera;              ///< the real camera the blender drives
-  platform::Ref<platform::Camera> closeUpCamera;           ///< the second real camera (mini-games)
-  float blendSeconds = 1.0f;                               ///< [s, >= 0] every blend's length
+  platform::Ref<platform::VirtualCamera> atvCamera;   ///< follows the ice-cream delivery vehicle
+  platform::Ref<platform::VirtualCamera> zoomCamera;  ///< a short look at a target (the VIP car)
+  platform::Ref<platform::Camera> mainCamera;         ///< the real camera the blender drives
+  platform::Ref<platform::Camera> closeUpCamera;      ///< the second real camera (mini-games)
+  float blendSeconds = 1.0f;                          ///< [s, >= 0] every blend's length
 
   void EnableCameraForState(GameState state);
   void CheckForAppropriateCamera(ActionType action);

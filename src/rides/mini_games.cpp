@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "core/events_manager.h"
 #include "core/presentation_links.h"
 #include "platform/input.h"
@@ -187,6 +189,10 @@ void GiftController::MakeGiftBox() {
   _box = &box;
   _open = 0.0f;
   curLerpAmount = 0.0f;
+  _lid.clear();
+  for (platform::Node* part : box.children())
+    if (part->name().rfind(lidPrefix, 0) == 0)
+      _lid.push_back({part, part->localPosition(), part->localRotation()});
   // The gift waits inside the box; it is the shop's once the box is open.
   if (utility) {
     platform::Node& gift = utility->SpawnGiftItemAt(box);
@@ -207,7 +213,19 @@ void GiftController::Update() {
   else
     curLerpAmount += move * requiredAmountOfLerp * dt;
   _open = std::max(0.0f, _open + curLerpAmount * dt);
+  ShowTheCut();
   if (_open >= 1.0f) EventsManager::GiftOpenEvent();
+}
+
+void GiftController::ShowTheCut() {
+  const float t = std::min(_open, 1.0f);
+  const platform::Quat tip = glm::angleAxis(glm::radians(-lidTilt * t), platform::Vec3(1.0f, 0.0f, 0.0f));
+  for (LidPart& part : _lid) {
+    platform::Node* n = part.node.get();
+    if (!n) continue;
+    n->SetLocalPosition(part.closedAt + platform::Vec3(0.0f, lidLift * t, 0.0f));
+    n->SetLocalRotation(part.closedRotation * tip);
+  }
 }
 
 void GiftController::CheckForNextGift() {

@@ -91,6 +91,11 @@ class GiftController : public platform::Component {
   platform::Ref<platform::Node> giftBoxSpawnPoint;
   const Scripts::Scriptables::Utility* utility = nullptr;
   std::string giftBoxTemplate = "GiftBox";
+  // The cut shows on the box: its parts named from `lidPrefix` ("Lid", "LidRibbon") rise and tip back
+  // with the opening's progress, so a faster swipe is seen lifting the lid faster.
+  std::string lidPrefix = "Lid";
+  float lidLift = 0.3f;   ///< [m, >= 0] how far the lid has risen when the box opens
+  float lidTilt = 60.0f;  ///< [deg] how far it has tipped back by then
 
   int totalGiftsOpened = 0;
   bool startCuttingGiftBox = false;
@@ -109,7 +114,14 @@ class GiftController : public platform::Component {
 
  private:
   void MakeGiftBox();
+  void ShowTheCut();
 
+  struct LidPart {
+    platform::Ref<platform::Node> node;
+    platform::Vec3 closedAt{0.0f};
+    platform::Quat closedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  std::vector<LidPart> _lid;  ///< the current box's lid, found when the box is made
   platform::Ref<platform::Node> _box;
   platform::Ref<platform::Node> prevGift;
   float _open = 0.0f;

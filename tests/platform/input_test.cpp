@@ -117,6 +117,35 @@ TEST_F(InputFixture, HiddenJoystickReadsZeroAndIgnoresTouches) {
   EXPECT_EQ(joystick.Direction(), Vec2(0.0f));
 }
 
+// A finger that lands while the stick is hidden (a camera's look hides it) and stays down steers once it
+// shows, from where it landed; one lifted meanwhile, or one on a button, is not taken.
+TEST_F(InputFixture, AFingerThatLandedWhileHiddenSteersWhenTheJoystickShows) {
+  joystick.Hide();
+  Touch(TouchPhase::Began, {150, 200});
+  Touch(TouchPhase::Moved, {150, 250});
+  EXPECT_EQ(joystick.Direction(), Vec2(0.0f));
+  joystick.Show();
+  EXPECT_TRUE(joystick.isHeld());
+  EXPECT_EQ(joystick.basePosition(), Vec2(150, 200));
+  EXPECT_NEAR(joystick.Vertical(), 0.5f, 1e-5) << "the drag made while hidden counts at once";
+  Touch(TouchPhase::Moved, {150, 300});
+  EXPECT_NEAR(joystick.Vertical(), 1.0f, 1e-5);
+  Touch(TouchPhase::Ended, {150, 300});
+  EXPECT_FALSE(joystick.isHeld());
+
+  joystick.Hide();
+  Touch(TouchPhase::Began, {150, 200});
+  Touch(TouchPhase::Ended, {150, 200});
+  joystick.Show();
+  EXPECT_FALSE(joystick.isHeld()) << "lifted before the stick showed";
+
+  joystick.Hide();
+  Touch(TouchPhase::Began, buttonCentre);
+  joystick.Show();
+  EXPECT_FALSE(joystick.isHeld()) << "a finger on the interface is the interface's";
+  Touch(TouchPhase::Ended, buttonCentre);
+}
+
 TEST_F(InputFixture, KeysOverrideTouchAndDirectOverridesKeys) {
   Touch(TouchPhase::Began, {150, 200});
   Touch(TouchPhase::Moved, {150, 250});

@@ -40,7 +40,6 @@ class Cameras : public test_support::WorldFixture {
     manager->balloonFillingCamera = balloon = &view("Balloon", 20);
     manager->giftOpeningCamera = gift = &view("Gift", 30);
     manager->atvCamera = atv = &view("Atv", 40);
-    manager->switchingCamera = tutorial = &view("Tutorial", 50);
     manager->zoomCamera = zoom = &view("Zoom", 60);
     zoom->SetPriority(CameraManager::kParked);
     EventsManager::OnSwitchTheCamera.Add(this, this,
@@ -56,17 +55,14 @@ class Cameras : public test_support::WorldFixture {
   CameraManager* manager = nullptr;
   platform::Camera* mainCamera = nullptr;
   VirtualCamera *park = nullptr, *bus = nullptr, *balloon = nullptr, *gift = nullptr, *atv = nullptr,
-                *tutorial = nullptr, *zoom = nullptr;
+                *zoom = nullptr;
   std::vector<bool> switches;  // OnSwitchTheCamera as raised: the player stopped (true) and let go
 };
 
-// Driving cuts to the bus at once; the park comes back with a linear glide; and whatever the tutorial left
-// raised is parked by a change of mode.
+// Driving cuts to the bus at once; the park comes back with a linear glide.
 TEST_F(Cameras, DrivingCutsToTheBusAndTheParkComesBackLinearly) {
-  tutorial->SetPriority(30);
   EventsManager::ChangeGameStateEvent(GameState::DrivingState);
   EXPECT_EQ(CameraBrain::Get().defaultBlendStyle(), BlendStyle::Cut);
-  EXPECT_EQ(tutorial->priority(), CameraManager::kParked);
   world().Step(1.0f / 60.0f);
   EXPECT_EQ(Live(), bus);
   EXPECT_FALSE(CameraBrain::Get().isBlending());

@@ -2,6 +2,8 @@
 // pixel of upward swipe, a backward swipe on a gift box, and the restock panel's buttons and give-up delay.
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "core/events_manager.h"
 #include "core/utility.h"
 #include "platform/input.h"
@@ -115,6 +117,49 @@ TEST_F(MiniGames, ABalloonIsMadeOnceItsUpwardSwipesAddUpAndADownwardOneNeverInfl
   EXPECT_EQ(made->items.size(), 2u);
   EXPECT_EQ(made->completed, 1);  // two balloons make a game
   EXPECT_EQ(balloons.curBalloon(), nullptr);
+}
+
+// The cut is seen on the box: its lid parts rise and tip back with the opening's progress, fall back with a
+// backward swipe, and what is not the lid stays put.
+TEST_F(MiniGames, AGiftBoxsLidLiftsWithTheCutsProgress) {
+  world().RegisterTemplate("LiddedBox", [](platform::World& w, Node& parent) -> Node& {
+    Node& box = w.CreateNode("LiddedBox", &parent);
+    w.CreateNode("Box", &box).SetLocalPosition(Vec3(0.0f, 0.2f, 0.0f));
+    w.CreateNode("Lid", &box).SetLocalPosition(Vec3(0.0f, 0.45f, 0.0f));
+    w.CreateNode("LidRibbon", &box).SetLocalPosition(Vec3(0.0f, 0.45f, 0.0f));
+    return box;
+  });
+  Node& game = world().CreateNode("GiftGame");
+  auto& swerve = game.AddComponent<Swerve>();
+  swerve.isHorizontal = true;
+  auto& gifts = game.AddComponent<GiftController>();
+  gifts.swerve = &swerve;
+  gifts.requiredAmountOfLerp = 1.0f;
+  gifts.giftBoxSpawnPoint = &world().CreateNode("Spawn");
+  gifts.giftBoxTemplate = "LiddedBox";
+  Step();
+  EventsManager::StartNewActionEvent(ActionType::GiftOpening);
+  Node* box = gifts.curGiftBox();
+  ASSERT_NE(box, nullptr);
+  Node* lid = box->FindChild("Lid");
+  Node* lidRibbon = box->FindChild("LidRibbon");
+  Node* base = box->FindChild("Box");
+  auto risen = [&](Node* n) { return n->localPosition().y - 0.45f; };
+  EXPECT_FLOAT_EQ(risen(lid), 0.0f) << "closed before the cut";
+
+  Drag({100.0f, 500.0f}, {8.0f, 0.0f}, 20);
+  const float open = gifts.openProgress();
+  ASSERT_GT(open, 0.0f);
+  ASSERT_LT(open, 1.0f);
+  EXPECT_NEAR(risen(lid), gifts.lidLift * open, 1e-4f);
+  EXPECT_NEAR(risen(lidRibbon), risen(lid), 1e-6f) << "the ribbon goes with the lid";
+  EXPECT_LT(glm::angle(lid->localRotation()), glm::radians(gifts.lidTilt) + 1e-4f);
+  EXPECT_GT(glm::angle(lid->localRotation()), 0.0f) << "tipped back";
+  EXPECT_FLOAT_EQ(base->localPosition().y, 0.2f) << "the base stays";
+
+  Drag({600.0f, 500.0f}, {-8.0f, 0.0f}, 10);
+  EXPECT_LT(gifts.openProgress(), open);
+  EXPECT_NEAR(risen(lid), gifts.lidLift * gifts.openProgress(), 1e-4f) << "a backward swipe closes it";
 }
 
 TEST_F(MiniGames, AGiftBoxOpensWhileTheFingerMovesAcrossAndABackwardSwipeClosesIt) {
