@@ -7,8 +7,10 @@ the joystick (a correction every sixth of a second) and presses buttons; he is n
 After the first route he follows the arrow until the tutorial is complete. Then in the park he pays the
 next spot of the build order as soon as the wallet holds its price, collects every pile that holds cash,
 admits the visitors at the entry booth and serves at every ride and shop whose line has visitors (an empty
-shop he restocks by playing its mini-game) and takes an expansion's bonus; when the park is empty, or after
-SESSION_CAP seconds, he walks through the gate onto the bus area and drives the next route. Where a level's
+shop he restocks by playing its mini-game; a shop whose line did not step up while he stood at its booth he
+leaves alone for PASS_BY seconds) and takes an expansion's bonus; when the park is empty, when nobody has
+come to a booth for IDLE_CAP seconds, or after SESSION_CAP seconds, he walks through the gate onto the bus
+area and drives the next route. Where a level's
 layout wrecked his bus he remembers the place (also on a later route of that level and layout), lets go
 before it and waits a little longer each try. He claims each rank when its button glows and takes a press,
 off any booth first, and closes the upgrade panel (--no-ranks: he leaves the button alone).
@@ -34,6 +36,8 @@ import tempfile
 
 SESSION_CAP = 300.0  # seconds in the park before the next route at the latest
 GATE = (1.0, -28.0)  # the middle of the park's gate, a little east of the entry line
+IDLE_CAP = 30.0      # seconds with visitors in the park but nobody at a booth before he takes the bus
+PASS_BY = 20.0       # seconds he leaves a shop alone whose line did not step up while he stood there
 TICK = 10            # frames between two joystick corrections
 
 
@@ -96,6 +100,7 @@ class Player:
     def __init__(self, sim, park, videos, claims):
         self.sim, self.park, self.videos, self.claims = sim, park, videos, claims
         self.ranks = []
+        self.passed_by = {}  # shop style -> the time before which he leaves a shop that served nobody alone
         self.sides = {}  # how far each obstacle stood from the road's middle at the last look
         self.tracing = False
         self.where = places(park)
@@ -348,10 +353,17 @@ class Player:
                 self.wait(ride["line"][0] * 0.75 + 0.3)
                 return True
         for shop in d.get("shops", {}).values():
+            if d["time"] < self.passed_by.get(shop["style"], 0.0):
+                continue
             if d["spots"][self.styles[shop["style"]]]["unlocked"] and shop["line"][0] > 0:
                 if shop["stock"] > 0:
-                    self.go(shop["style"] + "Booth")
+                    booth = shop["style"] + "Booth"
+                    self.go(booth)
+                    served = sim.dump()["booths"][booth]["served"]
                     self.wait(min(shop["line"][0], shop["stock"]) * 0.75 + 0.3)
+                    if sim.dump()["booths"][booth]["served"] == served:
+                        # Nobody stepped up to the counter while he stood there: he looks elsewhere a while.
+                        self.passed_by[shop["style"]] = sim.d["time"] + PASS_BY
                     return True
                 if shop["style"] != "BottleShop" or self.videos:
                     self.go(shop["style"] + "Booth")
@@ -420,16 +432,19 @@ class Player:
         self.drive()
         self.follow_arrow(240.0)
         while sim.dump()["time"] < minutes * 60 and len(self.bought) < len(self.order):
-            start = sim.d["time"]
+            start, idle = sim.d["time"], 0.0
             self.trace("park", sim.d)
             while sim.d["time"] - start < SESSION_CAP and len(self.bought) < len(self.order):
                 d = sim.dump()
                 self.note(d)
-                if not self.act(d):
+                if self.act(d):
+                    idle = 0.0
+                else:
                     entry_open = d["spots"][self.park["rides"]["entry"]["spot"]]["unlocked"]
-                    if d["visitors"]["total"] == 0 or not entry_open:
-                        break  # nobody to serve, or nobody can come in yet: back on the bus
+                    if d["visitors"]["total"] == 0 or not entry_open or idle >= IDLE_CAP:
+                        break  # nobody to serve, nobody can come in yet, or nobody comes to a booth: the bus
                     self.wait(2.0)
+                    idle += 2.0
                     sim.dump()
             self.trace("bus", sim.dump())
             if len(self.bought) < len(self.order) and not self.take_the_bus():

@@ -2,15 +2,18 @@
 // naming the file and the field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "content/content_error.h"
 #include "content/park_def.h"
+#include "park/area_expander.h"
 
 namespace {
 
@@ -37,6 +40,30 @@ TEST(ProgressionContent, TheRealParkHasAFullUpgradeCycleAndRidesWorthRanks) {
     for (const auto& s : park.spots) spotsThere += s.itemAt.y > north && s.itemAt.y < north + a.depth;
     EXPECT_GE(spotsThere, 2) << a.spot;
     north += a.depth;
+  }
+}
+
+// An installment is a fortieth of the price, so a price off the multiple leaves a remainder to a 41st frame;
+// and a bonus that paid the spot after its area outright would leave the player nothing to earn for it.
+TEST(ProgressionContent, PricesPayInFortiethsAndTheSpotAfterEachAreaCostsMoreThanItsBonus) {
+  content::ParkDef park = content::ParsePark(RealPark(), "park.json");
+  for (const auto& s : park.spots) EXPECT_EQ(s.price % 40, 0) << s.name << " " << s.price;
+  auto ladderPrices = [](const std::optional<content::LadderDef>& ladder, const std::string& owner) {
+    if (!ladder) return;
+    for (const auto& line : ladder->extra) EXPECT_EQ(line.price % 40, 0) << owner << " " << line.price;
+  };
+  ladderPrices(park.attractions.entry.lines, park.attractions.entry.spot);
+  for (const auto& r : park.attractions.rides) ladderPrices(r.lines, r.spot);
+
+  const auto& order = park.progression.tutorial.buildOrder;
+  int expansions = 0;
+  for (const auto& area : park.progression.expansions.areas) {
+    ++expansions;
+    const auto at = std::find(order.begin(), order.end(), area.spotIndex);
+    ASSERT_NE(at, order.end()) << area.spot;
+    if (at + 1 == order.end()) continue;
+    const content::SpotDef& next = park.spots[*(at + 1)];
+    EXPECT_GT(next.price, Scripts::Systems::AreaExpander::kBonusPerExpansion * expansions) << next.name;
   }
 }
 
