@@ -190,6 +190,17 @@ bool SwingReception::ShopIsOut() const {
   return swingBase && swingBase->TypeOfSwing() == SwingType::Buying && !swingBase->CanBeServed();
 }
 
+void SwingReception::OnEnable() {
+  EventsManager::OnStartNewAction.Add(this, &SwingReception::ActionStarted);
+  EventsManager::OnReturnToNormal.Add(this, &SwingReception::ActionEnded);
+}
+
+void SwingReception::OnDisable() {
+  ReceptionBase::OnDisable();
+  EventsManager::OnStartNewAction.Remove(this, &SwingReception::ActionStarted);
+  EventsManager::OnReturnToNormal.Remove(this, &SwingReception::ActionEnded);
+}
+
 void SwingReception::StartServing() {
   ReceptionBase::StartServing();
   if (autoReception && ShopIsOut()) ShowRestockOffer();
@@ -210,18 +221,20 @@ void SwingReception::ShowRestockOffer() {
 }
 
 platform::Routine SwingReception::ServingRoutine() {
-  // A shop out of stock is offered a restock once per stay on the spot, and serves nobody until then.
-  if (ShopIsOut()) {
-    ShowRestockOffer();
-    co_return;
-  }
+  // A shop out of stock is offered a restock once per stay on the spot (a second offer would reopen the
+  // panel over the restock game). The player restocks standing on the spot, so the routine waits for the
+  // stock instead of ending (he would have to step off and on again to resume the line), and serves
+  // nobody while the restock holds him.
+  bool offered = ShopIsOut();
+  if (offered) ShowRestockOffer();
   while (IsPlayerTriggering) {
     co_await platform::Wait(kServingDelay);
     if (ShopIsOut()) {
-      ShowRestockOffer();
-      co_return;
+      if (!offered) ShowRestockOffer();
+      offered = true;
+    } else if (!_actionRuns && FrontStandsInLine()) {
+      ServeFront(!hasHelper);
     }
-    if (FrontStandsInLine()) ServeFront(!hasHelper);
   }
 }
 

@@ -112,6 +112,8 @@ class SwingReception : public ReceptionBase {
   void StartServing() override;
   void StopServing() override;
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  protected:
   bool HelperTimerRuns() override;
@@ -123,8 +125,11 @@ class SwingReception : public ReceptionBase {
   void ServeFront(bool byPlayer);
   bool ShopIsOut() const;
   void ShowRestockOffer();
+  void ActionStarted(Scripts::ActionType) { _actionRuns = true; }
+  void ActionEnded() { _actionRuns = false; }
 
   int _restockOffers = 0;
+  bool _actionRuns = false;  ///< a restock game or delivery holds the player
 };
 
 }  // namespace Scripts::Systems

@@ -242,6 +242,27 @@ TEST_F(Shops, TheBoothServesTheLastBalloonThenOffersTheRestockOnce) {
   EXPECT_EQ(rig.line.served.size(), 1u);
 }
 
+// The restock is played standing on the spot: the line must move again without stepping off.
+TEST_F(Shops, ARestockMadeOnTheSpotResumesServingWithoutASecondOffer) {
+  ShopRig& rig = MakeShop<BalloonMachine>(SwingStyle::BalloonShop, 1);
+  Step();
+  Queue(rig, 5);
+  rig.booth->StartServing();
+  StepSeconds(3.0f);
+  ASSERT_EQ(rig.line.served.size(), 1u);
+  ASSERT_EQ(panel.shown, 1);
+  EventsManager::StartNewActionEvent(ActionType::BalloonFilling);
+  for (int i = 0; i < 2; ++i) EventsManager::MadeItemEvent(ItemType::Balloon, world().CreateNode("Made"));
+  StepSeconds(3.0f);
+  EXPECT_EQ(rig.line.served.size(), 1u);  // nobody while the game holds the player
+  EventsManager::ReturnToNormalEvent();
+  StepSeconds(3.0f);
+  EXPECT_EQ(rig.line.served.size(), 3u);
+  EXPECT_EQ(rig.shop->itemsRemaining, 0);
+  EXPECT_EQ(rig.booth->restockOffers(), 1);  // out again in the same stay: the panel is left as it is
+  EXPECT_EQ(panel.shown, 1);
+}
+
 TEST_F(Shops, AVideoRestocksOnceAndAPlayedGameStartsTheShopsAction) {
   struct Case {
     SwingStyle style;
