@@ -192,6 +192,21 @@ int64_t CellKey(Vec3 p) {
 
 bool IsShape(Shape s) { return int(s) >= 0 && int(s) < kShapeCount; }
 
+// One placed vertex: position, normal and the colour already packed to bytes.
+void StoreVertex(DrawVertex& d, Vec3 p, Vec3 n, const uint8_t (&rgba)[4]) {
+  d.position[0] = p.x;
+  d.position[1] = p.y;
+  d.position[2] = p.z;
+  d.normal[0] = n.x;
+  d.normal[1] = n.y;
+  d.normal[2] = n.z;
+  std::copy(rgba, rgba + 4, d.color);
+}
+
+void PackColor(platform::Color color, uint8_t (&rgba)[4]) {
+  for (int i = 0; i < 4; ++i) rgba[i] = uint8_t(std::lround(std::clamp(color[i], 0.0f, 1.0f) * 255.0f));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -285,20 +300,11 @@ void AppendPrimitive(const MeshData& mesh, Shape shape, const glm::mat4& m, plat
   // The cofactor matrix turns normals like the inverse transpose (up to scale), without an inverse.
   const glm::mat3 cof(glm::cross(ay, az), glm::cross(az, ax), glm::cross(ax, ay));
   uint8_t rgba[4];
-  for (int i = 0; i < 4; ++i) rgba[i] = uint8_t(std::lround(std::clamp(color[i], 0.0f, 1.0f) * 255.0f));
+  PackColor(color, rgba);
 
   const uint32_t base = uint32_t(out.vertices.size());
   out.vertices.resize(base + mesh.vertices.size());
   DrawVertex* placed = out.vertices.data() + base;
-  auto store = [&](DrawVertex& d, Vec3 p, Vec3 n) {
-    d.position[0] = p.x;
-    d.position[1] = p.y;
-    d.position[2] = p.z;
-    d.normal[0] = n.x;
-    d.normal[1] = n.y;
-    d.normal[2] = n.z;
-    std::copy(rgba, rgba + 4, d.color);
-  };
   if (shape == Shape::Capsule) {
     // Round caps whatever the scale: the caps' radius is half the x size, the straight part takes the rest.
     const float r = 0.5f * glm::length(ax), h = glm::length(ay);
@@ -311,14 +317,14 @@ void AppendPrimitive(const MeshData& mesh, Shape shape, const glm::mat4& m, plat
       float lh = glm::length(nh);
       float lxz = std::sqrt(v.normal[0] * v.normal[0] + v.normal[2] * v.normal[2]);
       Vec3 n = (lh > 1e-8f ? nh * (lxz / lh) : Vec3(0.0f)) + axis * v.normal[1];
-      store(placed[i], p, n);
+      StoreVertex(placed[i], p, n, rgba);
     }
   } else {
     for (size_t i = 0; i < mesh.vertices.size(); ++i) {
       const MeshVertex& v = mesh.vertices[i];
       Vec3 p = ax * v.position[0] + ay * v.position[1] + az * v.position[2] + t;
       Vec3 n = cof * Vec3(v.normal[0], v.normal[1], v.normal[2]);
-      store(placed[i], p, n);
+      StoreVertex(placed[i], p, n, rgba);
     }
   }
 
@@ -337,7 +343,7 @@ void AppendBoxFacing(const MeshData& box, const glm::mat4& m, platform::Color co
     return;
   }
   uint8_t rgba[4];
-  for (int i = 0; i < 4; ++i) rgba[i] = uint8_t(std::lround(std::clamp(color[i], 0.0f, 1.0f) * 255.0f));
+  PackColor(color, rgba);
   auto& list = color.w < 0.999f ? out.translucent : out.opaque;
   for (size_t f = 0; f < 6; ++f) {
     const MeshVertex& first = box.vertices[4 * f];
@@ -349,14 +355,7 @@ void AppendBoxFacing(const MeshData& box, const glm::mat4& m, platform::Color co
     for (size_t i = 4 * f; i < 4 * f + 4; ++i) {
       const MeshVertex& v = box.vertices[i];
       const Vec3 p = ax * v.position[0] + ay * v.position[1] + az * v.position[2] + t;
-      DrawVertex& d = out.vertices.emplace_back();
-      d.position[0] = p.x;
-      d.position[1] = p.y;
-      d.position[2] = p.z;
-      d.normal[0] = n.x;
-      d.normal[1] = n.y;
-      d.normal[2] = n.z;
-      std::copy(rgba, rgba + 4, d.color);
+      StoreVertex(out.vertices.emplace_back(), p, n, rgba);
     }
     for (size_t i = 6 * f; i < 6 * f + 6; ++i) list.push_back(base + box.indices[i] - uint32_t(4 * f));
   }
